@@ -1,0 +1,104 @@
+#pragma once
+
+#include "gcodelayer.h"
+#include "gcodereadersettings.h"
+
+#include <QByteArray>
+#include <QVector>
+
+#include <atomic>
+#include <functional>
+
+// Turns G-code text into layers of typed paths. Works on raw bytes: the file
+// is fed in large blocks and lines are parsed in place, without a string per
+// word. Single-threaded; the loader thread owns one while it reads.
+class CGCodeReader
+{
+public:
+    explicit CGCodeReader(const GCodeReaderSettings &settings = GCodeReaderSettings());
+
+    void setSettings(const GCodeReaderSettings &settings) { m_settings = settings; }
+    const GCodeReaderSettings &settings() const { return m_settings; }
+
+    // Checked before every line; reading ends early once it is set.
+    void setStopFlag(const std::atomic<bool> *stop) { m_stop = stop; }
+    // Called with the number of each layer a layer comment closes.
+    void setLayerClosedHandler(std::function<void(int)> handler)
+    {
+        m_layerClosed = std::move(handler);
+    }
+
+    // Empties the layer list and resets the reading state.
+    void begin();
+    // Any block of text; lines may span blocks.
+    void feed(const char *data, qint64 size);
+    // One line without its line feed.
+    void readLine(const char *line, int length);
+    // Ends the file: stores the last layer and drops layer 0. False when the
+    // reading was stopped (then nothing is stored).
+    bool finish();
+    bool isStopped() const { return m_stop && m_stop->load(std::memory_order_relaxed); }
+
+    const QVector<GCodeLayer> &layers() const { return m_layers; }
+    QVector<GCodeLayer> takeLayers();
+    float largestExtrusion() const { return m_maxCumulativeE; }
+    float dwellMinutes() const { return m_dwellMinutes; }
+
+    // Segments the meshes will draw: points - 1 of every extrusion or
+    // retraction path of a known feature type. -1 when stopped meanwhile.
+    static int pathCount(const QVector<GCodeLayer> &layers,
+                         const std::atomic<bool> *stop = nullptr);
+
+    // Value of the last word of a line that starts with `letter`; the word
+    // with every occurrence of the letter removed, read as a number.
+    static bool wordInt(const char *line, int length, char letter, int *value);
+    static bool wordFloat(const char *line, int length, char letter, float *value);
+    static bool parseInt(const char *begin, const char *end, int *value);
+    static bool parseFloat(const char *begin, const char *end, float *value);
+
+private:
+    struct Word
+    {
+        const char *begin = nullptr;
+        const char *end = nullptr;
+    };
+    bool intValue(const Word &w, int *value) const;
+    bool floatValue(const Word &w, float *value) const;
+
+    void changeTool(int tool);
+    void handleG(int code);
+    void handleM(int code);
+    void move();
+    void closePath();
+    void layerBreak();
+    GCodePath newPath(const glm::vec3 &point, float extrusion) const;
+    float toolOffsetX(int tool) const;
+    float toolOffsetY(int tool) const;
+
+    GCodeReaderSettings m_settings;
+    const std::atomic<bool> *m_stop = nullptr;
+    std::function<void(int)> m_layerClosed;
+
+    QVector<GCodeLayer> m_layers;
+    QByteArray m_carry;
+
+    glm::vec3 m_position { 0.0f };
+    glm::vec3 m_offset { 0.0f };
+    float m_lastE = 0.0f;
+    float m_cumulativeE = 0.0f;
+    float m_maxCumulativeE = 0.0f;
+    int m_tool = 0;
+    float m_flow = 1.0f;
+    float m_dwellMinutes = 0.0f;
+    bool m_relativeE = false;
+    float m_unit = 1.0f;
+    bool m_relativePosition = false;
+    int m_moveType = 0;
+    int m_pathType = 0;
+    int m_layerNumber = 0;
+    GCodePath m_path;
+    GCodeLayer m_layer;
+
+    // Words of the line being read, by letter (last one wins).
+    Word m_words[26];
+};
