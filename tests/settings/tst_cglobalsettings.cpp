@@ -1,0 +1,507 @@
+#include "cglobalsettings.h"
+#include "credentialstore.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+// Runs inside the throwaway HOME of run-test.sh; the password tests need the
+// Secret Service that scripts/test starts (dbus-run-session + gnome-keyring).
+
+namespace {
+
+QSettings store()
+{
+    return QSettings(QSettings::NativeFormat, QSettings::UserScope, "Vellumcraft",
+                     "vellumcraftdesktop");
+}
+
+QStringList g_messages;
+void recordMessage(QtMsgType, const QMessageLogContext &, const QString &msg)
+{
+    g_messages << msg;
+}
+
+const char *const kChildFlag = "--without-secret-service";
+
+} // namespace
+
+class tst_CGlobalSettings : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+
+    void folderTree();
+    void privateTempFolder_data();
+    void privateTempFolder();
+    void firstRunDefaults();
+    void storedFallbacks();
+    void saveLoadRoundTrip();
+    void recentFiles_data();
+    void recentFiles();
+    void recentFilesIgnoredKinds();
+    void lastPathAndFormRect();
+    void fileType_data();
+    void fileType();
+    void currentConnection();
+    void languageList();
+
+    void passwordsLiveInCredentialStore();
+    void legacyPasswordMoved();
+    void unavailableStoreKeepsLegacyKey();
+
+private:
+    CGlobalSettings *m_settings = nullptr;
+};
+
+void tst_CGlobalSettings::initTestCase()
+{
+    m_settings = new CGlobalSettings(this);
+}
+
+void tst_CGlobalSettings::init()
+{
+    CGlobalSettings::setPassword(QString());
+    CGlobalSettings::setRegistrationPassword(QString());
+    QSettings s = store();
+    s.clear();
+    s.sync();
+}
+
+void tst_CGlobalSettings::folderTree()
+{
+    const QString root = QDir::homePath() + "/.vellumcraftdesktop/1.0.2";
+    QCOMPARE(CGlobalSettings::defSettingsPath, root);
+    for (const char *sub : { "profile", "machine", "windows", "plugins" })
+        QVERIFY2(QFileInfo(root + "/" + sub).isDir(), sub);
+    QCOMPARE(CGlobalSettings::getProfilePath(), root + "/profile");
+    QCOMPARE(CGlobalSettings::getMachinePath(), root + "/machine");
+    QCOMPARE(CGlobalSettings::getWindowsPath(), root + "/windows");
+    QCOMPARE(CGlobalSettings::getPluginsPath(), root + "/plugins");
+    QCOMPARE(CGlobalSettings::defOutputPath, QDir::homePath() + "/vellumcraftdesktop");
+    QVERIFY(QFileInfo(CGlobalSettings::defOutputPath).isDir());
+
+    // The temporary folder is private to this user.
+    struct stat st;
+    QVERIFY(::lstat(QFile::encodeName(CGlobalSettings::getTempPath()).constData(), &st) == 0);
+    QVERIFY(S_ISDIR(st.st_mode));
+    QCOMPARE(st.st_uid, geteuid());
+    QCOMPARE(int(st.st_mode & 0777), 0700);
+
+    // A second call changes nothing, even after the folders went away.
+    QVERIFY(QDir(root + "/plugins").removeRecursively());
+    m_settings->loadDefaultSettings();
+    QCOMPARE(CGlobalSettings::defSettingsPath, root);
+    QVERIFY(!QFileInfo(root + "/plugins").exists());
+    QDir(root).mkdir("plugins");
+}
+
+void tst_CGlobalSettings::privateTempFolder_data()
+{
+    QTest::addColumn<QString>("setup");
+    QTest::addColumn<bool>("usesFixedName");
+    QTest::newRow("absent") << "none" << true;
+    QTest::newRow("own folder, too open") << "open-dir" << true;
+    QTest::newRow("symbolic link") << "symlink" << false;
+    QTest::newRow("plain file") << "file" << false;
+}
+
+void tst_CGlobalSettings::privateTempFolder()
+{
+    QFETCH(QString, setup);
+    QFETCH(bool, usesFixedName);
+    QTemporaryDir base;
+    QTemporaryDir elsewhere;
+    QVERIFY(base.isValid() && elsewhere.isValid());
+    const QString fixed = base.path() + QStringLiteral("/vellumcraftdesktop-%1").arg(geteuid());
+    const QByteArray fixedNative = QFile::encodeName(fixed);
+    if (setup == "open-dir") {
+        QVERIFY(::mkdir(fixedNative.constData(), 0777) == 0);
+        QVERIFY(::chmod(fixedNative.constData(), 0777) == 0);
+    } else if (setup == "symlink") {
+        QVERIFY(QFile::link(elsewhere.path(), fixed));
+    } else if (setup == "file") {
+        QFile f(fixed);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+    }
+
+    const QString got = CGlobalSettings::privateTempFolder(base.path(), elsewhere.path());
+    QCOMPARE(got == fixed, usesFixedName);
+    QVERIFY(!got.startsWith(elsewhere.path())); // the fresh unique folder sits in base
+    struct stat st;
+    QVERIFY(::lstat(QFile::encodeName(got).constData(), &st) == 0);
+    QVERIFY(S_ISDIR(st.st_mode));
+    QCOMPARE(st.st_uid, geteuid());
+    QCOMPARE(int(st.st_mode & 0777), 0700);
+}
+
+void tst_CGlobalSettings::firstRunDefaults()
+{
+    CGlobalSettings::lastModelDir = "x";
+    m_settings->loadGlobalSettings();
+    QCOMPARE(CGlobalSettings::lastModelDir, QString());
+    QCOMPARE(CGlobalSettings::getLastPath(CGlobalSettings::ProjectFile), QString());
+    QCOMPARE(CGlobalSettings::m_sScreenPath, QDir::homePath());
+    QCOMPARE(CGlobalSettings::isMaximized(), true);
+    QCOMPARE(CGlobalSettings::getSerialPort(), QString("auto"));
+    QCOMPARE(CGlobalSettings::getIP(), QString("192.168.1.1"));
+    QCOMPARE(CGlobalSettings::m_iSendFilePort, 51234);
+    QCOMPARE(CGlobalSettings::m_iRemoteControlPort, 51235);
+    QCOMPARE(CGlobalSettings::m_iMjpegStreamerPort, 8080);
+    QCOMPARE(CGlobalSettings::isSshConnection(), false);
+    QVERIFY(!CGlobalSettings::getOnlineManualUrl().isEmpty());
+    QVERIFY(!CGlobalSettings::getOnlineManualPluginsUrl().isEmpty());
+    QVERIFY(!CGlobalSettings::getReportProblemsUrl().isEmpty());
+    QCOMPARE(CGlobalSettings::getRegistrationHost(), QString());
+    QCOMPARE(CGlobalSettings::getRegistrationPort(), 3306);
+    QCOMPARE(CGlobalSettings::getRegistrationDatabase(), QString("corbalux_registration"));
+    QCOMPARE(CGlobalSettings::getRegistrationUser(), QString("corbalux_remote"));
+    QVERIFY(CGlobalSettings::getFormRect(CGlobalSettings::ControlForm).isNull());
+}
+
+void tst_CGlobalSettings::storedFallbacks()
+{
+    {
+        QSettings s = store();
+        s.setValue("sendFilePort", 0);
+        s.setValue("remoteControlPortR", 0);
+        s.setValue("mjpegStreamerPort", "not a number");
+        s.setValue("IP", "");
+        s.setValue("IPR", "");
+        s.setValue("serialPortName", "");
+        s.setValue("sScreenshotsPath", "");
+        s.setValue("bMaxmized", false);
+        s.setValue("registrationPort", 0);
+        s.setValue("registrationDatabase", "");
+    }
+    m_settings->loadGlobalSettings();
+    QCOMPARE(CGlobalSettings::m_iSendFilePort, 51234);
+    QCOMPARE(CGlobalSettings::m_iRemoteControlPortR, 51235);
+    QCOMPARE(CGlobalSettings::m_iMjpegStreamerPort, 8080);
+    QCOMPARE(CGlobalSettings::m_sIP, QString("192.168.1.1"));
+    QCOMPARE(CGlobalSettings::m_sIPR, QString("192.168.1.1"));
+    QCOMPARE(CGlobalSettings::getSerialPort(), QString()); // an empty port name stays empty
+    QCOMPARE(CGlobalSettings::m_sScreenPath, QDir::homePath());
+    QCOMPARE(CGlobalSettings::isMaximized(), false);
+    QCOMPARE(CGlobalSettings::getRegistrationPort(), 3306);
+    QCOMPARE(CGlobalSettings::getRegistrationDatabase(), QString("corbalux_registration"));
+}
+
+void tst_CGlobalSettings::saveLoadRoundTrip()
+{
+    m_settings->loadGlobalSettings();
+    CGlobalSettings::setLastPath(CGlobalSettings::GCodeFile, "/g/dir");
+    CGlobalSettings::setLastPath(CGlobalSettings::ScreenshotFile, "/shots");
+    CGlobalSettings::setFormRect(CGlobalSettings::MultiplyForm, QRect(10, 20, 300, 400));
+    CGlobalSettings::setIP(true, "203.0.113.7");
+    CGlobalSettings::setSendFilePort(true, 6001);
+    CGlobalSettings::setSshConnection(true);
+    CGlobalSettings::setUID("printer-42");
+    CGlobalSettings::setRegistrationHost("db.example.net");
+    CGlobalSettings::setRegistrationPort(3307);
+    CGlobalSettings::flowControl = 3;
+    QVERIFY(CGlobalSettings::saveGlobalSettings());
+
+    CGlobalSettings::setLastPath(CGlobalSettings::GCodeFile, "changed");
+    CGlobalSettings::setFormRect(CGlobalSettings::MultiplyForm, QRect());
+    CGlobalSettings::setSshConnection(false);
+    CGlobalSettings::flowControl = 0;
+    m_settings->loadGlobalSettings();
+    QCOMPARE(CGlobalSettings::getLastPath(CGlobalSettings::GCodeFile), QString("/g/dir"));
+    QCOMPARE(CGlobalSettings::getLastPath(CGlobalSettings::ScreenshotFile), QString("/shots"));
+    QCOMPARE(CGlobalSettings::getFormRect(CGlobalSettings::MultiplyForm), QRect(10, 20, 300, 400));
+    QCOMPARE(CGlobalSettings::m_sIPR, QString("203.0.113.7"));
+    QCOMPARE(CGlobalSettings::m_iSendFilePortR, 6001);
+    QCOMPARE(CGlobalSettings::isSshConnection(), true);
+    QCOMPARE(CGlobalSettings::getUID(), QString("printer-42"));
+    QCOMPARE(CGlobalSettings::getRegistrationHost(), QString("db.example.net"));
+    QCOMPARE(CGlobalSettings::getRegistrationPort(), 3307);
+    QCOMPARE(CGlobalSettings::flowControl, 3);
+    CGlobalSettings::setSshConnection(false);
+}
+
+void tst_CGlobalSettings::recentFiles_data()
+{
+    QTest::addColumn<QStringList>("stored");
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QStringList>("expected");
+    QTest::newRow("empty") << QStringList() << "/a.stl" << QStringList { "/a.stl" };
+    QTest::newRow("already listed moves to front")
+        << QStringList { "/a", "/b", "/c" } << "/b" << QStringList { "/b", "/a", "/c" };
+    QTest::newRow("case differs is another path")
+        << QStringList { "/a" } << "/A" << QStringList { "/A", "/a" };
+    QTest::newRow("sixth drops oldest") << QStringList { "1", "2", "3", "4", "5" } << "6"
+                                        << QStringList { "6", "1", "2", "3", "4" };
+    QTest::newRow("overlong store cut to five") << QStringList { "1", "2", "3", "4", "5", "6", "7" }
+                                                << "1" << QStringList { "1", "2", "3", "4", "5" };
+}
+
+void tst_CGlobalSettings::recentFiles()
+{
+    QFETCH(QStringList, stored);
+    QFETCH(QString, path);
+    QFETCH(QStringList, expected);
+    const struct
+    {
+        CGlobalSettings::fileType type;
+        const char *key;
+    } kinds[] = { { CGlobalSettings::ModelFile, "recentModelFile" },
+                  { CGlobalSettings::GCodeFile, "recentGCodeFile" },
+                  { CGlobalSettings::ProfileFile, "recentProfileFile" },
+                  { CGlobalSettings::ProjectFile, "recentProjectFile" } };
+    for (const auto &k : kinds) {
+        {
+            QSettings s = store();
+            s.setValue(k.key, stored);
+        }
+        CGlobalSettings::setRecentFile(k.type, path);
+        QCOMPARE(CGlobalSettings::getRecentFileDir(k.type), expected);
+        QCOMPARE(store().value(k.key).toStringList(), expected);
+    }
+}
+
+void tst_CGlobalSettings::recentFilesIgnoredKinds()
+{
+    CGlobalSettings::recentModelFile = QStringList { "/model.stl" };
+    for (auto type : { CGlobalSettings::PluginsFile, CGlobalSettings::ScreenshotFile,
+                       CGlobalSettings::OtherFile }) {
+        CGlobalSettings::setRecentFile(type, "/x");
+        QCOMPARE(CGlobalSettings::getRecentFileDir(type), QStringList { "/model.stl" });
+    }
+    QVERIFY(store().allKeys().isEmpty());
+}
+
+void tst_CGlobalSettings::lastPathAndFormRect()
+{
+    QCOMPARE(CGlobalSettings::getLastPath(CGlobalSettings::OtherFile),
+             CGlobalSettings::defOutputPath);
+    CGlobalSettings::setLastPath(CGlobalSettings::OtherFile, "/nowhere");
+    QCOMPARE(CGlobalSettings::getLastPath(CGlobalSettings::OtherFile),
+             CGlobalSettings::defOutputPath);
+    CGlobalSettings::setLastPath(CGlobalSettings::PluginsFile, "/plug");
+    QCOMPARE(CGlobalSettings::lastPluginsDir, QString("/plug"));
+
+    for (int i = 0; i <= 8; ++i) {
+        const auto type = CGlobalSettings::formType(i);
+        CGlobalSettings::setFormRect(type, QRect(i, i, 10 + i, 20));
+    }
+    for (int i = 0; i <= 8; ++i)
+        QCOMPARE(CGlobalSettings::getFormRect(CGlobalSettings::formType(i)),
+                 QRect(i, i, 10 + i, 20));
+    QCOMPARE(CGlobalSettings::rectTranslationForm, QRect(0, 0, 10, 20));
+    QCOMPARE(CGlobalSettings::m_RectControlForm, QRect(5, 5, 15, 20));
+    CGlobalSettings::setFormRect(CGlobalSettings::formType(9), QRect(1, 1, 1, 1));
+    QCOMPARE(CGlobalSettings::getFormRect(CGlobalSettings::formType(9)), QRect(0, 0, 0, 0));
+}
+
+void tst_CGlobalSettings::fileType_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<int>("type");
+    QTest::newRow("upper-case stl") << "/m/Part.STL" << int(CGlobalSettings::ModelFile);
+    QTest::newRow("two dots") << "a.b.gcode" << int(CGlobalSettings::GCodeFile);
+    QTest::newRow("profile") << "x.QmPro" << int(CGlobalSettings::ProfileFile);
+    QTest::newRow("project") << "/p/job.vcpro" << int(CGlobalSettings::ProjectFile);
+    QTest::newRow("no extension") << "/m/model" << int(CGlobalSettings::OtherFile);
+    QTest::newRow("dot in folder only") << "/d/x.qmpro/y" << int(CGlobalSettings::OtherFile);
+    QTest::newRow("stl inside name") << "/d/mystl.txt" << int(CGlobalSettings::OtherFile);
+    QTest::newRow("stl folder") << "/stl/file.obj" << int(CGlobalSettings::OtherFile);
+}
+
+void tst_CGlobalSettings::fileType()
+{
+    QFETCH(QString, path);
+    QFETCH(int, type);
+    QCOMPARE(int(CGlobalSettings::getFileType(path)), type);
+}
+
+void tst_CGlobalSettings::currentConnection()
+{
+    CGlobalSettings::setIP(false, "10.0.0.2");
+    CGlobalSettings::setIP(true, "198.51.100.3");
+    CGlobalSettings::setSendFilePort(false, 1);
+    CGlobalSettings::setSendFilePort(true, 2);
+    CGlobalSettings::setRemoteControlPort(false, 3);
+    CGlobalSettings::setRemoteControlPort(true, 4);
+    CGlobalSettings::setMjpegStreamerPort(false, 5);
+    CGlobalSettings::setMjpegStreamerPort(true, 6);
+    QCOMPARE(CGlobalSettings::setSshConnection(false), false);
+    QCOMPARE(CGlobalSettings::getCurrentIP(), QString("10.0.0.2"));
+    QCOMPARE(CGlobalSettings::getCurrentSendFilePort(), 1);
+    QCOMPARE(CGlobalSettings::getCurrentRemoteControlPort(), 3);
+    QCOMPARE(CGlobalSettings::getCurrentMjpegStreamerPort(), 5);
+    QCOMPARE(CGlobalSettings::setSshConnection(true), true);
+    QCOMPARE(CGlobalSettings::getCurrentIP(), QString("198.51.100.3"));
+    QCOMPARE(CGlobalSettings::getCurrentSendFilePort(), 2);
+    QCOMPARE(CGlobalSettings::getCurrentRemoteControlPort(), 4);
+    QCOMPARE(CGlobalSettings::getCurrentMjpegStreamerPort(), 6);
+    CGlobalSettings::setSshConnection(false);
+}
+
+void tst_CGlobalSettings::languageList()
+{
+    QTemporaryDir work;
+    QVERIFY(work.isValid());
+    const QString old = QDir::currentPath();
+    QVERIFY(QDir::setCurrent(work.path()));
+    // No folder yet: every index maps to the system language.
+    QCOMPARE(CGlobalSettings::getLanguageShortName(0), QString("sys"));
+    QVERIFY(CGlobalSettings::getLanguageNameList().isEmpty());
+
+    QVERIFY(QDir().mkpath(CGlobalSettings::getTranslationPath()));
+    for (const char *name :
+         { "vellumcraftdesktop_de.qm", "vellumcraftdesktop_pt_BR.qm", "vellumcraftdesktop_x.qm",
+           "vellumcraftdesktop.qm", "fr.qm", "vellumcraftdesktop_fr.ts" }) {
+        QFile f(CGlobalSettings::getTranslationPath() + name);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+    }
+    const QStringList names = CGlobalSettings::getLanguageNameList();
+    QDir::setCurrent(old);
+    QCOMPARE(CGlobalSettings::m_sLanguageShortName, (QStringList { "de", "BR" }));
+    QCOMPARE(names.size(), 2);
+    QCOMPARE(names.at(0), QString("Deutsch"));
+    QCOMPARE(CGlobalSettings::getLanguageShortName(1), QString("BR"));
+    QCOMPARE(CGlobalSettings::getLanguageShortName(-1), QString("sys"));
+    QCOMPARE(CGlobalSettings::getLanguageShortName(2), QString("sys"));
+}
+
+void tst_CGlobalSettings::passwordsLiveInCredentialStore()
+{
+    const QString secret = QStringLiteral("pa$$-wörd-7731");
+    const QString dbSecret = QStringLiteral("db-secret-5150");
+    g_messages.clear();
+    QtMessageHandler previous = qInstallMessageHandler(recordMessage);
+
+    CGlobalSettings::setPassword(secret);
+    CGlobalSettings::setRegistrationPassword(dbSecret);
+    const bool saved = CGlobalSettings::saveGlobalSettings();
+
+    QString inStore;
+    const auto r = credentialStore::read(CGlobalSettings::passwordKey(), &inStore);
+    QString dbInStore;
+    const auto r2 = credentialStore::read(CGlobalSettings::registrationPasswordKey(), &dbInStore);
+
+    CGlobalSettings::setPassword(QString());
+    CGlobalSettings::setRegistrationPassword(QString());
+    m_settings->loadGlobalSettings();
+    qInstallMessageHandler(previous);
+
+    QVERIFY(saved);
+    QCOMPARE(r, credentialStore::Ok);
+    QCOMPARE(inStore, secret);
+    QCOMPARE(r2, credentialStore::Ok);
+    QCOMPARE(dbInStore, dbSecret);
+    QCOMPARE(CGlobalSettings::getPassword(), secret);
+    QCOMPARE(CGlobalSettings::getRegistrationPassword(), dbSecret);
+
+    QFile file(store().fileName());
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray content = file.readAll();
+    QVERIFY(!content.isEmpty());
+    QVERIFY(!content.contains("7731"));
+    QVERIFY(!content.contains("5150"));
+    QVERIFY(!store().contains("Password"));
+    QVERIFY(!store().contains("registrationPassword"));
+    for (const QString &m : qAsConst(g_messages)) {
+        QVERIFY2(!m.contains("7731") && !m.contains("5150"), qPrintable(m));
+    }
+
+    // Clearing the password removes the entry.
+    CGlobalSettings::setPassword(QString());
+    QVERIFY(CGlobalSettings::saveGlobalSettings());
+    QCOMPARE(credentialStore::read(CGlobalSettings::passwordKey(), &inStore),
+             credentialStore::NotFound);
+}
+
+void tst_CGlobalSettings::legacyPasswordMoved()
+{
+    {
+        QSettings s = store();
+        s.setValue("Password", "old-plain-9912");
+        s.setValue("registrationPassword", "old-db-4471");
+    }
+    CGlobalSettings::setPassword(QString());
+    m_settings->loadGlobalSettings();
+    QCOMPARE(CGlobalSettings::getPassword(), QString("old-plain-9912"));
+    QCOMPARE(CGlobalSettings::getRegistrationPassword(), QString("old-db-4471"));
+    QVERIFY(!store().contains("Password"));
+    QVERIFY(!store().contains("registrationPassword"));
+    QString inStore;
+    QCOMPARE(credentialStore::read(CGlobalSettings::passwordKey(), &inStore), credentialStore::Ok);
+    QCOMPARE(inStore, QString("old-plain-9912"));
+
+    // The next start finds it in the credential store only.
+    CGlobalSettings::setPassword(QString());
+    m_settings->loadGlobalSettings();
+    QCOMPARE(CGlobalSettings::getPassword(), QString("old-plain-9912"));
+    QFile file(store().fileName());
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QVERIFY(!file.readAll().contains("9912"));
+}
+
+// A child copy of this program runs with no D-Bus session at all: the
+// password comes out empty, nothing is written in the clear, and the plain key
+// of an older version stays until a credential store takes it.
+void tst_CGlobalSettings::unavailableStoreKeepsLegacyKey()
+{
+    QProcess child;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/vc-no-bus");
+    child.setProcessEnvironment(env);
+    child.setProcessChannelMode(QProcess::MergedChannels);
+    child.start(QCoreApplication::applicationFilePath(), QStringList { kChildFlag });
+    QVERIFY(child.waitForFinished(120000));
+    const QByteArray out = child.readAll();
+    QVERIFY2(child.exitCode() == 0, out.constData());
+    QVERIFY2(out.contains("password-empty:1"), out.constData());
+    QVERIFY2(out.contains("save-failed:1"), out.constData());
+    QVERIFY2(out.contains("legacy-used:1"), out.constData());
+    QVERIFY2(!out.contains("3344") && !out.contains("5566"), out.constData());
+    QCOMPARE(store().value("Password").toString(), QString("kept-3344"));
+    QFile file(store().fileName());
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QVERIFY(!file.readAll().contains("5566"));
+}
+
+static int runWithoutSecretService(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    credentialStore::setTimeoutMs(10000);
+    CGlobalSettings settings;
+    CGlobalSettings::setPassword("should-not-survive");
+    settings.loadGlobalSettings();
+    const bool empty = CGlobalSettings::getPassword().isEmpty();
+    CGlobalSettings::setPassword("typed-5566");
+    const bool saveFailed = !CGlobalSettings::saveGlobalSettings();
+    {
+        QSettings s = store();
+        s.setValue("Password", "kept-3344");
+    }
+    settings.loadGlobalSettings();
+    const bool legacyUsed = CGlobalSettings::getPassword() == QLatin1String("kept-3344");
+    printf("password-empty:%d\nsave-failed:%d\nlegacy-used:%d\n", empty ? 1 : 0, saveFailed ? 1 : 0,
+           legacyUsed ? 1 : 0);
+    return 0;
+}
+
+int main(int argc, char **argv)
+{
+    if (argc > 1 && qstrcmp(argv[1], kChildFlag) == 0)
+        return runWithoutSecretService(argc, argv);
+    QCoreApplication app(argc, argv);
+    tst_CGlobalSettings tc;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&tc, argc, argv);
+}
+
+#include "tst_cglobalsettings.moc"
