@@ -1,4 +1,4 @@
-#include "gcodereader.h"
+#include "cgcodereader.h"
 
 #include <QDebug>
 

@@ -1,4 +1,4 @@
-#include "gcodereader.h"
+#include "cgcodereader.h"
 
 #include <QtTest>
 
@@ -295,4 +295,4 @@ void tst_GCodeReader::stopWhileReading()
 }
 
 QTEST_GUILESS_MAIN(tst_GCodeReader)
-#include "tst_gcodereader.moc"
+#include "tst_cgcodereader.moc"
