@@ -1,0 +1,250 @@
+#include "vborender.h"
+
+#include "glextensionfunctions.h"
+
+namespace {
+
+GLsizeiptr bytes(int count, int floatsPerVertex)
+{
+    return count > 0 ? GLsizeiptr(count) * floatsPerVertex * GLsizeiptr(sizeof(float)) : 0;
+}
+
+// Buffers need the extension and the five entry points this class calls; an
+// unresolved record must fall back to client arrays rather than call null.
+bool buffersAvailable()
+{
+    const GLExtensionFunctions &gl = getGLExtensionFunctions();
+    return gl.glGenBuffers && gl.glBindBuffer && gl.glBufferData && gl.glBufferSubData
+        && gl.glDeleteBuffers && necessaryExtensionsSupported();
+}
+
+} // namespace
+
+vboRender::vboRender(float *vertices, int count)
+{
+    create(vertices, count, nullptr, nullptr, 0, nullptr, 0);
+}
+
+vboRender::vboRender(float *vertices, int count, float *normals)
+{
+    create(vertices, count, normals, nullptr, 0, nullptr, 0);
+}
+
+vboRender::vboRender(float *vertices, int count, float *normals, float *colours)
+{
+    create(vertices, count, normals, colours ? &colours : nullptr, colours ? 1 : 0, nullptr, 0);
+}
+
+vboRender::vboRender(float *vertices, int count, float *normals, unsigned *indices, int indexCount)
+{
+    create(vertices, count, normals, nullptr, 0, indices, indexCount);
+}
+
+vboRender::vboRender(float *vertices, int count, float *normals, float *colours, unsigned *indices,
+                     int indexCount)
+{
+    create(vertices, count, normals, colours ? &colours : nullptr, colours ? 1 : 0, indices,
+           indexCount);
+}
+
+vboRender::vboRender(float *vertices, int count, float *normals, float **schemes, int schemeCount,
+                     unsigned *indices, int indexCount)
+{
+    create(vertices, count, normals, schemes, schemeCount, indices, indexCount);
+}
+
+void vboRender::create(float *vertices, int count, float *normals, float **schemes, int schemeCount,
+                       unsigned *indices, int indexCount)
+{
+    m_vertices = vertices;
+    m_vertexCount = count;
+    m_capacity = count;
+    m_normals = normals;
+    m_hasNormals = normals != nullptr;
+    m_hasColors = schemes != nullptr && schemeCount > 0;
+    if (m_hasColors) {
+        m_schemeCount = schemeCount;
+        m_schemes.resize(schemeCount);
+        for (int i = 0; i < schemeCount; ++i)
+            m_schemes[i] = schemes[i];
+    }
+    m_currentScheme = 0;
+    m_indices = indices;
+    m_indexCount = indices ? indexCount : 0;
+    m_hasIndices = indices != nullptr;
+    m_vertexBuffer = m_normalBuffer = m_indexBuffer = 0;
+
+    m_usesBuffers = buffersAvailable();
+    if (!m_usesBuffers)
+        return;
+
+    const GLExtensionFunctions &gl = getGLExtensionFunctions();
+    gl.glGenBuffers(1, &m_vertexBuffer);
+    gl.glBindBuffer(GL_ARRAY_BUFFER, m_vertexBuffer);
+    gl.glBufferData(GL_ARRAY_BUFFER, bytes(m_vertexCount, 3), m_vertices, GL_STATIC_DRAW);
+    gl.glBindBuffer(GL_ARRAY_BUFFER, 0);
+
+    if (m_hasNormals) {
+        gl.glGenBuffers(1, &m_normalBuffer);
+        gl.glBindBuffer(GL_ARRAY_BUFFER, m_normalBuffer);
+        gl.glBufferData(GL_ARRAY_BUFFER, bytes(m_vertexCount, 3), m_normals, GL_STATIC_DRAW);
+        gl.glBindBuffer(GL_ARRAY_BUFFER, 0);
+    }
+
+    if (m_hasColors) {
+        m_colorBuffers = new GLuint[m_schemeCount]();
+        gl.glGenBuffers(m_schemeCount, m_colorBuffers);
+        for (int i = 0; i < m_schemeCount; ++i) {
+            gl.glBindBuffer(GL_ARRAY_BUFFER, m_colorBuffers[i]);
+            gl.glBufferData(GL_ARRAY_BUFFER, bytes(m_vertexCount, 4), m_schemes[i], GL_STATIC_DRAW);
+        }
+        gl.glBindBuffer(GL_ARRAY_BUFFER, 0);
+    }
+
+    if (m_hasIndices) {
+        gl.glGenBuffers(1, &m_indexBuffer);
+        gl.glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m_indexBuffer);
+        gl.glBufferData(GL_ELEMENT_ARRAY_BUFFER,
+                        m_indexCount > 0 ? GLsizeiptr(m_indexCount) * 4 : 0, m_indices,
+                        GL_STATIC_DRAW);
+        gl.glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
+    }
+}
+
+vboRender::~vboRender()
+{
+    if (!m_usesBuffers)
+        return;
+    const GLExtensionFunctions &gl = getGLExtensionFunctions();
+    gl.glBindBuffer(GL_ARRAY_BUFFER, m_vertexBuffer);
+    gl.glBufferData(GL_ARRAY_BUFFER, 0, nullptr, GL_STATIC_DRAW);
+    gl.glDeleteBuffers(1, &m_vertexBuffer);
+    if (m_hasNormals) {
+        gl.glBindBuffer(GL_ARRAY_BUFFER, m_normalBuffer);
+        gl.glBufferData(GL_ARRAY_BUFFER, 0, nullptr, GL_STATIC_DRAW);
+        gl.glDeleteBuffers(1, &m_normalBuffer);
+    }
+    if (m_hasColors) {
+        gl.glBindBuffer(GL_ARRAY_BUFFER, m_colorBuffers[0]);
+        gl.glBufferData(GL_ARRAY_BUFFER, 0, nullptr, GL_STATIC_DRAW);
+        gl.glDeleteBuffers(m_schemeCount, m_colorBuffers);
+        delete[] m_colorBuffers;
+    }
+    if (m_hasIndices) {
+        gl.glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m_indexBuffer);
+        gl.glBufferData(GL_ELEMENT_ARRAY_BUFFER, 0, nullptr, GL_STATIC_DRAW);
+        gl.glDeleteBuffers(1, &m_indexBuffer);
+    }
+    gl.glBindBuffer(GL_ARRAY_BUFFER, 0);
+}
+
+GLuint vboRender::colorBuffer(int scheme) const
+{
+    if (!m_colorBuffers || scheme < 0 || scheme >= m_schemeCount)
+        return 0;
+    return m_colorBuffers[scheme];
+}
+
+void vboRender::setCurrentColorScheme(int i)
+{
+    m_currentScheme = (i >= 0 && i < m_schemeCount) ? i : 0;
+}
+
+void vboRender::render(unsigned mode)
+{
+    if (!m_vertices)
+        return;
+    const GLExtensionFunctions &gl = getGLExtensionFunctions();
+    glEnableClientState(GL_VERTEX_ARRAY);
+    if (m_usesBuffers) {
+        gl.glBindBuffer(GL_ARRAY_BUFFER, m_vertexBuffer);
+        glVertexPointer(3, GL_FLOAT, 0, nullptr);
+        if (m_hasNormals) {
+            glEnableClientState(GL_NORMAL_ARRAY);
+            gl.glBindBuffer(GL_ARRAY_BUFFER, m_normalBuffer);
+            glNormalPointer(GL_FLOAT, 0, nullptr);
+        }
+        if (m_hasColors) {
+            glEnableClientState(GL_COLOR_ARRAY);
+            gl.glBindBuffer(GL_ARRAY_BUFFER, m_colorBuffers[m_currentScheme]);
+            glColorPointer(4, GL_FLOAT, 0, nullptr);
+        }
+        if (m_hasIndices)
+            gl.glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m_indexBuffer);
+    } else {
+        glVertexPointer(3, GL_FLOAT, 0, m_vertices);
+        if (m_hasNormals) {
+            glEnableClientState(GL_NORMAL_ARRAY);
+            glNormalPointer(GL_FLOAT, 0, m_normals);
+        }
+        if (m_hasColors) {
+            glEnableClientState(GL_COLOR_ARRAY);
+            glColorPointer(4, GL_FLOAT, 0, m_schemes[m_currentScheme]);
+        }
+    }
+
+    if (m_hasIndices)
+        glDrawElements(mode, m_indexCount, GL_UNSIGNED_INT, m_usesBuffers ? nullptr : m_indices);
+    else
+        glDrawArrays(mode, 0, m_vertexCount);
+
+    if (m_hasNormals)
+        glDisableClientState(GL_NORMAL_ARRAY);
+    if (m_hasColors)
+        glDisableClientState(GL_COLOR_ARRAY);
+    if (m_usesBuffers) {
+        if (m_hasIndices)
+            gl.glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
+        else
+            gl.glBindBuffer(GL_ARRAY_BUFFER, 0);
+    }
+    glDisableClientState(GL_VERTEX_ARRAY);
+}
+
+bool vboRender::updateArray()
+{
+    if (!m_usesBuffers)
+        return false;
+    // The buffers keep their first size; writing or drawing past it would
+    // read outside them.
+    if (m_vertexCount > m_capacity)
+        m_vertexCount = m_capacity;
+    const GLExtensionFunctions &gl = getGLExtensionFunctions();
+    gl.glBindBuffer(GL_ARRAY_BUFFER, m_vertexBuffer);
+    gl.glBufferSubData(GL_ARRAY_BUFFER, 0, bytes(m_vertexCount, 3), m_vertices);
+    gl.glBindBuffer(GL_ARRAY_BUFFER, 0);
+    if (m_hasNormals) {
+        gl.glBindBuffer(GL_ARRAY_BUFFER, m_normalBuffer);
+        gl.glBufferSubData(GL_ARRAY_BUFFER, 0, bytes(m_vertexCount, 3), m_normals);
+        gl.glBindBuffer(GL_ARRAY_BUFFER, 0);
+    }
+    if (m_hasColors) {
+        gl.glBindBuffer(GL_ARRAY_BUFFER, m_colorBuffers[0]);
+        gl.glBufferSubData(GL_ARRAY_BUFFER, 0, bytes(m_vertexCount, 4), m_schemes[0]);
+        gl.glBindBuffer(GL_ARRAY_BUFFER, 0);
+    }
+    return true;
+}
+
+bool vboRender::updateArray(int count)
+{
+    m_vertexCount = count;
+    return updateArray();
+}
+
+bool vboRender::updateArray(float *vertices, int count)
+{
+    m_vertices = vertices;
+    m_vertexCount = count;
+    return updateArray();
+}
+
+bool vboRender::updateArray(float *vertices, float *normals, float *colours, int count)
+{
+    m_vertices = vertices;
+    m_normals = normals;
+    if (m_hasColors)
+        m_schemes[0] = colours;
+    m_vertexCount = count;
+    return updateArray();
+}

@@ -1,0 +1,67 @@
+#pragma once
+
+#include <QVector>
+#include <qopengl.h>
+
+// Draws one vertex array (optional normals, per-vertex colour schemes and
+// indices) from OpenGL buffer objects when the driver offers them, otherwise
+// straight from the caller's arrays. The arrays are never owned: whoever
+// created the renderer keeps them alive and unmoved while it exists. Buffer
+// sizes are fixed at construction, so a later vertex count may shrink but
+// never grow beyond the first one. Needs the owner's GL context current.
+class vboRender
+{
+public:
+    vboRender(float *vertices, int count);
+    vboRender(float *vertices, int count, float *normals);
+    vboRender(float *vertices, int count, float *normals, float *colours);
+    vboRender(float *vertices, int count, float *normals, unsigned *indices, int indexCount);
+    vboRender(float *vertices, int count, float *normals, float *colours, unsigned *indices,
+              int indexCount);
+    vboRender(float *vertices, int count, float *normals, float **schemes, int schemeCount,
+              unsigned *indices, int indexCount);
+    ~vboRender();
+
+    vboRender(const vboRender &) = delete;
+    vboRender &operator=(const vboRender &) = delete;
+
+    void setCurrentColorScheme(int i);
+    int currentColorScheme() const { return m_currentScheme; }
+    void render(unsigned mode);
+
+    bool updateArray();
+    bool updateArray(int count);
+    bool updateArray(float *vertices, int count);
+    bool updateArray(float *vertices, float *normals, float *colours, int count);
+
+    bool usesBuffers() const { return m_usesBuffers; }
+    int vertexCount() const { return m_vertexCount; }
+    int indexCount() const { return m_indexCount; }
+    int schemeCount() const { return m_schemeCount; }
+    GLuint vertexBuffer() const { return m_vertexBuffer; }
+    GLuint normalBuffer() const { return m_normalBuffer; }
+    GLuint indexBuffer() const { return m_indexBuffer; }
+    GLuint colorBuffer(int scheme) const;
+
+private:
+    void create(float *vertices, int count, float *normals, float **schemes, int schemeCount,
+                unsigned *indices, int indexCount);
+
+    float *m_vertices = nullptr;
+    float *m_normals = nullptr;
+    QVector<float *> m_schemes;
+    unsigned *m_indices = nullptr;
+    int m_vertexCount = 0;
+    int m_capacity = 0; // vertices the buffers were sized for
+    int m_indexCount = 0;
+    int m_schemeCount = 0;
+    int m_currentScheme = 0;
+    bool m_hasNormals = false;
+    bool m_hasColors = false;
+    bool m_hasIndices = false;
+    bool m_usesBuffers = false;
+    GLuint m_vertexBuffer = 0;
+    GLuint m_normalBuffer = 0;
+    GLuint m_indexBuffer = 0;
+    GLuint *m_colorBuffers = nullptr;
+};
