@@ -1,0 +1,341 @@
+#include "cglobalsettings.h"
+#include "defaultpreferenceloader.h"
+#include "preferenceloader.h"
+#include "txtpreferenceloader.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace {
+
+const char *const kDefaultListing = "#Add comment\n"
+                                    "\n"
+                                    "$E_Step: 0\n"
+                                    "$MachineWidth: 205\n"
+                                    "$MachineDepth: 205\n"
+                                    "$MachineHeight: 200\n"
+                                    "$ExtruderCount: 1\n"
+                                    "$HeatedBed: 0\n"
+                                    "$HeadSizeXmin: 28\n"
+                                    "$HeadSizeYmin: 32.5\n"
+                                    "$HeadSizeXmax: 34\n"
+                                    "$HeadSizeYmax: 37.5\n"
+                                    "$GantryHeight: 28\n"
+                                    "$Density: 1240\n"
+                                    "$CostKg: 0\n"
+                                    "$CostM: 0\n"
+                                    "$SerilPort: AUTO\n"
+                                    "$Baudrate: AUTO\n"
+                                    "$GcodeFlavorType: 0\n"
+                                    "$MousePan: 17\n"
+                                    "$MouseRotate: 18\n"
+                                    "$MouseZoom: 24\n"
+                                    "$MouseObjDrag: 17\n"
+                                    "$MouseObjRot: 17\n"
+                                    "$MouseObjScale: 17\n"
+                                    "$Language: sys\n"
+                                    "$UsingStyle: 1\n"
+                                    "$UsingDotDecimalMark: 0\n"
+                                    "$ExtruderOffset_X_0: -21.6\n"
+                                    "$ExtruderOffset_Y_0: 0\n"
+                                    "$ExtruderOffset_X_1: 0\n"
+                                    "$ExtruderOffset_Y_1: 0\n"
+                                    "$ExtruderOffset_X_2: 0\n"
+                                    "$ExtruderOffset_Y_2: 0\n"
+                                    "$ModelColor_0: #ffc924\n"
+                                    "$ModelColor_1: #cb3030\n"
+                                    "$ModelColor_2: #ddd93c\n"
+                                    "$ModelColor_3: #4550d3\n";
+
+QByteArray readAll(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+bool writeAll(const QString &path, const QByteArray &data)
+{
+    QFile f(path);
+    return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(data) == data.size();
+}
+
+// The few fields the table checks, as text.
+QString fieldText(const preferenceSettings &p, const QString &name)
+{
+    if (name == "MachineWidth")
+        return QString::number(p.MachineWidth);
+    if (name == "MachineDepth")
+        return QString::number(p.MachineDepth);
+    if (name == "HeadSizeXmin")
+        return QString::number(p.HeadSizeXmin);
+    if (name == "Language")
+        return p.Language;
+    if (name == "SerialPort")
+        return p.SerialPort;
+    if (name == "MousePan")
+        return QString::number(p.MousePan);
+    if (name == "UsingStyle")
+        return QString::number(p.UsingStyle);
+    if (name == "Offsets")
+        return QStringLiteral("%1 %2 %3 / %4 %5 %6")
+            .arg(p.ExtruderOffset_X[0])
+            .arg(p.ExtruderOffset_X[1])
+            .arg(p.ExtruderOffset_X[2])
+            .arg(p.ExtruderOffset_Y[0])
+            .arg(p.ExtruderOffset_Y[1])
+            .arg(p.ExtruderOffset_Y[2]);
+    if (name == "Color3")
+        return p.ModelColor[3].isValid() ? p.ModelColor[3].name() : QStringLiteral("invalid");
+    return QStringLiteral("?");
+}
+
+bool samePreferences(const preferenceSettings &a, const preferenceSettings &b)
+{
+    for (int i = 0; i < 3; ++i)
+        if (a.ExtruderOffset_X[i] != b.ExtruderOffset_X[i]
+            || a.ExtruderOffset_Y[i] != b.ExtruderOffset_Y[i])
+            return false;
+    for (int i = 0; i < 4; ++i)
+        if (a.ModelColor[i] != b.ModelColor[i])
+            return false;
+    return a.E_Step == b.E_Step && a.MachineWidth == b.MachineWidth
+        && a.MachineDepth == b.MachineDepth && a.MachineHeight == b.MachineHeight
+        && a.ExtruderCount == b.ExtruderCount && a.HeatedBed == b.HeatedBed
+        && a.HeadSizeXmin == b.HeadSizeXmin && a.HeadSizeYmin == b.HeadSizeYmin
+        && a.HeadSizeXmax == b.HeadSizeXmax && a.HeadSizeYmax == b.HeadSizeYmax
+        && a.GantryHeight == b.GantryHeight && a.Density == b.Density && a.CostKg == b.CostKg
+        && a.CostM == b.CostM && a.MousePan == b.MousePan && a.MouseRotate == b.MouseRotate
+        && a.MouseZoom == b.MouseZoom && a.MouseObjDrag == b.MouseObjDrag
+        && a.MouseObjRot == b.MouseObjRot && a.MouseObjScale == b.MouseObjScale
+        && a.GcodeFlavorType == b.GcodeFlavorType && a.SerialPort == b.SerialPort
+        && a.Baudrate == b.Baudrate && a.Language == b.Language && a.UsingStyle == b.UsingStyle
+        && a.UsingDotDecimalMark == b.UsingDotDecimalMark;
+}
+
+preferenceSettings defaults()
+{
+    preferenceSettings p;
+    defaultPreferenceLoader().loadPreferenceSettings(QString(), &p);
+    return p;
+}
+
+} // namespace
+
+class tst_PreferenceLoader : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void newRecordIsEmpty();
+    void firstLoadWritesDefaults();
+    void roundTrip();
+    void reading_data();
+    void reading();
+    void failedWriteIsReported();
+
+private:
+    CGlobalSettings *m_global = nullptr;
+    QString m_cur;
+};
+
+void tst_PreferenceLoader::initTestCase()
+{
+    m_global = new CGlobalSettings(this);
+    m_cur = CGlobalSettings::getMachinePath() + "/curPreference";
+    QCOMPARE(preferenceLoader::currentPreferencePath(), m_cur);
+}
+
+void tst_PreferenceLoader::init()
+{
+    QFile::remove(m_cur);
+    QFile::remove(m_cur + ".bak");
+}
+
+void tst_PreferenceLoader::newRecordIsEmpty()
+{
+    const preferenceSettings p;
+    QCOMPARE(p.MachineWidth, 0);
+    QCOMPARE(p.HeadSizeXmin, 0.0f);
+    QVERIFY(!p.HeatedBed);
+    QVERIFY(p.Language.isEmpty());
+    for (const QColor &c : p.ModelColor)
+        QVERIFY(!c.isValid());
+}
+
+void tst_PreferenceLoader::firstLoadWritesDefaults()
+{
+    preferenceSettings p;
+    QVERIFY(!preferenceLoader().loadPreferenceSettings(&p));
+    QVERIFY(samePreferences(p, defaults()));
+    QCOMPARE(readAll(m_cur), QByteArray(kDefaultListing));
+    QVERIFY(!QFile::exists(m_cur + ".bak")); // nothing to keep from a missing file
+
+    // The written file now reads cleanly.
+    preferenceSettings again;
+    QVERIFY(preferenceLoader().loadPreferenceSettings(&again));
+    QVERIFY(samePreferences(again, defaults()));
+
+    // The Default button's file works the same way.
+    const QString def = CGlobalSettings::getMachinePath() + "/defPreference";
+    QFile::remove(def);
+    preferenceSettings d;
+    preferenceLoader().loadDefaultPreferenceSettings(&d);
+    QCOMPARE(readAll(def), QByteArray(kDefaultListing));
+}
+
+void tst_PreferenceLoader::roundTrip()
+{
+    preferenceSettings p = defaults();
+    p.E_Step = 93;
+    p.MachineWidth = 300;
+    p.MachineDepth = 250;
+    p.MachineHeight = 410;
+    p.ExtruderCount = 2;
+    p.HeatedBed = true;
+    p.HeadSizeXmin = 12.25f;
+    p.HeadSizeYmin = 1.5f;
+    p.HeadSizeXmax = 2.75f;
+    p.HeadSizeYmax = 3.125f;
+    p.GantryHeight = 44.5f;
+    p.Density = 1250.5f;
+    p.CostKg = 19.99f;
+    p.CostM = 0.05f;
+    p.MousePan = 0x21;
+    p.MouseRotate = 0x44;
+    p.MouseZoom = 0x88;
+    p.MouseObjDrag = 0x12;
+    p.MouseObjRot = 0x41;
+    p.MouseObjScale = 0x81;
+    p.ExtruderOffset_X[0] = -18.5f;
+    p.ExtruderOffset_X[2] = 7.25f;
+    p.ExtruderOffset_Y[1] = -0.5f;
+    p.GcodeFlavorType = 3;
+    p.ModelColor[0] = QColor("#102030");
+    p.ModelColor[3] = QColor("#a0b0c0");
+    p.SerialPort = "/dev/ttyACM0";
+    p.Baudrate = "115200";
+    p.Language = "de";
+    p.UsingStyle = false;
+    p.UsingDotDecimalMark = true;
+
+    QVERIFY(preferenceLoader().savePreferenceSettings(&p));
+    preferenceSettings back;
+    QVERIFY(preferenceLoader().loadPreferenceSettings(&back));
+    QVERIFY(samePreferences(back, p));
+}
+
+void tst_PreferenceLoader::reading_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<bool>("readOk");
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("expected");
+
+    QTest::newRow("missing keys keep defaults")
+        << QByteArray("$MachineWidth: 300\n$UsingStyle: 0\n") << true << "Language"
+        << "sys";
+    QTest::newRow("present key read")
+        << QByteArray("$MachineWidth: 300\n") << true << "MachineWidth"
+        << "300";
+    QTest::newRow("lenient lines only fail") << QByteArray("$Language: fr\n") << false << "Language"
+                                             << "sys";
+    QTest::newRow("strict key in a comment")
+        << QByteArray("$MachineWidth: 300\n# $CostKg: none\n") << false << "MachineWidth"
+        << "205";
+    QTest::newRow("text after the number")
+        << QByteArray("$MachineDepth: 205 mm\n") << false << "MachineDepth"
+        << "205";
+    QTest::newRow("integer overflow")
+        << QByteArray("$MachineWidth: 99999999999\n") << false << "MachineWidth"
+        << "205";
+    QTest::newRow("not a number is rejected")
+        << QByteArray("$HeadSizeXmin: nan\n") << false << "HeadSizeXmin"
+        << "28";
+    QTest::newRow("infinity is rejected")
+        << QByteArray("$HeadSizeXmin: inf\n") << false << "HeadSizeXmin"
+        << "28";
+    QTest::newRow("float overflow is rejected")
+        << QByteArray("$HeadSizeXmin: 1e60\n") << false << "HeadSizeXmin"
+        << "28";
+    QTest::newRow("fourth offset ignored, fourth colour read")
+        << QByteArray("$MachineWidth: 300\n$ExtruderOffset_X_3: 5\n$ExtruderOffset_Y_3: 5\n"
+                      "$ModelColor_3: #000000\n")
+        << true << "Offsets"
+        << "-21.6 0 0 / 0 0 0";
+    QTest::newRow("fourth colour")
+        << QByteArray("$MachineWidth: 300\n$ModelColor_3: #000000\n") << true << "Color3"
+        << "#000000";
+    QTest::newRow("unknown colour name")
+        << QByteArray("$MachineWidth: 1\n$ModelColor_3: nocolour\n") << true << "Color3"
+        << "invalid";
+    QTest::newRow("bad offset last fails")
+        << QByteArray("$MachineWidth: 300\n$ExtruderOffset_X_1: x\n") << false << "MachineWidth"
+        << "205";
+    QTest::newRow("bad offset then good one")
+        << QByteArray("$ExtruderOffset_X_1: x\n$ExtruderOffset_Y_2: 4.5\n") << true << "Offsets"
+        << "-21.6 0 0 / 0 0 4.5";
+    QTest::newRow("non-finite offset keeps its value")
+        << QByteArray("$ExtruderOffset_X_0: inf\n$ExtruderOffset_Y_0: 1\n") << true << "Offsets"
+        << "-21.6 0 0 / 1 0 0";
+    QTest::newRow("serial port key with its typo")
+        << QByteArray("$MachineWidth: 205\n$SerilPort: /dev/ttyUSB0\n") << true << "SerialPort"
+        << "/dev/ttyUSB0";
+    QTest::newRow("correctly spelt serial key is no key")
+        << QByteArray("$MachineWidth: 205\n$SerialPort: x\n") << true << "SerialPort"
+        << "AUTO";
+    QTest::newRow("lenient value that is no number")
+        << QByteArray("$MachineWidth: 205\n$MousePan: abc\n") << true << "MousePan"
+        << "0";
+    QTest::newRow("later line wins")
+        << QByteArray("$MachineWidth: 1\n$MachineWidth: 2\n") << true << "MachineWidth"
+        << "2";
+    QTest::newRow("crlf line ends")
+        << QByteArray("$MachineWidth: 310\r\n$Language: it\r\n") << true << "Language"
+        << "it";
+}
+
+void tst_PreferenceLoader::reading()
+{
+    QFETCH(QByteArray, content);
+    QFETCH(bool, readOk);
+    QFETCH(QString, field);
+    QFETCH(QString, expected);
+    QVERIFY(writeAll(m_cur, content));
+
+    preferenceSettings p;
+    QCOMPARE(preferenceLoader().loadPreferenceSettings(&p), readOk);
+    QCOMPARE(fieldText(p, field), expected);
+    if (readOk) {
+        QCOMPARE(readAll(m_cur), content); // a good file is left alone
+        QVERIFY(!QFile::exists(m_cur + ".bak"));
+    } else {
+        QVERIFY(samePreferences(p, defaults()));
+        QCOMPARE(readAll(m_cur), QByteArray(kDefaultListing));
+        QCOMPARE(readAll(m_cur + ".bak"), content); // the damaged file is kept
+    }
+}
+
+void tst_PreferenceLoader::failedWriteIsReported()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString blocker = dir.path() + "/not-a-folder";
+    QVERIFY(writeAll(blocker, "x"));
+    preferenceSettings p = defaults();
+    QVERIFY(!preferenceLoader().savePreferenceSettings(blocker + "/curPreference", &p));
+    QVERIFY(!txtPreferenceLoader().save(blocker + "/curPreference", &p));
+
+    // Replacing a file keeps the old one whole until the new one is complete.
+    const QString target = dir.path() + "/prefs";
+    QVERIFY(writeAll(target, "$MachineWidth: 111\n"));
+    p.MachineWidth = 222;
+    QVERIFY(preferenceLoader().savePreferenceSettings(target, &p));
+    QVERIFY(readAll(target).contains("$MachineWidth: 222\n"));
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 2);
+}
+
+QTEST_GUILESS_MAIN(tst_PreferenceLoader)
+#include "tst_preferenceloader.moc"
