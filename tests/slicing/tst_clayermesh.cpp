@@ -1,0 +1,384 @@
+#include "clayermesh.h"
+#include "ctoplayermesh.h"
+
+#include <QtTest>
+
+#include <glm/geometric.hpp>
+
+#include <cmath>
+#include <memory>
+
+namespace {
+
+GCodePath path(int moveType, int pathType, int tool, const QVector<glm::vec3> &points,
+               float height = 0.2f)
+{
+    GCodePath p;
+    p.moveType = moveType;
+    p.pathType = pathType;
+    p.tool = tool;
+    p.height = height;
+    p.points = points;
+    p.extrusion.fill(1.0f, points.size());
+    return p;
+}
+
+// A straight line of `segments` segments along +X at height z.
+QVector<glm::vec3> line(int segments, float z = 0.2f)
+{
+    QVector<glm::vec3> points;
+    for (int i = 0; i <= segments; ++i)
+        points << glm::vec3(float(i), 0.0f, z);
+    return points;
+}
+
+GCodeLayer layer(int number, const QVector<GCodePath> &paths)
+{
+    GCodeLayer l;
+    l.number = number;
+    l.paths = paths;
+    return l;
+}
+
+int segmentCount(const GCodeLayer &l)
+{
+    int n = 0;
+    for (const GCodePath &p : l.paths)
+        if (p.pathType != 0 && p.moveType != 0)
+            n += p.points.size() - 1;
+    return n;
+}
+
+bool allFinite(const float *v, int floats)
+{
+    for (int i = 0; i < floats; ++i)
+        if (!std::isfinite(v[i]))
+            return false;
+    return true;
+}
+
+glm::vec3 vertex(CLayerMesh &m, int i)
+{
+    const float *v = m.getVertexArray() + 3 * i;
+    return glm::vec3(v[0], v[1], v[2]);
+}
+
+glm::vec3 normal(CLayerMesh &m, int i)
+{
+    const float *v = m.getNormalArray() + 3 * i;
+    return glm::vec3(v[0], v[1], v[2]);
+}
+
+glm::vec4 color(CLayerMesh &m, int i)
+{
+    const float *v = m.getColorArray() + 4 * i;
+    return glm::vec4(v[0], v[1], v[2], v[3]);
+}
+
+bool near(const glm::vec3 &a, const glm::vec3 &b)
+{
+    return std::fabs(a.x - b.x) < 1e-5f && std::fabs(a.y - b.y) < 1e-5f
+        && std::fabs(a.z - b.z) < 1e-5f;
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(GCodePath)
+Q_DECLARE_METATYPE(glm::vec3)
+
+class tst_CLayerMesh : public QObject
+{
+    Q_OBJECT
+private slots:
+    void vertexCounts_data();
+    void vertexCounts();
+    void colors_data();
+    void colors();
+    void ribbonGeometry();
+    void bandGeometry_data();
+    void bandGeometry();
+    void zeroLengthSegmentsStayFinite();
+    void layerWindows();
+    void fullArraysDropSegments();
+    void clearedMeshRecordsLayerEnds();
+    void impossibleSizeIsAnError();
+};
+
+void tst_CLayerMesh::vertexCounts_data()
+{
+    QTest::addColumn<GCodePath>("p");
+    QTest::addColumn<int>("ribbonVertices");
+    QTest::addColumn<int>("bandVertices");
+
+    QTest::newRow("five-point outer wall") << path(1, 1, 0, line(4)) << 24 << 48;
+    QTest::newRow("typed retraction") << path(2, 3, 0, line(1)) << 6 << 12;
+    QTest::newRow("one point") << path(1, 1, 0, line(0)) << 0 << 0;
+    QTest::newRow("travel") << path(0, 1, 0, line(3)) << 0 << 0;
+    QTest::newRow("no feature type") << path(1, 0, 0, line(3)) << 0 << 0;
+}
+
+void tst_CLayerMesh::vertexCounts()
+{
+    QFETCH(GCodePath, p);
+    QFETCH(int, ribbonVertices);
+    QFETCH(int, bandVertices);
+
+    // A neighbour path before and after shows the writes stay in place.
+    GCodeLayer l = layer(1, { path(1, 3, 0, line(1)), p, path(1, 3, 0, line(1)) });
+    CLayerMesh ribbon;
+    CTopLayerMesh band;
+    for (CLayerMesh *m : { static_cast<CLayerMesh *>(&ribbon), static_cast<CLayerMesh *>(&band) }) {
+        QVERIFY(m->prepareArray(segmentCount(l)));
+        m->addGCodeLayer(&l);
+        const int expected
+            = (m == &ribbon ? ribbonVertices : bandVertices) + 2 * m->getVerticesPerSegment();
+        QCOMPARE(m->getDrawCount(), expected);
+        QCOMPARE(m->getVertexCount(), expected);
+        QCOMPARE(m->getLastLayer(), 1);
+    }
+}
+
+void tst_CLayerMesh::colors_data()
+{
+    QTest::addColumn<int>("pathType");
+    QTest::addColumn<int>("tool");
+    QTest::addColumn<QColor>("expected");
+
+    QTest::newRow("outer wall tool 0") << 1 << 0 << QColor(255, 0, 0);
+    QTest::newRow("inner wall tool 1 at half") << 2 << 1 << QColor(100, 50, 25);
+    QTest::newRow("outer wall tool 1") << 1 << 1 << QColor(200, 100, 50);
+    QTest::newRow("tool 7 takes tool 0") << 1 << 7 << QColor(255, 0, 0);
+    QTest::newRow("unset tool 2 is black") << 1 << 2 << QColor(0, 0, 0);
+    QTest::newRow("fill") << 3 << 1 << QColor(0, 204, 204);
+    QTest::newRow("support") << 4 << 0 << QColor(0, 204, 0);
+    QTest::newRow("skirt") << 5 << 3 << QColor(102, 102, 0);
+    QTest::newRow("unknown type is white") << 6 << 0 << QColor(255, 255, 255);
+}
+
+void tst_CLayerMesh::colors()
+{
+    QFETCH(int, pathType);
+    QFETCH(int, tool);
+    QFETCH(QColor, expected);
+
+    GCodeLayer l = layer(1, { path(1, pathType, tool, line(2)) });
+    CLayerMesh ribbon;
+    CTopLayerMesh band;
+    for (CLayerMesh *m : { static_cast<CLayerMesh *>(&ribbon), static_cast<CLayerMesh *>(&band) }) {
+        m->setWallColor(0, QColor(255, 0, 0));
+        m->setWallColor(1, QColor(200, 100, 50));
+        m->setWallColor(4, QColor(1, 2, 3)); // ignored
+        QVERIFY(m->prepareArray(2));
+        m->addGCodeLayer(&l);
+        QCOMPARE(m->getDrawCount(), 2 * m->getVerticesPerSegment());
+        for (int i = 0; i < m->getDrawCount(); ++i) {
+            const glm::vec4 c = color(*m, i);
+            QCOMPARE(c.r, float(expected.redF()));
+            QCOMPARE(c.g, float(expected.greenF()));
+            QCOMPARE(c.b, float(expected.blueF()));
+            QCOMPARE(c.a, 1.0f);
+        }
+    }
+}
+
+void tst_CLayerMesh::ribbonGeometry()
+{
+    const glm::vec3 a(1, 2, 0.4f), b(11, 2, 0.6f);
+    CLayerMesh m;
+    QVERIFY(m.prepareArray(1));
+    m.createTriangles(a, b, 0.2f);
+    const glm::vec3 p(1, 2, 0.6f), q(11, 2, 0.6f);
+    const glm::vec3 expected[] = { a, b, p, b, p, q };
+    for (int i = 0; i < 6; ++i) {
+        QVERIFY2(near(vertex(m, i), expected[i]), qPrintable(QString::number(i)));
+        // (p - a) x (b - a) for a segment along +X points along +Y.
+        QVERIFY(near(normal(m, i), glm::vec3(0, 1, 0)));
+    }
+    QCOMPARE(m.getDrawCount(), 6);
+}
+
+void tst_CLayerMesh::bandGeometry_data()
+{
+    QTest::addColumn<glm::vec3>("a");
+    QTest::addColumn<glm::vec3>("b");
+    QTest::addColumn<glm::vec3>("r");
+    QTest::addColumn<glm::vec3>("p");
+
+    // w = 0.5: the band reaches 2w = 1 to either side.
+    QTest::newRow("along +X") << glm::vec3(0, 0, 1) << glm::vec3(10, 0, 1) << glm::vec3(0, -1, 1)
+                              << glm::vec3(0, 1, 1);
+    QTest::newRow("along +Y") << glm::vec3(0, 0, 1) << glm::vec3(0, 10, 1) << glm::vec3(1, 0, 1)
+                              << glm::vec3(-1, 0, 1);
+    QTest::newRow("opposite signs") << glm::vec3(0, 0, 1) << glm::vec3(-3, 4, 1)
+                                    << glm::vec3(0.8f, 0.6f, 1) << glm::vec3(-0.8f, -0.6f, 1);
+    QTest::newRow("same signs") << glm::vec3(0, 0, 1) << glm::vec3(3, 4, 1)
+                                << glm::vec3(0.8f, -0.6f, 1) << glm::vec3(-0.8f, 0.6f, 1);
+}
+
+void tst_CLayerMesh::bandGeometry()
+{
+    QFETCH(glm::vec3, a);
+    QFETCH(glm::vec3, b);
+    QFETCH(glm::vec3, r);
+    QFETCH(glm::vec3, p);
+
+    CTopLayerMesh m;
+    QVERIFY(m.prepareArray(1));
+    m.createTriangles(a, b, 0.5f);
+    QCOMPARE(m.getDrawCount(), 12);
+    QVERIFY(near(vertex(m, 0), r));
+    QVERIFY(near(vertex(m, 2), p));
+    QVERIFY(near(vertex(m, 4), p));
+    // s and q are r and p moved by the segment.
+    QVERIFY(near(vertex(m, 1), r + (b - a)));
+    QVERIFY(near(vertex(m, 5), p + (b - a)));
+    // The band offset is perpendicular to the segment in the plane.
+    const glm::vec3 off = r - a;
+    QVERIFY(std::fabs(off.x * (b - a).x + off.y * (b - a).y) < 1e-5f);
+    // The band lies flat: its normal is vertical.
+    QVERIFY(std::fabs(std::fabs(normal(m, 0).z) - 1.0f) < 1e-5f);
+    // Vertices 6-11 are the ribbon.
+    QVERIFY(near(vertex(m, 6), a));
+    QVERIFY(near(vertex(m, 7), b));
+    QVERIFY(near(vertex(m, 8), a + glm::vec3(0, 0, 0.5f)));
+    QVERIFY(near(vertex(m, 11), glm::vec3(b.x, b.y, a.z + 0.5f)));
+}
+
+void tst_CLayerMesh::zeroLengthSegmentsStayFinite()
+{
+    // Retractions repeat a point; a zero layer height flattens the ribbon.
+    const glm::vec3 pt(5, 5, 0.2f);
+    GCodeLayer l = layer(1,
+                         { path(2, 1, 0, { pt, pt, pt }), path(1, 1, 0, line(1), 0.0f),
+                           path(1, 1, 0, { pt, pt + glm::vec3(0, 0, 1) }) });
+    CLayerMesh ribbon;
+    CTopLayerMesh band;
+    for (CLayerMesh *m : { static_cast<CLayerMesh *>(&ribbon), static_cast<CLayerMesh *>(&band) }) {
+        QVERIFY(m->prepareArray(segmentCount(l)));
+        m->addGCodeLayer(&l);
+        QCOMPARE(m->getDrawCount(), 4 * m->getVerticesPerSegment());
+        QVERIFY(allFinite(m->getVertexArray(), 3 * m->getDrawCount()));
+        QVERIFY(allFinite(m->getNormalArray(), 3 * m->getDrawCount()));
+        for (int i = 0; i < m->getDrawCount(); ++i)
+            QVERIFY(std::fabs(glm::length(normal(*m, i)) - 1.0f) < 1e-5f);
+        // The degenerate retraction sits where it happened.
+        QVERIFY(near(vertex(*m, 0), pt));
+    }
+}
+
+void tst_CLayerMesh::layerWindows()
+{
+    // Layers of 1, 2 and 3 segments.
+    GCodeLayer l1 = layer(1, { path(1, 1, 0, line(1)) });
+    GCodeLayer l2 = layer(2, { path(1, 2, 0, line(2)) });
+    GCodeLayer l3 = layer(3, { path(1, 3, 0, line(3)) });
+    CLayerMesh all;
+    CTopLayerMesh top;
+    QVERIFY(all.prepareArray(6));
+    QVERIFY(top.prepareArray(6));
+    for (GCodeLayer *l : { &l1, &l2, &l3 }) {
+        all.addGCodeLayer(l);
+        top.addGCodeLayer(l);
+    }
+    QCOMPARE(all.getLastLayer(), 3);
+
+    const struct
+    {
+        int n, allCount, topFirst, topCount;
+    } cases[] = {
+        { 0, 6, 0, 12 }, { 1, 18, 12, 24 }, { 2, 36, 36, 36 }, { 99, 36, 36, 36 }, { -1, 6, 0, 12 }
+    };
+    for (const auto &c : cases) {
+        all.setLastLayer(c.n);
+        top.setLastLayer(c.n);
+        QCOMPARE(all.getDrawCount(), c.allCount);
+        QCOMPARE(top.getFirstVertex(), c.topFirst);
+        QCOMPARE(top.getDrawCount(), c.topCount);
+        top.setLastLayer(0);
+        const float *base = top.getVertexArray();
+        const float *baseNormal = top.getNormalArray();
+        const float *baseColor = top.getColorArray();
+        top.setLastLayer(c.n);
+        QCOMPARE(top.getVertexArray(), base + 3 * c.topFirst);
+        QCOMPARE(top.getNormalArray(), baseNormal + 3 * c.topFirst);
+        QCOMPARE(top.getColorArray(), baseColor + 4 * c.topFirst);
+    }
+
+    // One layer only: the top mesh draws it from vertex 0.
+    CTopLayerMesh single;
+    QVERIFY(single.prepareArray(3));
+    single.addGCodeLayer(&l3);
+    single.setLastLayer(99);
+    QCOMPARE(single.getFirstVertex(), 0);
+    QCOMPARE(single.getDrawCount(), 36);
+
+    // Nothing added: nothing drawn.
+    CTopLayerMesh none;
+    none.setLastLayer(5);
+    QCOMPARE(none.getDrawCount(), 0);
+    QCOMPARE(none.getFirstVertex(), 0);
+    QVERIFY(!none.getVertexArray());
+
+    top.clear();
+    QCOMPARE(top.getFirstVertex(), 0);
+    QCOMPARE(top.getDrawCount(), 0);
+    QCOMPARE(top.getVertexCount(), 0);
+    QCOMPARE(top.getLastLayer(), 0);
+}
+
+void tst_CLayerMesh::fullArraysDropSegments()
+{
+    GCodeLayer big = layer(1, { path(1, 1, 0, line(5)) });
+    GCodeLayer more = layer(2, { path(1, 1, 0, line(2)) });
+    CLayerMesh ribbon;
+    CTopLayerMesh band;
+    for (CLayerMesh *m : { static_cast<CLayerMesh *>(&ribbon), static_cast<CLayerMesh *>(&band) }) {
+        QVERIFY(m->prepareArray(2));
+        m->addGCodeLayer(&big);
+        m->addGCodeLayer(&more);
+        // Only what fits is written; the sanitizer sees any write past the end.
+        QCOMPARE(m->getDrawCount(), 2 * m->getVerticesPerSegment());
+        QCOMPARE(m->getVertexCount(), 2 * m->getVerticesPerSegment());
+        QCOMPARE(m->getLayerCount(), 2);
+        m->setLastLayer(1);
+        QCOMPARE(m->getDrawCount(), m == &ribbon ? 12 : 0);
+        // Direct calls past the end are refused too.
+        m->createTriangles(glm::vec3(0), glm::vec3(1, 0, 0), 0.2f);
+        m->createColors(1, 0);
+    }
+}
+
+void tst_CLayerMesh::clearedMeshRecordsLayerEnds()
+{
+    GCodeLayer l = layer(4, { path(1, 1, 0, line(3)) });
+    CLayerMesh m;
+    QVERIFY(m.prepareArray(3));
+    m.clear();
+    m.addGCodeLayer(&l);
+    QCOMPARE(m.getLayerCount(), 1);
+    QCOMPARE(m.getLastLayer(), 4);
+    QCOMPARE(m.getDrawCount(), 0);
+    m.setLastLayer(0);
+    QCOMPARE(m.getDrawCount(), 0);
+}
+
+void tst_CLayerMesh::impossibleSizeIsAnError()
+{
+    CTopLayerMesh m;
+    QVERIFY(m.prepareArray(2));
+    QVERIFY(!m.prepareArray(INT_MAX / 12 + 1));
+    QVERIFY(m.hasError());
+    QCOMPARE(m.getErrorText(),
+             QStringLiteral("Could not allocate memory to draw the parts in this mode."));
+    QCOMPARE(m.getVertexCount(), 0);
+    QVERIFY(!m.getVertexArray());
+
+    // The next preparation starts clean.
+    QVERIFY(m.prepareArray(1));
+    QVERIFY(!m.hasError());
+    QVERIFY(m.getErrorText().isEmpty());
+    QCOMPARE(m.getVertexCount(), 12);
+}
+
+QTEST_GUILESS_MAIN(tst_CLayerMesh)
+#include "tst_clayermesh.moc"
