@@ -1,0 +1,531 @@
+#include "csendthread.h"
+
+#include <QDebug>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QHostInfo>
+#include <QTcpSocket>
+
+#include "cword.h"
+
+namespace {
+
+// Beyond this the receive buffer never grows: a sound printer frame is much
+// smaller, so more unparsed bytes mean the peer is not speaking the protocol.
+constexpr int MaxReceiveBuffer = 2 * CSendThread::MaxPrinterFrame;
+
+bool isDotEntry(const QFileInfo &info)
+{
+    const QString name = info.fileName();
+    return name == QLatin1String(".") || name == QLatin1String("..");
+}
+
+} // namespace
+
+CSendThread::CSendThread(QString host, unsigned short port, QStandardItemModel *entries,
+                         QObject *parent)
+    : QThread(parent), m_sHost(host), m_uPort(port), m_entries(this)
+{
+    if (entries) {
+        for (int row = 0; row < entries->rowCount(); ++row) {
+            const QStandardItem *item = entries->item(row, 0);
+            m_entries.appendRow(new QStandardItem(item ? item->text() : QString()));
+        }
+    }
+    m_pHomeThread = thread();
+    moveToThread(this);
+}
+
+CSendThread::~CSendThread()
+{
+    if (isRunning()) {
+        quit();
+        wait();
+    }
+}
+
+QFileInfoList CSendThread::listFolder(const QString &path)
+{
+    // Qt's default listing: files and folders mixed, no hidden entries,
+    // sorted by name without regard to case.
+    return QDir(path).entryInfoList();
+}
+
+void CSendThread::FilesInfo(QStandardItem *item, QString path)
+{
+    Q_UNUSED(item)
+    const QFileInfo info(QDir::cleanPath(path));
+    if (info.isFile()) {
+        ++m_uFileCount;
+        m_uTotalBytes += quint64(info.size());
+    } else if (info.isDir()) {
+        FilesInfo_dir(info.filePath());
+    }
+}
+
+void CSendThread::FilesInfo_dir(QString path)
+{
+    // Walked with an explicit stack: the thread's stack is small, and a
+    // folder linked into itself is not entered again.
+    QVector<FolderCursor> stack;
+    auto push = [&stack](const QString &dir) {
+        const QString canonical = QFileInfo(dir).canonicalFilePath();
+        for (const FolderCursor &c : stack) {
+            if (c.canonicalPath == canonical)
+                return;
+        }
+        stack.append({ dir, canonical, listFolder(dir), 0 });
+    };
+    push(path);
+    while (!stack.isEmpty()) {
+        FolderCursor &top = stack.last();
+        if (top.index >= top.entries.size()) {
+            stack.removeLast();
+            continue;
+        }
+        const QFileInfo entry = top.entries.at(top.index++);
+        if (isDotEntry(entry))
+            continue;
+        if (entry.isFile()) {
+            ++m_uFileCount;
+            m_uTotalBytes += quint64(entry.size());
+        } else if (entry.isDir()) {
+            push(entry.filePath());
+        }
+    }
+}
+
+void CSendThread::run()
+{
+    m_uFileCount = 0;
+    m_uTotalBytes = 0;
+    for (int row = 0; row < m_entries.rowCount(); ++row)
+        FilesInfo(m_entries.item(row), m_entries.item(row)->text());
+
+    delete m_pSocket;
+    m_pSocket = new QTcpSocket(this);
+    m_pSocket->setReadBufferSize(MaxReceiveBuffer);
+    connect(m_pSocket, &QAbstractSocket::errorOccurred, this, &CSendThread::SockError,
+            Qt::QueuedConnection);
+    connect(m_pSocket, &QTcpSocket::connected, this, &CSendThread::SockConnected,
+            Qt::QueuedConnection);
+    connect(m_pSocket, &QTcpSocket::readyRead, this, &CSendThread::ReadyRead, Qt::QueuedConnection);
+    connect(this, &CSendThread::Step, this, &CSendThread::NextStep, Qt::QueuedConnection);
+
+    emit SetText(tr("Connecting..."));
+    m_pSocket->connectToHost(m_sHost, m_uPort, QIODevice::ReadWrite,
+                             QAbstractSocket::AnyIPProtocol);
+    exec();
+
+    if (!m_bEnded) // the loop was ended from outside
+        finish(false, QString());
+    disconnect(this, &CSendThread::Step, this, &CSendThread::NextStep);
+    delete m_pSocket;
+    m_pSocket = nullptr;
+    // Hand the object back, so its owner can delete it once finished() is in.
+    moveToThread(m_pHomeThread);
+}
+
+bool CSendThread::writeFrame(const char *frame, int length)
+{
+    if (!m_pSocket || m_pSocket->state() != QAbstractSocket::ConnectedState) {
+        fail(tr("Connection lost."));
+        return false;
+    }
+    if (m_pSocket->write(frame, length) != length) {
+        fail(m_pSocket->errorString());
+        return false;
+    }
+    while (m_pSocket->bytesToWrite() > 0) {
+        if (!m_pSocket->waitForBytesWritten(m_iWriteTimeout)) {
+            const bool timedOut = m_pSocket->state() == QAbstractSocket::ConnectedState;
+            qDebug() << Q_FUNC_INFO << "write failed," << m_pSocket->bytesToWrite()
+                     << "bytes pending";
+            fail(timedOut ? tr("The printer does not take the data (write timed out).")
+                          : m_pSocket->errorString());
+            return false;
+        }
+    }
+    return true;
+}
+
+bool CSendThread::SEND(const char *frame, int length)
+{
+    if (!writeFrame(frame, length))
+        return false;
+    emit Bytes(uint(length));
+    return true;
+}
+
+bool CSendThread::sendWord(int type, const QByteArray &payload, bool withPayload)
+{
+    CWord word;
+    word.FromChar(withPayload ? payload.constData() : nullptr, payload.size(), type);
+    return SEND(word.frame(), word.totalLength());
+}
+
+void CSendThread::SockConnected()
+{
+    if (m_bEnded)
+        return;
+    const QByteArray count = QByteArray::number(m_uFileCount);
+    const QByteArray total = QByteArray::number(m_uTotalBytes);
+    // The two counts carry their terminating NUL inside the payload.
+    if (!sendWord(wordHostName, QHostInfo::localHostName().toUtf8())
+        || !sendWord(wordFileCount, QByteArray(count.constData(), count.size() + 1))
+        || !sendWord(wordTotalSize, QByteArray(total.constData(), total.size() + 1))
+        || !sendWord(wordInfoEnd, QByteArray(), false))
+        return;
+    emit SetText(tr("Wait for acceptance..."));
+}
+
+void CSendThread::ReadyRead()
+{
+    while (!m_bEnded && m_pSocket && m_pSocket->bytesAvailable() > 0) {
+        const qint64 room = MaxReceiveBuffer - m_receiveBuffer.size();
+        m_receiveBuffer.append(m_pSocket->read(room));
+        if (!ParseData())
+            return;
+    }
+}
+
+bool CSendThread::ParseData()
+{
+    while (!m_bEnded && !m_receiveBuffer.isEmpty()) {
+        int length = 0;
+        const CWord::Check check = CWord::checkFrame(
+            m_receiveBuffer.constData(), m_receiveBuffer.size(), MaxPrinterFrame, &length);
+        if (check == CWord::Check::Incomplete)
+            return true;
+        if (check == CWord::Check::Malformed) {
+            qDebug() << Q_FUNC_INFO << "malformed frame," << m_receiveBuffer.size()
+                     << "bytes buffered";
+            fail(tr("The printer sent data that is not a transfer frame."));
+            return false;
+        }
+        const QByteArray frame = m_receiveBuffer.left(length); // NUL-terminated copy
+        m_receiveBuffer.remove(0, length);
+        CWord word;
+        if (!word.FromChar(frame.constData())) {
+            fail(tr("The printer sent data that is not a transfer frame."));
+            return false;
+        }
+        handleFrame(word.type(), QByteArray(word.payload(), word.payloadLength()));
+    }
+    return !m_bEnded;
+}
+
+void CSendThread::handleFrame(char type, const QByteArray &payload)
+{
+    switch (type) {
+    case wordAccepted:
+        // Only the announcement is accepted; a repeated acceptance would
+        // start a second walk beside the first.
+        if (m_cStepState != stepIdle) {
+            qDebug() << Q_FUNC_INFO << "acceptance ignored in state" << m_cStepState;
+            return;
+        }
+        m_cStepState = stepWalk;
+        requestStep();
+        return;
+    case wordResumeAt:
+    case wordGo:
+        if (!m_bAwaitingGo) {
+            qDebug() << Q_FUNC_INFO << "go ignored: no file waits for it";
+            return;
+        }
+        m_bAwaitingGo = false;
+        if (type == wordResumeAt) {
+            bool ok = false;
+            const qint64 offset
+                = QString::fromLatin1(payload).trimmed().remove(QChar(0)).toLongLong(&ok);
+            m_iOffset = ok && offset > 0 ? offset : 0;
+        }
+        requestStep();
+        return;
+    case wordRestart:
+        resetWalk();
+        requestStep();
+        return;
+    case wordRefused:
+        emit SetText(tr("Refused "));
+        finish(false, tr("Refused "));
+        return;
+    case wordClose:
+        finish(false, tr("The printer closed the connection."));
+        return;
+    case ResumeCode:
+        if (m_bPaused) {
+            m_bPaused = false;
+            m_bPausedByUser = false;
+            resumeSteps();
+        }
+        return;
+    case PauseCode:
+        // The printer confirming the user's own pause leaves it the user's, so
+        // the user's resume still works.
+        emit SetText(tr("Paused "));
+        if (m_bPaused && m_bPausedByUser)
+            return;
+        m_bPaused = true;
+        m_bPausedByUser = false;
+        return;
+    case CancelCode:
+        emit SetText(tr("Canceled "));
+        finish(false, tr("Canceled "));
+        return;
+    default:
+        return; // codes the printer does not send are ignored
+    }
+}
+
+void CSendThread::requestStep()
+{
+    if (m_bEnded)
+        return;
+    if (m_bPaused) {
+        m_bStepWanted = true;
+        return;
+    }
+    if (m_bStepQueued)
+        return;
+    m_bStepQueued = true;
+    emit Step();
+}
+
+void CSendThread::resumeSteps()
+{
+    if (m_bStepWanted) {
+        m_bStepWanted = false;
+        requestStep();
+    }
+}
+
+void CSendThread::resetWalk()
+{
+    m_cStepState = stepWalk;
+    m_iRow = 0;
+    m_folderStack.clear();
+    m_iOffset = 0;
+    m_iCurrentFileSize = 0;
+    m_bAwaitingGo = false;
+    m_sCurrentFilePath.clear();
+    m_sCurrentFileName.clear();
+}
+
+void CSendThread::NextStep()
+{
+    m_bStepQueued = false;
+    if (m_bEnded)
+        return;
+    if (m_bPaused) {
+        m_bStepWanted = true;
+        return;
+    }
+
+    if (m_cStepState == stepSend) {
+        if (!m_bAwaitingGo)
+            sendPiece();
+        return;
+    }
+    if (m_cStepState != stepWalk)
+        return;
+
+    if (!m_folderStack.isEmpty()) {
+        FolderCursor &top = m_folderStack.last();
+        if (top.index >= top.entries.size()) {
+            m_folderStack.removeLast();
+            if (sendWord(wordFolderEnd, QByteArray(), false))
+                requestStep();
+            return;
+        }
+        const QFileInfo entry = top.entries.at(top.index++);
+        if (isDotEntry(entry))
+            requestStep();
+        else
+            handleEntry(entry.filePath());
+        return;
+    }
+
+    if (m_iRow >= m_entries.rowCount()) {
+        if (!sendWord(wordAllDone, QByteArray(), false))
+            return;
+        emit SetProgress(100);
+        finish(true, QString());
+        return;
+    }
+    const QString path = m_entries.item(m_iRow++)->text();
+    handleEntry(path);
+}
+
+bool CSendThread::pushFolder(const QString &path)
+{
+    const QString canonical = QFileInfo(path).canonicalFilePath();
+    for (const FolderCursor &c : qAsConst(m_folderStack)) {
+        if (c.canonicalPath == canonical)
+            return false;
+    }
+    m_folderStack.append({ path, canonical, listFolder(path), 0 });
+    return true;
+}
+
+void CSendThread::handleEntry(const QString &path)
+{
+    const QFileInfo info(QDir::cleanPath(path));
+    if (info.isFile()) {
+        m_sCurrentFilePath = info.filePath();
+        m_sCurrentFileName = info.fileName();
+        m_iCurrentFileSize = info.size();
+        if (!sendWord(wordFileName, m_sCurrentFileName.toUtf8())
+            || !sendWord(wordFileSize, QByteArray::number(m_iCurrentFileSize))
+            || !sendWord(wordFileReady, QByteArray(), false))
+            return;
+        m_cStepState = stepSend;
+        m_iOffset = 0;
+        m_bAwaitingGo = true;
+        return; // the printer's Go or ResumeAt starts the data
+    }
+    if (info.isDir()) {
+        // A folder linked into itself is walked only once.
+        const QString canonical = info.canonicalFilePath();
+        bool inside = false;
+        for (const FolderCursor &c : qAsConst(m_folderStack))
+            inside = inside || c.canonicalPath == canonical;
+        if (!inside) {
+            if (!sendWord(wordFolderName, info.fileName().toUtf8()))
+                return;
+            pushFolder(info.filePath());
+        }
+    }
+    // Vanished or special entries are skipped.
+    requestStep();
+}
+
+void CSendThread::sendPiece()
+{
+    if (m_iOffset >= m_iCurrentFileSize) {
+        if (!sendWord(wordFileEnd, QByteArray(), false))
+            return;
+        m_cStepState = stepWalk;
+        requestStep();
+        return;
+    }
+
+    // The file must still hold every byte that was announced; anything less
+    // is a read error, and the printer is told to drop the file.
+    QFile file(m_sCurrentFilePath);
+    char buffer[PieceSize];
+    const qint64 wanted = qMin<qint64>(PieceSize, m_iCurrentFileSize - m_iOffset);
+    qint64 got = -1;
+    if (file.open(QIODevice::ReadOnly) && file.seek(m_iOffset))
+        got = file.read(buffer, wanted);
+    if (got <= 0) {
+        qDebug() << Q_FUNC_INFO << "read failed at offset" << m_iOffset << "of"
+                 << m_iCurrentFileSize;
+        const QString text = tr("Cannot read %1: the upload is cancelled.").arg(m_sCurrentFileName);
+        CWord cancel;
+        cancel.FromChar(nullptr, 0, CancelCode);
+        if (writeFrame(cancel.frame(), cancel.totalLength()))
+            fail(text);
+        return;
+    }
+    file.close();
+
+    if (!sendWord(wordFileData, QByteArray::fromRawData(buffer, int(got))))
+        return;
+    m_iOffset += got;
+    const int percent = int(m_iOffset * 100 / m_iCurrentFileSize);
+    emit SetText(tr("Sending data... ") + QString::number(percent) + QLatin1Char('%'));
+    emit SetProgress(percent);
+    requestStep();
+}
+
+void CSendThread::ResPauCan(uchar code)
+{
+    if (m_bEnded)
+        return;
+    if (!m_pSocket || m_pSocket->state() == QAbstractSocket::UnconnectedState) {
+        finish(false, tr("Connection lost."));
+        return;
+    }
+    if (m_pSocket->state() != QAbstractSocket::ConnectedState) {
+        // Still connecting: nothing to pause yet, but a cancel ends it.
+        if (code == CancelCode)
+            finish(false, tr("Canceled "));
+        return;
+    }
+    CWord word;
+    switch (code) {
+    case ResumeCode:
+        if (!m_bPaused || !m_bPausedByUser)
+            return;
+        m_bPaused = false;
+        m_bPausedByUser = false;
+        word.FromChar(nullptr, 0, ResumeCode);
+        if (writeFrame(word.frame(), word.totalLength()))
+            resumeSteps();
+        return;
+    case PauseCode:
+        if (m_bPaused)
+            return;
+        m_bPaused = true;
+        m_bPausedByUser = true;
+        word.FromChar(nullptr, 0, PauseCode);
+        writeFrame(word.frame(), word.totalLength());
+        return;
+    case CancelCode:
+        word.FromChar(nullptr, 0, CancelCode);
+        if (writeFrame(word.frame(), word.totalLength()))
+            finish(false, tr("Canceled "));
+        return;
+    default:
+        return;
+    }
+}
+
+void CSendThread::Finish()
+{
+    if (m_bEnded)
+        return;
+    if (m_pSocket && m_pSocket->state() == QAbstractSocket::ConnectedState) {
+        CWord word;
+        word.FromChar(nullptr, 0, wordClose);
+        if (!SEND(word.frame(), word.totalLength()))
+            return;
+    }
+    finish(false, tr("Canceled "));
+}
+
+void CSendThread::SockError(QAbstractSocket::SocketError error)
+{
+    if (m_bEnded || !m_pSocket)
+        return;
+    qDebug() << Q_FUNC_INFO << "socket error" << error;
+    fail(m_pSocket->errorString());
+}
+
+void CSendThread::fail(const QString &text)
+{
+    if (m_bEnded)
+        return;
+    emit SetText(text);
+    finish(false, text);
+}
+
+void CSendThread::finish(bool success, const QString &text)
+{
+    if (m_bEnded)
+        return;
+    m_bEnded = true;
+    m_bSucceeded = success;
+    if (m_pSocket) {
+        m_pSocket->disconnect(this);
+        if (success)
+            m_pSocket->close();
+        else
+            m_pSocket->abort();
+    }
+    emit Outcome(success, text);
+    exit(0);
+}
