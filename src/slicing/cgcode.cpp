@@ -1,0 +1,262 @@
+#include "cgcode.h"
+
+#include "cglobalsettings.h"
+#include "profile.h"
+
+#include <QDeadlineTimer>
+#include <QDebug>
+#include <QFile>
+#include <QTextStream>
+
+#include <cmath>
+#include <memory>
+
+QMutex mutex;
+QWaitCondition waitAns;
+
+namespace {
+// Large blocks keep the read fast on files of hundreds of MB.
+const qint64 kBlockSize = 4 * 1024 * 1024;
+} // namespace
+
+CGCode::CGCode(profile *p, QObject *parent)
+    : QThread(parent),
+      m_gcodePath(CGlobalSettings::getTempPath() + QStringLiteral("/temp.gcode")),
+      m_profile(p),
+      m_settings(settingsFromProfile(p))
+{ }
+
+CGCode::~CGCode()
+{
+    stop();
+    layerAdded();
+    wait();
+}
+
+GCodeReaderSettings CGCode::settingsFromProfile(const profile *p)
+{
+    GCodeReaderSettings s;
+    if (!p)
+        return s;
+    const profilePreviewValues v = p->previewValues();
+    s.layerHeight = v.layerHeight;
+    s.halfWidth = v.machineWidth / 2;
+    s.halfDepth = v.machineDepth / 2;
+    for (int i = 0; i < 3; ++i) {
+        s.extruderOffsetX[i] = v.extruderOffsetX[i];
+        s.extruderOffsetY[i] = v.extruderOffsetY[i];
+    }
+    return s;
+}
+
+void CGCode::stop()
+{
+    m_stop = true;
+}
+
+void CGCode::layerAdded()
+{
+    QMutexLocker lock(&mutex);
+    m_answered = true;
+    waitAns.wakeAll();
+}
+
+void CGCode::setLayerCount(int count)
+{
+    m_expectedLayers = count;
+    if (m_profile)
+        setReaderSettings(settingsFromProfile(m_profile));
+}
+
+void CGCode::setReaderSettings(const GCodeReaderSettings &settings)
+{
+    QMutexLocker lock(&m_settingsMutex);
+    m_settings = settings;
+}
+
+GCodeReaderSettings CGCode::readerSettings() const
+{
+    QMutexLocker lock(&m_settingsMutex);
+    return m_settings;
+}
+
+int CGCode::progressOf(int layer) const
+{
+    return int(float(layer) / float(m_expectedLayers.load()) * 100.0f);
+}
+
+void CGCode::prepareReader()
+{
+    m_reader.setSettings(readerSettings());
+    m_reader.setStopFlag(&m_stop);
+    m_reader.setLayerClosedHandler([this](int closed) {
+        if (!m_stop && m_expectedLayers != 0)
+            emit SetProgress(progressOf(closed));
+    });
+    m_reader.begin();
+    m_layers.clear();
+}
+
+void CGCode::run()
+{
+    m_stop = false;
+    loadFile();
+    m_stop = true;
+}
+
+void CGCode::updateGCode()
+{
+    if (isRunning()) {
+        qDebug() << Q_FUNC_INFO << "the loader thread is running";
+        return;
+    }
+    m_stop = false;
+    loadFile();
+    m_stop = true;
+}
+
+void CGCode::loadFile()
+{
+    QFile file(m_gcodePath);
+    if (!file.open(QIODevice::ReadOnly)) {
+        qDebug() << Q_FUNC_INFO << m_gcodePath + QStringLiteral(" doesn't exist");
+        return;
+    }
+    emit SetStatusMessage(tr("Rendering layers (please wait)..."));
+    prepareReader();
+    QByteArray block;
+    while (!m_stop) {
+        block.resize(int(kBlockSize));
+        const qint64 got = file.read(block.data(), kBlockSize);
+        if (got <= 0)
+            break;
+        m_reader.feed(block.constData(), got);
+    }
+    handOff();
+    file.close();
+}
+
+void CGCode::load(QTextStream *stream)
+{
+    prepareReader();
+    QString line;
+    while (!m_stop && stream->readLineInto(&line)) {
+        const QByteArray bytes = line.toLocal8Bit();
+        m_reader.readLine(bytes.constData(), bytes.size());
+    }
+    handOff();
+}
+
+bool CGCode::askAndWait(const std::function<void()> &ask)
+{
+    QMutexLocker lock(&mutex);
+    m_answered = false;
+    ask();
+    if (m_stop)
+        return true;
+    QDeadlineTimer deadline(m_answerTimeout);
+    // Only this loader's answer ends the wait; a stop ends it at the next wake.
+    while (!m_answered && !m_stop) {
+        if (!waitAns.wait(&mutex, deadline) && !m_answered) {
+            m_stop = true;
+            return false;
+        }
+    }
+    return true;
+}
+
+void CGCode::postLayer(int index)
+{
+    // The queued call owns the copy: it lives until the slots have run, also
+    // when this thread has given up waiting or ended meanwhile.
+    auto copy = std::make_shared<GCodeLayer>(m_layers.at(index));
+    QMetaObject::invokeMethod(
+        this, [this, copy]() { emit SetGCodeLayer(copy.get()); }, Qt::QueuedConnection);
+}
+
+void CGCode::handOff()
+{
+    if (!m_reader.finish()) {
+        qDebug() << Q_FUNC_INFO << "stop layer rendering";
+        return;
+    }
+    m_layers = m_reader.takeLayers();
+    m_largestExtrusion = m_reader.largestExtrusion();
+    m_dwellTime = m_reader.dwellMinutes();
+    if (m_expectedLayers != 0)
+        emit SetProgress(100);
+
+    const int pathCount = CGCodeReader::pathCount(m_layers, &m_stop);
+    if (pathCount < 0) {
+        qDebug() << Q_FUNC_INFO << "stop layer rendering";
+        return;
+    }
+
+    emit SetStatusMessage(tr("Rendering layers..."));
+    // Called on the loader's own thread (updateGCode): the receivers run
+    // during each emission, so there is nothing to wait for.
+    const bool threaded = QThread::currentThread() == this;
+    if (!threaded) {
+        emit SetPathCount(pathCount);
+        for (int n = 0; n < m_layers.size() && !m_stop; ++n) {
+            GCodeLayer copy = m_layers.at(n);
+            emit SetGCodeLayer(&copy);
+            if (m_expectedLayers != 0 && !m_stop)
+                emit SetProgress(progressOf(n));
+        }
+        if (m_stop)
+            qDebug() << Q_FUNC_INFO << "stop layer rendering";
+        return;
+    }
+
+    if (!askAndWait([&] { emit SetPathCount(pathCount); }))
+        qDebug() << Q_FUNC_INFO << "Wait time out (alloc memory)";
+
+    for (int n = 0; n < m_layers.size() && !m_stop; ++n) {
+        const bool answered = askAndWait([&] {
+            postLayer(n);
+            if (m_expectedLayers != 0 && !m_stop)
+                emit SetProgress(progressOf(n));
+        });
+        if (!answered)
+            qDebug() << Q_FUNC_INFO << "Wait time out. Rendering layer i=" << n
+                     << "from:" << m_layers.size();
+    }
+    if (m_stop)
+        qDebug() << Q_FUNC_INFO << "stop layer rendering";
+}
+
+static QString lastWord(const QString &line, const QString &letter)
+{
+    QString found;
+    bool any = false;
+    const QStringList words = line.split(QLatin1Char(' '));
+    for (const QString &word : words) {
+        if (!letter.isEmpty() && word.startsWith(letter)) {
+            found = word;
+            any = true;
+        }
+    }
+    return any ? found.remove(letter) : QString();
+}
+
+int CGCode::getCodeInt(const QString &line, const QString &letter, bool *ok)
+{
+    bool readable = false;
+    const int value = lastWord(line, letter).toInt(&readable);
+    if (ok)
+        *ok = readable;
+    return readable ? value : 0;
+}
+
+float CGCode::getCodeFloat(const QString &line, const QString &letter, bool *ok)
+{
+    bool readable = false;
+    float value = lastWord(line, letter).toFloat(&readable);
+    // Not-a-number and infinities are no positions.
+    if (readable && !std::isfinite(value))
+        readable = false;
+    if (ok)
+        *ok = readable;
+    return readable ? value : 0.0f;
+}

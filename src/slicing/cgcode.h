@@ -1,0 +1,100 @@
+#pragma once
+
+#include "cgcodereader.h"
+#include "gcodelayer.h"
+#include "gcodereadersettings.h"
+
+#include <QMutex>
+#include <QString>
+#include <QThread>
+#include <QVector>
+#include <QWaitCondition>
+
+#include <atomic>
+
+class QTextStream;
+class profile;
+
+// Guard the layer hand-off between the loader thread and the main thread:
+// the loader holds `mutex` from just before it asks for an answer until it
+// waits on `waitAns`; the main thread answers under the same mutex.
+extern QMutex mutex;
+extern QWaitCondition waitAns;
+
+// Loads the engine's G-code ("temp.gcode" in the temp folder) in a worker
+// thread and hands the layers one by one to the main thread, waiting after
+// each until the receiver has built its meshes and called layerAdded().
+//
+// SetGCodeLayer is emitted on the thread the loader object lives in (the main
+// thread), from a queued call that owns the layer copy: the pointer is valid
+// while the connected slots run and freed right after, so receivers must live
+// in that thread and use it only during the call. The other signals come from
+// the worker thread and arrive queued.
+class CGCode : public QThread
+{
+    Q_OBJECT
+public:
+    explicit CGCode(profile *p, QObject *parent = nullptr);
+    // Stops, wakes and joins the thread: nothing it uses outlives it.
+    ~CGCode() override;
+
+    // Asks a running load to end at its next check.
+    void stop();
+    // The receiver's answer to SetPathCount or SetGCodeLayer.
+    void layerAdded();
+    // Called on the main thread before each start(): the engine's layer count
+    // (base of the progress) and a fresh copy of the profile values to read with.
+    void setLayerCount(int count);
+    // The profile values the reader uses; taken from the profile by setLayerCount.
+    void setReaderSettings(const GCodeReaderSettings &settings);
+    GCodeReaderSettings readerSettings() const;
+    static GCodeReaderSettings settingsFromProfile(const profile *p);
+
+    QString getGCodePath() const { return m_gcodePath; }
+    // Only while the thread is not running.
+    QVector<GCodeLayer> getLayers() const { return m_layers; }
+    float getLargestExtrusion() const { return m_largestExtrusion; }
+    float getDwellTime() const { return m_dwellTime; }
+    // Time-out of one wait for an answer, 60000 ms unless a test shortens it.
+    void setAnswerTimeout(int ms) { m_answerTimeout = ms; }
+
+    void loadFile();
+    void load(QTextStream *stream);
+
+    static int getCodeInt(const QString &line, const QString &letter, bool *ok);
+    static float getCodeFloat(const QString &line, const QString &letter, bool *ok);
+
+public slots:
+    // Loads on the calling thread, without waiting for answers.
+    void updateGCode();
+
+signals:
+    void SetStatusMessage(QString message);
+    void SetProgress(int progress);
+    void SetGCodeLayer(GCodeLayer *layer);
+    void SetPathCount(int pathCount);
+
+protected:
+    void run() override;
+
+private:
+    void prepareReader();
+    void handOff();
+    bool askAndWait(const std::function<void()> &ask);
+    void postLayer(int index);
+    int progressOf(int layer) const;
+
+    QString m_gcodePath;
+    profile *m_profile = nullptr;
+    QVector<GCodeLayer> m_layers;
+    float m_largestExtrusion = 0.0f;
+    float m_dwellTime = 0.0f;
+    std::atomic<bool> m_stop { false };
+    std::atomic<int> m_expectedLayers { 0 };
+
+    CGCodeReader m_reader;
+    mutable QMutex m_settingsMutex;
+    GCodeReaderSettings m_settings;
+    bool m_answered = false; // guarded by `mutex`
+    int m_answerTimeout = 60000;
+};

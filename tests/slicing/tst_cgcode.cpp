@@ -1,0 +1,378 @@
+#include "cgcode.h"
+#include "cglobalsettings.h"
+#include "profile.h"
+
+#include <QtTest>
+
+#include <memory>
+
+namespace {
+
+// A G-code text of `layers` layers, each with one outer wall of `segments` segments.
+QByteArray layeredGCode(int layers, int segments = 2)
+{
+    QByteArray out = "G92 E0\n";
+    float e = 0;
+    for (int l = 0; l < layers; ++l) {
+        const QByteArray z = QByteArray::number(0.2 * (l + 1));
+        out += ";LAYER:" + QByteArray::number(l) + "\nG0 X100 Y100 Z" + z + "\n;TYPE:WALL-OUTER\n";
+        for (int s = 1; s <= segments; ++s) {
+            e += 1;
+            out += "G1 X" + QByteArray::number(100 + s) + " Y100 E" + QByteArray::number(e) + "\n";
+        }
+    }
+    return out;
+}
+
+// Stands in for the view container: records what arrives and answers.
+class Receiver : public QObject
+{
+    Q_OBJECT
+public:
+    explicit Receiver(CGCode *loader) : m_loader(loader)
+    {
+        connect(loader, &CGCode::SetPathCount, this, &Receiver::pathCount);
+        connect(loader, &CGCode::SetGCodeLayer, this, &Receiver::layer);
+        connect(loader, &CGCode::SetProgress, this, [this](int p) { progress << p; });
+        connect(loader, &CGCode::SetStatusMessage, this,
+                [this](const QString &m) { messages << m; });
+    }
+
+    QList<int> pathCounts;
+    QList<int> layers;
+    QList<int> layerSegments;
+    QList<float> firstX;
+    QList<float> heights;
+    QList<int> progress;
+    QStringList messages;
+    // Number of the layer at which the receiver stops the loader instead of answering.
+    int stopAtLayer = -1;
+    bool answerPathCount = true;
+    bool answerLayers = true;
+
+public slots:
+    void pathCount(int n)
+    {
+        pathCounts << n;
+        if (answerPathCount)
+            m_loader->layerAdded();
+    }
+    void layer(GCodeLayer *l)
+    {
+        layers << l->number;
+        int segments = 0;
+        for (const GCodePath &p : qAsConst(l->paths))
+            if (p.pathType != 0 && p.moveType != 0)
+                segments += p.points.size() - 1;
+        layerSegments << segments;
+        firstX << l->paths.last().points.first().x;
+        heights << l->paths.last().height;
+        if (l->number == stopAtLayer) {
+            m_loader->stop();
+            // The answer comes later, as from a busy main thread.
+            QTimer::singleShot(100, m_loader, &CGCode::layerAdded);
+            return;
+        }
+        if (answerLayers)
+            m_loader->layerAdded();
+    }
+
+private:
+    CGCode *m_loader;
+};
+
+GCodeReaderSettings settings205()
+{
+    GCodeReaderSettings s;
+    s.layerHeight = 0.2f;
+    s.halfWidth = 102;
+    s.halfDepth = 102;
+    return s;
+}
+
+} // namespace
+
+class tst_CGCode : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void init();
+    void handOffAnswersEachLayerOnce();
+    void progress_data();
+    void progress();
+    void noLayerComment();
+    void stopWhileWaiting();
+    void answerTimeOut();
+    void missingFile();
+    void destroyedWhileWaiting();
+    void profileValuesTakenAtStart();
+    void loadOnCallingThread();
+    void codeWords_data();
+    void codeWords();
+
+private:
+    bool writeGCode(const QByteArray &text);
+    QString m_path;
+};
+
+void tst_CGCode::initTestCase()
+{
+    // A temp folder of this run only, so parallel tests never share temp.gcode.
+    const QString tmp = QDir::homePath() + QStringLiteral("/tmp");
+    QVERIFY(QDir().mkpath(tmp));
+    qputenv("TMPDIR", QFile::encodeName(tmp));
+    CGlobalSettings settings;
+    CGCode loader(nullptr);
+    m_path = loader.getGCodePath();
+    QVERIFY(m_path.startsWith(tmp));
+    QVERIFY(m_path.endsWith(QStringLiteral("/temp.gcode")));
+}
+
+void tst_CGCode::init()
+{
+    QFile::remove(m_path);
+}
+
+bool tst_CGCode::writeGCode(const QByteArray &text)
+{
+    QFile f(m_path);
+    return f.open(QIODevice::WriteOnly) && f.write(text) == text.size();
+}
+
+void tst_CGCode::handOffAnswersEachLayerOnce()
+{
+    QVERIFY(writeGCode(layeredGCode(200, 3)));
+    CGCode loader(nullptr);
+    loader.setReaderSettings(settings205());
+    Receiver r(&loader);
+    QSignalSpy finished(&loader, &QThread::finished);
+    // Repeated loads: a lost answer would hang one of them for a minute.
+    for (int round = 0; round < 5; ++round) {
+        r.layers.clear();
+        r.pathCounts.clear();
+        loader.setLayerCount(200);
+        loader.start();
+        QVERIFY(finished.wait(20000));
+        QTRY_COMPARE(r.layers.size(), 200);
+        QCOMPARE(r.pathCounts, QList<int>({ 600 }));
+        for (int i = 0; i < 200; ++i)
+            QCOMPARE(r.layers[i], i + 1);
+    }
+    QCOMPARE(r.layerSegments.first(), 3);
+    QCOMPARE(r.firstX.first(), -2.0f);
+    QCOMPARE(r.messages.mid(0, 2),
+             QStringList({ "Rendering layers (please wait)...", "Rendering layers..." }));
+    QCOMPARE(loader.getLayers().size(), 200);
+}
+
+void tst_CGCode::progress_data()
+{
+    QTest::addColumn<int>("fileLayers");
+    QTest::addColumn<int>("expected");
+    QTest::addColumn<QList<int>>("progress");
+
+    // Reading reports each layer closed by a comment, then 100; the hand-off restarts at 0.
+    QTest::newRow("as announced") << 4 << 4 << QList<int>({ 25, 50, 75, 100, 0, 25, 50, 75 });
+    QTest::newRow("more layers than announced")
+        << 4 << 2 << QList<int>({ 50, 100, 150, 100, 0, 50, 100, 150 });
+    QTest::newRow("nothing announced") << 4 << 0 << QList<int>();
+}
+
+void tst_CGCode::progress()
+{
+    QFETCH(int, fileLayers);
+    QFETCH(int, expected);
+    QFETCH(QList<int>, progress);
+
+    QVERIFY(writeGCode(layeredGCode(fileLayers)));
+    CGCode loader(nullptr);
+    Receiver r(&loader);
+    QSignalSpy finished(&loader, &QThread::finished);
+    loader.setLayerCount(expected);
+    loader.start();
+    QVERIFY(finished.wait(20000));
+    QTRY_COMPARE(r.layers.size(), fileLayers);
+    QCOMPARE(r.progress, progress);
+}
+
+void tst_CGCode::noLayerComment()
+{
+    QVERIFY(writeGCode("G1 X10 E1\nG1 X20 E2\n"));
+    CGCode loader(nullptr);
+    Receiver r(&loader);
+    QSignalSpy finished(&loader, &QThread::finished);
+    loader.setLayerCount(5);
+    loader.start();
+    QVERIFY(finished.wait(20000));
+    QCoreApplication::processEvents();
+    QCOMPARE(r.pathCounts, QList<int>({ 0 }));
+    QVERIFY(r.layers.isEmpty());
+    QCOMPARE(r.progress, QList<int>({ 100 }));
+}
+
+void tst_CGCode::stopWhileWaiting()
+{
+    QVERIFY(writeGCode(layeredGCode(10)));
+    CGCode loader(nullptr);
+    Receiver r(&loader);
+    r.stopAtLayer = 3;
+    QSignalSpy finished(&loader, &QThread::finished);
+    loader.setLayerCount(10);
+    loader.start();
+    // Ends on the late answer, long before the minute-long time-out.
+    QVERIFY(finished.wait(20000));
+    QCoreApplication::processEvents();
+    QCOMPARE(r.layers, QList<int>({ 1, 2, 3 }));
+}
+
+void tst_CGCode::answerTimeOut()
+{
+    QVERIFY(writeGCode(layeredGCode(3)));
+    CGCode loader(nullptr);
+    loader.setAnswerTimeout(200);
+    Receiver r(&loader);
+    r.answerPathCount = false;
+    QSignalSpy finished(&loader, &QThread::finished);
+    loader.setLayerCount(3);
+    loader.start();
+    QVERIFY(finished.wait(20000));
+    QCoreApplication::processEvents();
+    QCOMPARE(r.pathCounts.size(), 1);
+    QVERIFY(r.layers.isEmpty());
+}
+
+void tst_CGCode::missingFile()
+{
+    CGCode loader(nullptr);
+    Receiver r(&loader);
+    QSignalSpy finished(&loader, &QThread::finished);
+    loader.setLayerCount(3);
+    loader.start();
+    QVERIFY(finished.wait(20000));
+    QCoreApplication::processEvents();
+    QVERIFY(r.pathCounts.isEmpty());
+    QVERIFY(r.layers.isEmpty());
+    QVERIFY(r.messages.isEmpty());
+    QVERIFY(r.progress.isEmpty());
+}
+
+void tst_CGCode::destroyedWhileWaiting()
+{
+    QVERIFY(writeGCode(layeredGCode(10)));
+    for (bool answerPathCount : { false, true }) {
+        auto loader = std::make_unique<CGCode>(nullptr);
+        Receiver r(loader.get());
+        r.answerPathCount = answerPathCount;
+        r.answerLayers = false;
+        QSignalSpy pathCount(loader.get(), &CGCode::SetPathCount);
+        loader->setLayerCount(10);
+        loader->start();
+        QVERIFY(pathCount.wait(20000));
+        // Still waiting for an answer that never comes.
+        QVERIFY(loader->isRunning());
+        // The destructor stops, wakes and joins; a pending layer copy goes with it.
+        loader.reset();
+        QCoreApplication::processEvents();
+        QVERIFY(r.layers.size() <= 1);
+    }
+}
+
+void tst_CGCode::profileValuesTakenAtStart()
+{
+    QVERIFY(writeGCode(";LAYER:0\n;TYPE:FILL\nG1 X110 Y100 E1\nT1\nG1 X110 Y100 E2\n"));
+    profile p;
+    p.getBaseSettings()->LayerHeight = 0.3;
+    p.getPreferenceSettings()->MachineWidth = 205;
+    p.getPreferenceSettings()->MachineDepth = 150;
+    p.getPreferenceSettings()->ExtruderOffset_X[0] = 10.0f;
+    p.getPreferenceSettings()->ExtruderOffset_Y[0] = -5.0f;
+
+    CGCode loader(&p);
+    Receiver r(&loader);
+    QSignalSpy finished(&loader, &QThread::finished);
+    QList<glm::vec3> points;
+    connect(&loader, &CGCode::SetGCodeLayer, this, [&](GCodeLayer *l) {
+        for (const GCodePath &path : qAsConst(l->paths))
+            for (const glm::vec3 &pt : path.points)
+                points << pt;
+    });
+    // Changed after construction: the values count from setLayerCount on.
+    p.getPreferenceSettings()->MachineWidth = 200;
+    loader.setLayerCount(1);
+    loader.start();
+    QVERIFY(finished.wait(20000));
+    QTRY_COMPARE(r.layers.size(), 1);
+    QCOMPARE(r.heights.first(), 0.3f);
+    QCOMPARE(points.last(), glm::vec3(20.0f, 20.0f, 0.0f));
+    QCOMPARE(points[points.size() - 2], glm::vec3(10.0f, 25.0f, 0.0f));
+}
+
+void tst_CGCode::loadOnCallingThread()
+{
+    QVERIFY(writeGCode(layeredGCode(3)));
+    CGCode loader(nullptr);
+    loader.setAnswerTimeout(60000);
+    Receiver r(&loader);
+    QElapsedTimer clock;
+    clock.start();
+    loader.updateGCode();
+    // Everything arrived during the call, with nothing to wait for.
+    QCOMPARE(r.pathCounts, QList<int>({ 6 }));
+    QCOMPARE(r.layers, QList<int>({ 1, 2, 3 }));
+    QVERIFY(clock.elapsed() < 30000);
+}
+
+void tst_CGCode::codeWords_data()
+{
+    QTest::addColumn<QString>("line");
+    QTest::addColumn<QString>("letter");
+
+    QTest::newRow("plain") << "G1 X10.5 Y2"
+                           << "X";
+    QTest::newRow("several") << "G1 X10 X20"
+                             << "X";
+    QTest::newRow("last unreadable") << "G1 X10 Xq"
+                                     << "X";
+    QTest::newRow("letter inside") << "G1 X1X5"
+                                   << "X";
+    QTest::newRow("negative") << "G1 E-2.5"
+                              << "E";
+    QTest::newRow("missing") << "G1 Y2"
+                             << "X";
+    QTest::newRow("bare") << "G1 X"
+                          << "X";
+    QTest::newRow("double blank") << "G1  X7"
+                                  << "X";
+    QTest::newRow("nan") << "G1 Xnan"
+                         << "X";
+    QTest::newRow("int word") << "M104 T1 S0"
+                              << "T";
+    QTest::newRow("float G") << "G1.5 X1"
+                             << "G";
+}
+
+void tst_CGCode::codeWords()
+{
+    QFETCH(QString, line);
+    QFETCH(QString, letter);
+
+    // The string helpers and the block reader agree on every word.
+    const QByteArray bytes = line.toLatin1();
+    const char c = letter.at(0).toLatin1();
+    bool ok = false;
+    float fast = 0;
+    const bool fastOk = CGCodeReader::wordFloat(bytes.constData(), bytes.size(), c, &fast);
+    const float slow = CGCode::getCodeFloat(line, letter, &ok);
+    QCOMPARE(ok, fastOk);
+    QCOMPARE(slow, fastOk ? fast : 0.0f);
+
+    int fastInt = 0;
+    const bool fastIntOk = CGCodeReader::wordInt(bytes.constData(), bytes.size(), c, &fastInt);
+    const int slowInt = CGCode::getCodeInt(line, letter, &ok);
+    QCOMPARE(ok, fastIntOk);
+    QCOMPARE(slowInt, fastIntOk ? fastInt : 0);
+}
+
+QTEST_GUILESS_MAIN(tst_CGCode)
+#include "tst_cgcode.moc"
