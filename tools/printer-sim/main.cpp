@@ -7,9 +7,13 @@
 
 #include <cstdio>
 
+#include "cameraservice.h"
 #include "misbehaviour.h"
+#include "rpcservice.h"
 #include "signalwatcher.h"
 #include "simlog.h"
+#include "simprinterstate.h"
+#include "transferservice.h"
 
 namespace {
 
@@ -101,10 +105,16 @@ int main(int argc, char *argv[])
             return fail(QStringLiteral("cannot create the trace folder"));
         SimLog::setTraceDir(QDir(parser.value(traceOpt)).absolutePath());
     }
-    const QString password = parser.value(passwordOpt);
-    Q_UNUSED(password)
-    Q_UNUSED(rpcPort)
-    Q_UNUSED(cameraPort)
+    // The printer's state behind remote control (TCP and serial) and the camera.
+    SimPrinterState printerState(storage, parser.value(passwordOpt));
+    RpcService rpcService(&printerState, misbehaviour);
+    if (!rpcService.listen(rpcPort))
+        return fail(
+            QStringLiteral("cannot listen for remote control: %1").arg(rpcService.errorString()));
+    CameraService cameraService(&printerState);
+    if (!cameraService.listen(cameraPort))
+        return fail(
+            QStringLiteral("cannot listen for the camera: %1").arg(cameraService.errorString()));
 
     SignalWatcher signalWatcher;
     if (!signalWatcher.isValid())
@@ -112,6 +122,8 @@ int main(int argc, char *argv[])
     QObject::connect(&signalWatcher, &SignalWatcher::terminate, &app, &QCoreApplication::quit);
 
     SimLog::line(QStringLiteral("storage: %1").arg(storage));
+    SimLog::line(QStringLiteral("rpc-port: %1").arg(rpcService.port()));
+    SimLog::line(QStringLiteral("camera-port: %1").arg(cameraService.port()));
     SimLog::line(QStringLiteral("ready"));
     const int rc = app.exec();
     SimLog::line(QStringLiteral("stopped"));

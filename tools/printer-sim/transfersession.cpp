@@ -1,0 +1,341 @@
+#include "transfersession.h"
+
+#include <QDir>
+#include <QTcpSocket>
+#include <QTimer>
+
+#include "cword.h"
+#include "simlog.h"
+
+namespace {
+// Unread bytes the session lets the socket hold; a stalled session stops
+// reading, and this bound makes the host's writes back up.
+constexpr qint64 ReadBufferSize = 64 * 1024;
+} // namespace
+
+TransferSession::TransferSession(QTcpSocket *socket, const QString &storage,
+                                 const Misbehaviour &misbehaviour, int number, QObject *parent)
+    : QObject(parent), m_pSocket(socket), m_storage(storage), m_misbehaviour(misbehaviour)
+{
+    m_pSocket->setParent(this);
+    m_pSocket->setReadBufferSize(ReadBufferSize);
+    connect(m_pSocket, &QTcpSocket::readyRead, this, &TransferSession::onReadyRead);
+    connect(m_pSocket, &QTcpSocket::disconnected, this, &TransferSession::onDisconnected);
+    if (!SimLog::traceDir().isEmpty()) {
+        m_trace.setFileName(
+            QStringLiteral("%1/transfer-%2.bin").arg(SimLog::traceDir()).arg(number));
+        m_trace.open(QIODevice::WriteOnly | QIODevice::Truncate);
+    }
+    SimLog::line(QStringLiteral("transfer: connected %1").arg(number));
+}
+
+TransferSession::~TransferSession() = default;
+
+QString TransferSession::text(const QByteArray &payload)
+{
+    QByteArray bytes = payload;
+    const int nul = bytes.indexOf('\0');
+    if (nul >= 0)
+        bytes.truncate(nul);
+    return QString::fromUtf8(bytes);
+}
+
+bool TransferSession::isSafeName(const QString &name)
+{
+    return !name.isEmpty() && name != QLatin1String(".") && name != QLatin1String("..")
+        && !name.contains(QLatin1Char('/')) && !name.contains(QChar(0));
+}
+
+QString TransferSession::currentFolder() const
+{
+    QString path = m_storage;
+    for (const QString &folder : m_folders)
+        path += QLatin1Char('/') + folder;
+    return path;
+}
+
+void TransferSession::sendRaw(const QByteArray &bytes)
+{
+    if (m_pSocket->state() == QAbstractSocket::ConnectedState)
+        m_pSocket->write(bytes);
+}
+
+void TransferSession::send(char type, const QByteArray &payload, bool withPayload)
+{
+    CWord word;
+    word.FromChar(withPayload ? payload.constData() : nullptr, payload.size(), type);
+    sendRaw(QByteArray(word.frame(), word.totalLength()));
+}
+
+void TransferSession::end(const QString &event)
+{
+    if (m_ended)
+        return;
+    m_ended = true;
+    if (m_file.isOpen())
+        m_file.close();
+    if (!event.isEmpty())
+        SimLog::line(event);
+    m_pSocket->disconnectFromHost();
+}
+
+void TransferSession::onDisconnected()
+{
+    if (m_file.isOpen())
+        m_file.close();
+    SimLog::line(QStringLiteral("transfer: disconnected"));
+    deleteLater();
+}
+
+void TransferSession::onReadyRead()
+{
+    while (!m_ended && !m_stalled && m_pSocket->bytesAvailable() > 0) {
+        const QByteArray bytes = m_pSocket->read(ReadBufferSize);
+        if (m_trace.isOpen()) {
+            m_trace.write(bytes);
+            m_trace.flush();
+        }
+        m_buffer.append(bytes);
+        while (!m_ended && !m_stalled && !m_buffer.isEmpty()) {
+            int length = 0;
+            const CWord::Check check = CWord::checkFrame(m_buffer.constData(), m_buffer.size(),
+                                                         CWord::MaxFrameSize, &length);
+            if (check == CWord::Check::Incomplete)
+                break;
+            if (check == CWord::Check::Malformed) {
+                end(QStringLiteral("error: malformed frame from the host"));
+                return;
+            }
+            const QByteArray frame = m_buffer.left(length);
+            m_buffer.remove(0, length);
+            CWord word;
+            if (!word.FromChar(frame.constData())) {
+                end(QStringLiteral("error: malformed frame from the host"));
+                return;
+            }
+            if (!handleFrame(word.type(), QByteArray(word.payload(), word.payloadLength())))
+                return;
+        }
+    }
+}
+
+bool TransferSession::handleFrame(char type, const QByteArray &payload)
+{
+    const bool silent = m_misbehaviour.has(QStringLiteral("silent"));
+
+    // After asking for a restart, frames the host sent before it saw the
+    // request still arrive; the walk begins again with the first entry.
+    if (m_restarting) {
+        if (type != wordFileName && type != wordFolderName && type != wordClose
+            && type != CancelCode)
+            return true;
+        m_restarting = false;
+        m_folders.clear();
+        if (m_file.isOpen())
+            m_file.close();
+    }
+
+    switch (type) {
+    case wordHostName:
+        SimLog::line(QStringLiteral("transfer: host %1").arg(text(payload)));
+        return true;
+    case wordFileCount:
+    case wordTotalSize:
+        SimLog::line(
+            QStringLiteral("transfer: %1 %2")
+                .arg(type == wordFileCount ? QStringLiteral("files") : QStringLiteral("bytes"),
+                     text(payload)));
+        return true;
+    case wordInfoEnd:
+        m_announced = true;
+        if (!silent)
+            answerAnnouncement();
+        return !m_ended;
+    case wordFolderName: {
+        const QString name = text(payload);
+        if (!isSafeName(name)) {
+            send(CancelCode);
+            end(QStringLiteral("error: unsafe folder name refused"));
+            return false;
+        }
+        m_folders << name;
+        QDir().mkpath(currentFolder());
+        SimLog::line(QStringLiteral("transfer: folder %1").arg(m_folders.join(QLatin1Char('/'))));
+        return true;
+    }
+    case wordFolderEnd:
+        if (!m_folders.isEmpty())
+            m_folders.removeLast();
+        return true;
+    case wordFileName:
+        m_fileName = text(payload);
+        if (!isSafeName(m_fileName)) {
+            send(CancelCode);
+            end(QStringLiteral("error: unsafe file name refused"));
+            return false;
+        }
+        return true;
+    case wordFileSize:
+        m_fileSize = text(payload).toLongLong();
+        return true;
+    case wordFileReady:
+        ++m_filesAnnounced;
+        SimLog::line(QStringLiteral("transfer: announced %1 %2").arg(m_fileName).arg(m_fileSize));
+        if (!silent)
+            answerFileReady();
+        return !m_ended;
+    case wordFileData:
+        onFileData(payload);
+        return !m_ended;
+    case wordFileEnd: {
+        const qint64 size = m_file.size();
+        m_file.close();
+        QStringList rel = m_folders;
+        rel << m_fileName;
+        SimLog::line(QStringLiteral("stored: %1 %2").arg(rel.join(QLatin1Char('/'))).arg(size));
+        return true;
+    }
+    case wordAllDone:
+        end(QStringLiteral("upload: done"));
+        return false;
+    case wordClose:
+        end(QStringLiteral("upload: closed by host"));
+        return false;
+    case PauseCode:
+        SimLog::line(QStringLiteral("transfer: host paused"));
+        if (!silent)
+            send(PauseCode); // acknowledged
+        return true;
+    case ResumeCode:
+        SimLog::line(QStringLiteral("transfer: host resumed"));
+        if (!silent)
+            send(ResumeCode);
+        return true;
+    case CancelCode:
+        end(QStringLiteral("upload: cancelled by host"));
+        return false;
+    default:
+        SimLog::line(QStringLiteral("transfer: ignored frame type %1").arg(int(type)));
+        return true;
+    }
+}
+
+void TransferSession::answerAnnouncement()
+{
+    if (m_misbehaviour.has(QStringLiteral("refuse"))) {
+        send(wordRefused);
+        end(QStringLiteral("upload: refused"));
+        return;
+    }
+    if (m_misbehaviour.has(QStringLiteral("garbage-header"))) {
+        sendRaw(QByteArray("GARBAGE-GARBAGE-GARBAGE\n"));
+        SimLog::line(QStringLiteral("transfer: sent garbage"));
+        return;
+    }
+    if (m_misbehaviour.has(QStringLiteral("long-frame"))) {
+        // Claims 50 bytes but carries the header of a 7-byte frame.
+        sendRaw(QByteArray("50\t1\n\x08\0X", 7));
+        SimLog::line(QStringLiteral("transfer: sent a frame longer than its data"));
+        return;
+    }
+    send(wordAccepted);
+}
+
+void TransferSession::answerFileReady()
+{
+    const QString path = currentFolder() + QLatin1Char('/') + m_fileName;
+    qint64 offset = 0;
+    if (m_filesAnnounced == 1 && m_misbehaviour.has(QStringLiteral("resume-at")))
+        offset = m_misbehaviour.value(QStringLiteral("resume-at"));
+
+    m_file.setFileName(path);
+    const QIODevice::OpenMode mode
+        = offset > 0 ? QIODevice::ReadWrite : QIODevice::WriteOnly | QIODevice::Truncate;
+    if (!m_file.open(mode) || (offset > 0 && (!m_file.resize(offset) || !m_file.seek(offset)))) {
+        send(CancelCode);
+        end(QStringLiteral("error: cannot store %1").arg(m_fileName));
+        return;
+    }
+
+    auto go = [this, offset]() {
+        if (m_ended)
+            return;
+        if (offset > 0) {
+            SimLog::line(QStringLiteral("transfer: resume %1 at %2").arg(m_fileName).arg(offset));
+            send(wordResumeAt, QByteArray::number(offset), true);
+        } else {
+            send(wordGo);
+            if (m_misbehaviour.has(QStringLiteral("double-go")))
+                send(wordGo);
+        }
+    };
+    const qint64 delay = m_misbehaviour.value(QStringLiteral("go-delay"));
+    if (delay > 0)
+        QTimer::singleShot(int(delay), this, go);
+    else
+        go();
+}
+
+void TransferSession::onFileData(const QByteArray &data)
+{
+    if (!m_file.isOpen() || m_file.write(data) != data.size()) {
+        send(CancelCode);
+        end(QStringLiteral("error: data without a file, or the file cannot be written"));
+        return;
+    }
+    m_dataBytes += data.size();
+    afterData();
+}
+
+void TransferSession::afterData()
+{
+    auto due = [this](const char *name) {
+        const QString key = QLatin1String(name);
+        if (!m_misbehaviour.has(key) || m_triggered.contains(key)
+            || m_dataBytes < m_misbehaviour.value(key))
+            return false;
+        m_triggered << key;
+        return true;
+    };
+
+    if (due("drop-at")) {
+        SimLog::line(QStringLiteral("transfer: dropping the connection"));
+        m_ended = true;
+        m_pSocket->abort();
+        return;
+    }
+    if (due("close-at")) {
+        send(wordClose);
+        end(QStringLiteral("upload: closed by printer"));
+        return;
+    }
+    if (due("cancel-at")) {
+        send(CancelCode);
+        end(QStringLiteral("upload: cancelled by printer"));
+        return;
+    }
+    if (due("stall-at")) {
+        m_stalled = true;
+        SimLog::line(QStringLiteral("transfer: stalled"));
+        return;
+    }
+    if (due("restart-at")) {
+        m_restarting = true;
+        if (m_file.isOpen())
+            m_file.close();
+        send(wordRestart);
+        SimLog::line(QStringLiteral("transfer: restart"));
+        return;
+    }
+    if (due("pause-at")) {
+        send(PauseCode);
+        SimLog::line(QStringLiteral("transfer: printer paused"));
+        const int ms = int(m_misbehaviour.value(QStringLiteral("pause-ms"), 300));
+        QTimer::singleShot(ms, this, [this]() {
+            if (m_ended)
+                return;
+            send(ResumeCode);
+            SimLog::line(QStringLiteral("transfer: printer resumed"));
+        });
+    }
+}

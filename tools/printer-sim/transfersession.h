@@ -1,0 +1,55 @@
+#pragma once
+
+#include <QByteArray>
+#include <QFile>
+#include <QObject>
+#include <QStringList>
+
+#include "misbehaviour.h"
+
+class QTcpSocket;
+
+// One upload on the file-transfer port, played from the printer's side:
+// answers the announcement, each file's readiness, stores what arrives and
+// acknowledges the host's pause and resume. Deletes itself when the
+// connection ends.
+class TransferSession : public QObject
+{
+    Q_OBJECT
+public:
+    TransferSession(QTcpSocket *socket, const QString &storage, const Misbehaviour &misbehaviour,
+                    int number, QObject *parent = nullptr);
+    ~TransferSession() override;
+
+private:
+    void onReadyRead();
+    void onDisconnected();
+    bool handleFrame(char type, const QByteArray &payload);
+    void answerAnnouncement();
+    void answerFileReady();
+    void onFileData(const QByteArray &data);
+    void afterData();
+    void send(char type, const QByteArray &payload = QByteArray(), bool withPayload = false);
+    void sendRaw(const QByteArray &bytes);
+    void end(const QString &event);
+    QString currentFolder() const;
+    static bool isSafeName(const QString &name);
+    static QString text(const QByteArray &payload);
+
+    QTcpSocket *m_pSocket;
+    QString m_storage;
+    Misbehaviour m_misbehaviour;
+    QByteArray m_buffer;
+    QFile m_trace;
+    QStringList m_folders;
+    QString m_fileName;
+    qint64 m_fileSize = 0;
+    QFile m_file;
+    int m_filesAnnounced = 0;
+    qint64 m_dataBytes = 0;
+    bool m_announced = false;
+    bool m_stalled = false;
+    bool m_restarting = false;
+    bool m_ended = false;
+    QStringList m_triggered;
+};
