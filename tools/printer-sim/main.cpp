@@ -116,12 +116,18 @@ int main(int argc, char *argv[])
         return fail(
             QStringLiteral("cannot listen for the camera: %1").arg(cameraService.errorString()));
 
+    TransferService transfer(storage, misbehaviour);
+    if (!transfer.listen(transferPort))
+        return fail(
+            QStringLiteral("cannot listen for file transfer: %1").arg(transfer.errorString()));
+
     SignalWatcher signalWatcher;
     if (!signalWatcher.isValid())
         return fail(QStringLiteral("cannot watch for termination signals"));
     QObject::connect(&signalWatcher, &SignalWatcher::terminate, &app, &QCoreApplication::quit);
 
     SimLog::line(QStringLiteral("storage: %1").arg(storage));
+    SimLog::line(QStringLiteral("transfer-port: %1").arg(transfer.port()));
     SimLog::line(QStringLiteral("rpc-port: %1").arg(rpcService.port()));
     SimLog::line(QStringLiteral("camera-port: %1").arg(cameraService.port()));
     SimLog::line(QStringLiteral("ready"));
