@@ -1,0 +1,106 @@
+// Writes a triangle file for the slicing engine benchmark: one block of a generated model.
+//   vellumslice_model sphere <facets> <diameter mm> <file>
+//   vellumslice_model torus <facets> <outer diameter mm> <file>
+// Prints the number of facets written.
+
+#include <QDataStream>
+#include <QFile>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+namespace {
+
+struct V
+{
+    float x, y, z;
+};
+
+const double kPi = 3.14159265358979323846;
+
+void quad(std::vector<V> &t, V a, V b, V c, V d)
+{
+    t.insert(t.end(), { a, b, c, a, c, d });
+}
+
+// UV sphere standing on the platform, facets counter-clockwise from outside.
+std::vector<V> sphere(int facets, double radius)
+{
+    const int stacks = std::max(2, int(std::lround(std::sqrt(facets / 4.0))));
+    const int slices = 2 * stacks;
+    auto at = [&](int i, int j) -> V {
+        const double theta = kPi * i / stacks - kPi / 2, phi = 2 * kPi * (j % slices) / slices;
+        if (i == 0)
+            return { 0, 0, 0 };
+        if (i == stacks)
+            return { 0, 0, float(2 * radius) };
+        return { float(radius * std::cos(theta) * std::cos(phi)),
+                 float(radius * std::cos(theta) * std::sin(phi)),
+                 float(radius + radius * std::sin(theta)) };
+    };
+    std::vector<V> t;
+    for (int i = 0; i < stacks; ++i) {
+        for (int j = 0; j < slices; ++j) {
+            const V a = at(i, j), b = at(i, j + 1), c = at(i + 1, j + 1), d = at(i + 1, j);
+            if (i == 0)
+                t.insert(t.end(), { a, c, d });
+            else if (i == stacks - 1)
+                t.insert(t.end(), { a, b, c });
+            else
+                quad(t, a, b, c, d);
+        }
+    }
+    return t;
+}
+
+// Torus lying on the platform: tube radius a quarter of the outer radius.
+std::vector<V> torus(int facets, double outerRadius)
+{
+    const double r = outerRadius / 4, major = outerRadius - r;
+    const int around = std::max(3, int(std::lround(std::sqrt(facets / 2.0 * 4))));
+    const int tube = std::max(3, facets / 2 / around);
+    auto at = [&](int i, int j) -> V {
+        const double u = 2 * kPi * (i % around) / around, v = 2 * kPi * (j % tube) / tube;
+        const double d = major + r * std::cos(v);
+        return { float(d * std::cos(u)), float(d * std::sin(u)), float(r + r * std::sin(v)) };
+    };
+    std::vector<V> t;
+    for (int i = 0; i < around; ++i)
+        for (int j = 0; j < tube; ++j)
+            quad(t, at(i, j), at(i + 1, j), at(i + 1, j + 1), at(i, j + 1));
+    return t;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (argc != 5) {
+        std::fprintf(stderr, "usage: %s sphere|torus <facets> <diameter mm> <file>\n", argv[0]);
+        return 2;
+    }
+    const int facets = std::atoi(argv[2]);
+    const double diameter = std::atof(argv[3]);
+    std::vector<V> t;
+    if (std::strcmp(argv[1], "sphere") == 0)
+        t = sphere(facets, diameter / 2);
+    else if (std::strcmp(argv[1], "torus") == 0)
+        t = torus(facets, diameter / 2);
+    else
+        return 2;
+    QFile file(QString::fromLocal8Bit(argv[4]));
+    if (!file.open(QIODevice::WriteOnly)) {
+        std::fprintf(stderr, "cannot write %s\n", argv[4]);
+        return 1;
+    }
+    QDataStream out(&file);
+    out.setByteOrder(QDataStream::LittleEndian);
+    out.setFloatingPointPrecision(QDataStream::SinglePrecision);
+    out << qint32(t.size());
+    for (const V &v : t)
+        out << v.x << v.y << v.z;
+    std::printf("%zu\n", t.size() / 3);
+    return out.status() == QDataStream::Ok ? 0 : 1;
+}

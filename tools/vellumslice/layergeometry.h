@@ -1,0 +1,42 @@
+#pragma once
+
+#include <clipper.hpp>
+#include <vector>
+
+namespace Vellum {
+
+// One connected piece of a layer: its outline (outer contour first, then its holes), the wall
+// loops and the area inside the walls.
+struct Island
+{
+    ClipperLib::Paths outline;
+    std::vector<ClipperLib::Paths> walls; // walls[0] is the outer wall
+    ClipperLib::Paths inner; // inside the innermost wall: skin and infill go here
+};
+
+// What one extruder block prints on one layer.
+struct BlockLayer
+{
+    std::vector<Island> islands;
+    ClipperLib::Paths inner; // all islands' inner areas (they never overlap)
+    ClipperLib::Paths outline;
+};
+
+// Turns cut outlines into islands with walls. Clipper does every union and offset.
+class LayerGeometry
+{
+public:
+    // Outline points closer than this (micrometres) to the line through their neighbours go:
+    // far below what a nozzle can draw, and it keeps dense meshes from flooding the G-code.
+    static constexpr double kResolutionUm = 5.0;
+
+    static void build(const ClipperLib::Paths &cut, int insetCount, ClipperLib::cInt lineWidth,
+                      BlockLayer *out);
+
+    static ClipperLib::Paths offset(const ClipperLib::Paths &in, double delta,
+                                    ClipperLib::JoinType join = ClipperLib::jtMiter);
+    static ClipperLib::Paths clip(const ClipperLib::Paths &subject, const ClipperLib::Paths &clip,
+                                  ClipperLib::ClipType type);
+};
+
+} // namespace Vellum

@@ -1,0 +1,358 @@
+#include "layerplanner.h"
+
+#include "filllines.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace Vellum {
+
+using namespace ClipperLib;
+
+namespace {
+
+double dist(const IntPoint &p, const IntPoint &q)
+{
+    return std::hypot(double(p.X - q.X), double(p.Y - q.Y));
+}
+
+// Collects the moves of one layer and keeps the running filament sum exact.
+class MoveBuilder
+{
+public:
+    MoveBuilder(const PrintConfig &config, int layer, LayerPlan *plan, IntPoint start)
+        : m_config(config),
+          m_layer(layer),
+          m_plan(plan),
+          m_pos(start),
+          m_perUm(LayerPlanner::filamentPerUm(config, layer))
+    { }
+
+    const IntPoint &position() const { return m_pos; }
+
+    void tool(int t) { push(OpKind::Tool, uint8_t(t), m_pos, 0); }
+
+    void feature(Feature f)
+    {
+        if (f == m_feature)
+            return;
+        m_feature = f;
+        m_speed = LayerPlanner::featureSpeed(m_config, f, m_layer);
+        push(OpKind::Feature, f, m_pos, 0);
+    }
+
+    void travel(const IntPoint &p)
+    {
+        if (p == m_pos)
+            return;
+        m_travelTime += dist(m_pos, p) / 1000.0 / m_config.moveSpeed;
+        push(OpKind::Travel, 0, p, 0);
+    }
+
+    void extrude(const IntPoint &p)
+    {
+        const double len = dist(m_pos, p);
+        if (len <= 0)
+            return;
+        m_sum += len * m_perUm;
+        const int64_t total = std::llround(m_sum);
+        m_extrudeTime += len / 1000.0 / m_speed;
+        push(OpKind::Extrude, m_feature, p, total - m_emitted);
+        m_emitted = total;
+    }
+
+    // Closed loop, started at its point nearest to where the nozzle is.
+    void loop(const Path &path)
+    {
+        if (path.size() < 3)
+            return;
+        size_t start = 0;
+        double best = std::numeric_limits<double>::max();
+        for (size_t i = 0; i < path.size(); ++i) {
+            const double d = dist(path[i], m_pos);
+            if (d < best) {
+                best = d;
+                start = i;
+            }
+        }
+        travel(path[start]);
+        for (size_t j = 1; j <= path.size(); ++j)
+            extrude(path[(start + j) % path.size()]);
+    }
+
+    // Several loops, always the nearest one next.
+    void loops(Paths paths)
+    {
+        while (!paths.empty()) {
+            size_t bestIndex = 0;
+            double best = std::numeric_limits<double>::max();
+            for (size_t i = 0; i < paths.size(); ++i) {
+                for (const IntPoint &q : paths[i]) {
+                    const double d = dist(q, m_pos);
+                    if (d < best) {
+                        best = d;
+                        bestIndex = i;
+                    }
+                }
+            }
+            loop(paths[bestIndex]);
+            paths.erase(paths.begin() + ptrdiff_t(bestIndex));
+        }
+    }
+
+    void lines(Paths lines)
+    {
+        IntPoint from = m_pos;
+        FillLines::order(&lines, &from);
+        for (const Path &l : lines) {
+            travel(l.front());
+            extrude(l.back());
+        }
+    }
+
+    // Slow the print moves of a short layer down so it takes at least the minimal layer time.
+    void finish()
+    {
+        const double minimal = m_config.minimalLayerTime;
+        if (minimal > 0 && m_extrudeTime > 0 && m_extrudeTime + m_travelTime < minimal)
+            m_plan->slowdown = std::max(1.0, (minimal - m_travelTime) / m_extrudeTime);
+    }
+
+private:
+    void push(OpKind kind, uint8_t arg, const IntPoint &p, int64_t e)
+    {
+        m_plan->ops.push_back({ e, int32_t(p.X), int32_t(p.Y), kind, arg });
+        m_pos = p;
+    }
+
+    const PrintConfig &m_config;
+    int m_layer;
+    LayerPlan *m_plan;
+    IntPoint m_pos;
+    double m_perUm;
+    double m_speed = 1;
+    int m_feature = -1;
+    double m_sum = 0;
+    int64_t m_emitted = 0;
+    double m_travelTime = 0;
+    double m_extrudeTime = 0;
+};
+
+IntPoint centre(const Paths &paths)
+{
+    cInt x0 = std::numeric_limits<cInt>::max(), y0 = x0, x1 = std::numeric_limits<cInt>::min(),
+         y1 = x1;
+    for (const Path &p : paths) {
+        for (const IntPoint &q : p) {
+            x0 = std::min(x0, q.X);
+            y0 = std::min(y0, q.Y);
+            x1 = std::max(x1, q.X);
+            y1 = std::max(y1, q.Y);
+        }
+    }
+    return IntPoint((x0 + x1) / 2, (y0 + y1) / 2);
+}
+
+} // namespace
+
+LayerPlanner::LayerPlanner(const PrintConfig &config,
+                           const std::vector<std::vector<BlockLayer>> &geometry)
+    : m_config(config), m_geometry(geometry)
+{ }
+
+int64_t LayerPlanner::layerTop(const PrintConfig &config, int layer)
+{
+    return config.initialLayerThickness + int64_t(layer) * config.layerThickness;
+}
+
+int64_t LayerPlanner::layerHeight(const PrintConfig &config, int layer)
+{
+    return layer == 0 ? config.initialLayerThickness : config.layerThickness;
+}
+
+double LayerPlanner::featureSpeed(const PrintConfig &config, int feature, int layer)
+{
+    if (layer == 0)
+        return config.initialLayerSpeed;
+    switch (feature) {
+    case OuterWall:
+        return config.inset0Speed;
+    case InnerWall:
+        return config.insetXSpeed;
+    case Skin:
+        return config.skinSpeed;
+    case Sparse:
+        return config.infillSpeed;
+    case Skirt:
+        return config.initialLayerSpeed;
+    default:
+        return config.printSpeed;
+    }
+}
+
+double LayerPlanner::filamentPerUm(const PrintConfig &config, int layer)
+{
+    // Filament length = line length x width x height / filament cross-section x flow.
+    const double w = config.extrusionWidth / 1000.0, h = layerHeight(config, layer) / 1000.0;
+    const double r = config.filamentDiameter / 2000.0;
+    const double mmPerMm = w * h / (3.14159265358979323846 * r * r) * config.filamentFlow / 100.0;
+    return mmPerMm * 100000.0 / 1000.0;
+}
+
+LayerPlanner::SkinCoverage LayerPlanner::skinArea(int layer, int block, Paths *skin) const
+{
+    skin->clear();
+    const Paths &inner = m_geometry[size_t(layer)][size_t(block)].inner;
+    const int layers = int(m_geometry.size());
+    const int down = m_config.downSkinCount, up = m_config.upSkinCount;
+    if (inner.empty() || (down <= 0 && up <= 0))
+        return NoSkin;
+    // Skin where the area is not covered by all of the `down` layers below and all of the
+    // `up` layers above; the first and last layers have nothing there at all.
+    if ((down > 0 && layer - down < 0) || (up > 0 && layer + up >= layers))
+        return AllSkin;
+    Paths covered;
+    bool first = true;
+    auto cover = [&](int l) {
+        const Paths &other = m_geometry[size_t(l)][size_t(block)].inner;
+        covered = first ? other : LayerGeometry::clip(covered, other, ctIntersection);
+        first = false;
+    };
+    for (int k = 1; k <= down && (first || !covered.empty()); ++k)
+        cover(layer - k);
+    for (int k = 1; k <= up && (first || !covered.empty()); ++k)
+        cover(layer + k);
+    // Slivers thinner than a line are no skin: they go to the infill.
+    const double half = m_config.extrusionWidth / 2.0;
+    *skin = LayerGeometry::offset(
+        LayerGeometry::offset(LayerGeometry::clip(inner, covered, ctDifference), -half), half);
+    return skin->empty() ? NoSkin : SomeSkin;
+}
+
+void LayerPlanner::plan(int layer, LayerPlan *out) const
+{
+    out->ops.clear();
+    out->slowdown = 1.0;
+    const std::vector<BlockLayer> &blocks = m_geometry[size_t(layer)];
+    const bool multi = blocks.size() > 1;
+    const cInt w = m_config.extrusionWidth;
+    // Seams line up from layer to layer when every layer starts from the same corner.
+    MoveBuilder mb(m_config, layer, out,
+                   IntPoint(-m_config.machineCenterX, -m_config.machineCenterY));
+
+    if (layer == 0 && m_config.skirtLineCount > 0) {
+        Paths base;
+        int firstTool = -1;
+        for (size_t b = 0; b < blocks.size(); ++b) {
+            if (!blocks[b].islands.empty() && firstTool < 0)
+                firstTool = int(b);
+            base.insert(base.end(), blocks[b].outline.begin(), blocks[b].outline.end());
+        }
+        if (firstTool >= 0) {
+            std::vector<Paths> rings;
+            double length = 0;
+            constexpr int kMaxRings = 200;
+            for (int i = 0; i < kMaxRings
+                 && (i < m_config.skirtLineCount || length < double(m_config.skirtMinLength));
+                 ++i) {
+                Paths ring = LayerGeometry::offset(
+                    base, double(m_config.skirtDistance) + w / 2.0 + double(w) * i, jtRound);
+                // Only the outside: the skirt does not follow holes.
+                ring.erase(std::remove_if(ring.begin(), ring.end(),
+                                          [](const Path &p) { return !Orientation(p); }),
+                           ring.end());
+                for (const Path &p : ring)
+                    for (size_t j = 0; j < p.size(); ++j)
+                        length += dist(p[j], p[(j + 1) % p.size()]);
+                rings.push_back(std::move(ring));
+            }
+            if (multi)
+                mb.tool(firstTool);
+            mb.feature(Skirt);
+            // Outermost first: the nozzle is primed before it reaches the part.
+            for (auto it = rings.rbegin(); it != rings.rend(); ++it)
+                mb.loops(*it);
+        }
+    }
+
+    const double angle = layer % 2 == 0 ? 45.0 : 135.0;
+    const double overlap
+        = m_config.insetCount > 0 ? double(w) * m_config.infillOverlap / 100.0 : 0.0;
+    for (size_t b = 0; b < blocks.size(); ++b) {
+        const BlockLayer &block = blocks[b];
+        if (block.islands.empty())
+            continue;
+        if (multi)
+            mb.tool(int(b));
+        Paths skin;
+        const SkinCoverage coverage = skinArea(layer, int(b), &skin);
+
+        std::vector<size_t> order(block.islands.size());
+        std::vector<IntPoint> centres(block.islands.size());
+        for (size_t i = 0; i < order.size(); ++i) {
+            order[i] = i;
+            centres[i] = centre(block.islands[i].outline);
+        }
+        for (size_t done = 0; done < order.size(); ++done) {
+            // Nearest island next.
+            size_t best = done;
+            for (size_t i = done + 1; i < order.size(); ++i)
+                if (dist(centres[order[i]], mb.position())
+                    < dist(centres[order[best]], mb.position()))
+                    best = i;
+            std::swap(order[done], order[best]);
+            const Island &island = block.islands[order[done]];
+
+            auto walls = [&]() {
+                // Inner walls first, the outer wall last: it starts where the inner one ended.
+                for (size_t i = island.walls.size(); i-- > 0;) {
+                    mb.feature(i == 0 ? OuterWall : InnerWall);
+                    mb.loops(island.walls[i]);
+                }
+            };
+            auto fill = [&]() {
+                if (island.inner.empty())
+                    return;
+                Paths islandSkin, islandSparse;
+                if (coverage == AllSkin) {
+                    islandSkin = island.inner;
+                } else if (coverage == NoSkin) {
+                    islandSparse = island.inner;
+                } else {
+                    islandSkin = LayerGeometry::clip(island.inner, skin, ctIntersection);
+                    islandSparse = LayerGeometry::clip(island.inner, skin, ctDifference);
+                }
+                if (overlap != 0) {
+                    islandSkin = LayerGeometry::offset(islandSkin, overlap);
+                    islandSparse = LayerGeometry::offset(islandSparse, overlap);
+                }
+                if (!islandSkin.empty()) {
+                    Paths l = FillLines::generate(islandSkin, angle, w, w / 2);
+                    if (!l.empty()) {
+                        mb.feature(Skin);
+                        mb.lines(std::move(l));
+                    }
+                }
+                if (!islandSparse.empty() && m_config.sparseInfillLineDistance > 0) {
+                    Paths l = FillLines::generate(islandSparse, angle,
+                                                  m_config.sparseInfillLineDistance, w / 2);
+                    if (!l.empty()) {
+                        mb.feature(Sparse);
+                        mb.lines(std::move(l));
+                    }
+                }
+            };
+            if (m_config.perimeterBeforeInfill) {
+                walls();
+                fill();
+            } else {
+                fill();
+                walls();
+            }
+        }
+    }
+    mb.finish();
+}
+
+} // namespace Vellum

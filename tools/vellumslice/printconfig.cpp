@@ -1,0 +1,206 @@
+#include "printconfig.h"
+
+#include <cerrno>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+
+namespace Vellum {
+
+namespace {
+
+// Ten metres: no printer is larger; keeps every coordinate far inside 32 bits.
+constexpr int64_t kMaxLengthUm = 10000000;
+
+bool parseNumber(const std::string &text, double *value)
+{
+    if (text.empty())
+        return false;
+    const char *begin = text.c_str();
+    char *end = nullptr;
+    errno = 0;
+    const double v = std::strtod(begin, &end);
+    while (end && (*end == ' ' || *end == '\t' || *end == '\r' || *end == '\n'))
+        ++end;
+    if (errno != 0 || end == begin || *end != '\0' || !std::isfinite(v))
+        return false;
+    *value = v;
+    return true;
+}
+
+class Reader
+{
+public:
+    Reader(const std::map<std::string, std::string> &settings, std::string *error)
+        : m_settings(settings), m_error(error)
+    { }
+
+    bool ok() const { return m_ok; }
+
+    // Lengths and counts: whole numbers in [lo, hi].
+    template<class T> void integer(const char *key, T *target, double lo, double hi)
+    {
+        double v;
+        if (!value(key, &v))
+            return;
+        if (v < lo || v > hi) {
+            fail(std::string(key) + "=" + m_settings.at(key) + " is out of range");
+            return;
+        }
+        *target = T(std::llround(v));
+    }
+
+    void real(const char *key, double *target, double lo, double hi)
+    {
+        double v;
+        if (!value(key, &v))
+            return;
+        if (v < lo || v > hi) {
+            fail(std::string(key) + "=" + m_settings.at(key) + " is out of range");
+            return;
+        }
+        *target = v;
+    }
+
+    void fail(const std::string &reason)
+    {
+        if (m_ok)
+            *m_error = reason;
+        m_ok = false;
+    }
+
+private:
+    bool value(const char *key, double *v)
+    {
+        auto it = m_settings.find(key);
+        if (!m_ok || it == m_settings.end())
+            return false;
+        if (!parseNumber(it->second, v)) {
+            fail(std::string(key) + "=" + it->second + " is not a number");
+            return false;
+        }
+        return true;
+    }
+
+    const std::map<std::string, std::string> &m_settings;
+    std::string *m_error;
+    bool m_ok = true;
+};
+
+} // namespace
+
+bool PrintConfig::load(const std::map<std::string, std::string> &settings, std::string *error)
+{
+    Reader r(settings, error);
+    const double big = double(kMaxLengthUm);
+    const double speedMax = 10000; // mm/s
+
+    r.integer("layerThickness", &layerThickness, -big, big);
+    r.integer("initialLayerThickness", &initialLayerThickness, -big, big);
+    r.integer("extrusionWidth", &extrusionWidth, -big, big);
+    r.integer("filamentDiameter", &filamentDiameter, -big, big);
+    r.integer("filamentFlow", &filamentFlow, 0, 10000);
+    r.integer("objectSink", &objectSink, -big, big);
+
+    r.integer("insetCount", &insetCount, 0, 1000);
+    r.integer("downSkinCount", &downSkinCount, 0, 1000000);
+    r.integer("upSkinCount", &upSkinCount, 0, 1000000);
+    r.integer("infillOverlap", &infillOverlap, -100, 100);
+    r.integer("sparseInfillLineDistance", &sparseInfillLineDistance, -big, big);
+    int before = perimeterBeforeInfill ? 1 : 0;
+    r.integer("perimeterBeforeInfill", &before, 0, 1);
+    perimeterBeforeInfill = before != 0;
+
+    r.real("initialLayerSpeed", &initialLayerSpeed, 0, speedMax);
+    r.real("printSpeed", &printSpeed, 0, speedMax);
+    r.real("infillSpeed", &infillSpeed, 0, speedMax);
+    r.real("skinSpeed", &skinSpeed, 0, speedMax);
+    r.real("inset0Speed", &inset0Speed, 0, speedMax);
+    r.real("insetXSpeed", &insetXSpeed, 0, speedMax);
+    r.real("moveSpeed", &moveSpeed, 0, speedMax);
+    r.real("minimalLayerTime", &minimalLayerTime, 0, 100000);
+    r.real("minimalFeedrate", &minimalFeedrate, 0, speedMax);
+
+    r.integer("retractionAmount", &retractionAmount, 0, big);
+    r.real("retractionSpeed", &retractionSpeed, 0, speedMax);
+    r.integer("retractionMinimalDistance", &retractionMinimalDistance, 0, big);
+    r.integer("retractionAmountExtruderSwitch", &retractionAmountExtruderSwitch, 0, big);
+    r.integer("retractionZHop", &retractionZHop, 0, big);
+
+    r.integer("skirtLineCount", &skirtLineCount, 0, 1000);
+    r.integer("skirtDistance", &skirtDistance, 0, big);
+    r.integer("skirtMinLength", &skirtMinLength, 0, 1000 * big);
+
+    r.integer("fanFullOnLayerNr", &fanFullOnLayerNr, -1000000, 1000000);
+    r.integer("fanSpeedMax", &fanSpeedMax, 0, 100);
+
+    r.integer("machineCenterX", &machineCenterX, -big, big);
+    r.integer("machineCenterY", &machineCenterY, -big, big);
+
+    for (const auto &kv : settings) {
+        // "extruderOffset[n].X" / ".Y": tool n's nozzle offset from tool 0.
+        int tool = 0;
+        char axis = 0;
+        char tail = 0;
+        if (std::sscanf(kv.first.c_str(), "extruderOffset[%d].%c%c", &tool, &axis, &tail) == 2
+            && tool >= 0 && tool < 64 && (axis == 'X' || axis == 'Y')) {
+            int64_t v = 0;
+            r.integer(kv.first.c_str(), &v, -big, big);
+            (axis == 'X' ? m_offsetX : m_offsetY)[tool] = v;
+        }
+    }
+    if (!r.ok())
+        return false;
+
+    auto text = [&](const char *key, std::string *target) {
+        auto it = settings.find(key);
+        if (it != settings.end())
+            *target = it->second;
+    };
+    text("startCode", &startCode);
+    text("endCode", &endCode);
+
+    if (layerThickness <= 0)
+        r.fail("layer height must be positive (layerThickness=" + std::to_string(layerThickness)
+               + ")");
+    else if (initialLayerThickness <= 0)
+        r.fail("first layer height must be positive (initialLayerThickness="
+               + std::to_string(initialLayerThickness) + ")");
+    else if (extrusionWidth <= 0)
+        r.fail("line width must be positive (extrusionWidth=" + std::to_string(extrusionWidth)
+               + ")");
+    else if (filamentDiameter <= 0)
+        r.fail("filament diameter must be positive (filamentDiameter="
+               + std::to_string(filamentDiameter) + ")");
+    else if (printSpeed <= 0)
+        r.fail("print speed must be positive");
+    else if (moveSpeed <= 0)
+        r.fail("travel speed must be positive");
+    else if ((retractionAmount > 0 || retractionAmountExtruderSwitch > 0) && retractionSpeed <= 0)
+        r.fail("retraction speed must be positive when retracting");
+    if (!r.ok())
+        return false;
+
+    // 0 means "as the print speed".
+    for (double *s : { &initialLayerSpeed, &infillSpeed, &skinSpeed, &inset0Speed, &insetXSpeed })
+        if (*s <= 0)
+            *s = printSpeed;
+    // Infill closer than one line width would overlap itself: that is solid infill.
+    if (sparseInfillLineDistance > 0 && sparseInfillLineDistance < extrusionWidth)
+        sparseInfillLineDistance = extrusionWidth;
+    return true;
+}
+
+int64_t PrintConfig::extruderOffsetX(int tool) const
+{
+    auto it = m_offsetX.find(tool);
+    return it == m_offsetX.end() ? 0 : it->second;
+}
+
+int64_t PrintConfig::extruderOffsetY(int tool) const
+{
+    auto it = m_offsetY.find(tool);
+    return it == m_offsetY.end() ? 0 : it->second;
+}
+
+} // namespace Vellum
