@@ -33,6 +33,13 @@ const Known knownFaults[] = {
     { "bad-checksum", false, "serial: take every body line's checksum as wrong" },
     { "serial-cancel", true, "serial: answer body line <n> (from 1) with CANCEL" },
     { "fileend-error", false, "serial: answer FILE_END with ERROR" },
+    { "rpc-silent", false, "remote control: never answer, not even the login" },
+    { "rpc-delay", true, "remote control: answer each request (not the login) after <ms>" },
+    { "rpc-wrong-id", false, "remote control: send a reply with a foreign id before each reply" },
+    { "rpc-error", false, "remote control: answer every request after the login with an error" },
+    { "rpc-garbage", false, "remote control: answer requests after the login with non-JSON" },
+    { "rpc-long-frame", false, "remote control: answer with a frame longer than its data" },
+    { "rpc-drop", false, "remote control: drop the connection at the first request after login" },
 };
 
 const Known *find(const QString &name)

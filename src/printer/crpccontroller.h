@@ -1,0 +1,92 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <QTimer>
+#include <QVariant>
+
+class CAbstractCommandSender;
+class CUsbSendThread;
+
+// The remote control of one printer link: each control request becomes one
+// remote method call with named parameters, sent through the link's single
+// command sender, and each reply becomes one response signal. A network link
+// is confirmed by an echo that carries the login and the password.
+class CRpcController : public QObject
+{
+    Q_OBJECT
+public:
+    static constexpr int ReplyTimeoutMs = 1000;
+    static constexpr int ConnectTimeoutMs = 2000;
+
+    CRpcController(const QString &uid, const QString &password, QObject *parent = nullptr);
+    ~CRpcController() override;
+
+    void setNetSender(const QString &host, int port);
+
+    void executeCommand(const QString &method, QVariant &params, bool bWait);
+
+public slots:
+    void requestGetTemperature();
+    void requestMoveAxis(int iDirection, int iTools, float posX, float posY, float posZ);
+    void requestSetSpeed(int speed);
+    void requestGetSpeed();
+    void requestSelectFile(int fileLocation, QString fileName);
+    void requestGetFilesList(int fileLocation, QString dirName);
+    void requestGetDirList(int fileLocation, QString dirName);
+    void requestStartPrinting();
+    void requestStopPrinting();
+    void requestPausePrinting();
+    void requestGetPrintingProgress();
+    void requestExecuteGCode(QString retStr);
+    void getFilesList(int fileLocation, int ind, QString dirName);
+    void getDirList(int fileLocation, int ind, QString dirName);
+
+signals:
+    void Disconnected();
+    void ResponseGetTemperature(float T1, float T2);
+    void ResponseExecuteGCode(bool bOk, QString resStr);
+    void ResponseMoveAxis(bool bOk, float posX, float posY, float posZ);
+    void ResponseSetSpeed(bool bOk, int speed);
+    void ResponseGetSpeed(int speed);
+    void ResponseSelectFile(bool bOk);
+    void ResponseStartPrinting(bool bOk);
+    void ResponseStopPrinting(bool bOk);
+    void ResponsePausePrinting(bool bOk);
+    void ResponseErrorPrinting();
+    void ResponseGetPrintingProgress(bool bOk, int prog);
+    void ResponseGetFilesList(bool bOk, int fileLocation, QStringList fileName);
+    void ResponseGetDirList(bool bOk, int fileLocation, QStringList dirName);
+    void ResponseWaitTimeout();
+    void Connected(bool bConnected);
+
+private slots:
+    void responseCommand(QString method, QVariant params);
+    void responseErrorCommand(QString method, QString params);
+    void responseWaitTimeout();
+    void requestCheckConnection();
+    void connectionTimeout();
+    void onDisconnected();
+
+private:
+    void printingRequest(bool pause, bool start, bool stop);
+    void finishReply();
+    CAbstractCommandSender *activeSender() const;
+
+    CAbstractCommandSender *m_pUsbSender = nullptr;
+    CAbstractCommandSender *m_pNetSender = nullptr;
+    QTimer m_waitTimer;
+    bool m_bConnecting = true;
+    QStringList m_lstNames;
+    QString m_sDirName;
+    bool m_bListing = false;
+    QString m_sUserId;
+    QString m_sUserPassword;
+
+    // The kind and location of the running listing, for a listing given up.
+    bool m_bListingDirs = false;
+    int m_iListingLocation = 0;
+    // True between the echo going out and its reply.
+    bool m_bEchoPending = false;
+};
