@@ -14,11 +14,6 @@
 QMutex mutex;
 QWaitCondition waitAns;
 
-namespace {
-// Large blocks keep the read fast on files of hundreds of MB.
-const qint64 kBlockSize = 4 * 1024 * 1024;
-} // namespace
-
 CGCode::CGCode(profile *p, QObject *parent)
     : QThread(parent),
       m_gcodePath(CGlobalSettings::getTempPath() + QStringLiteral("/temp.gcode")),
@@ -124,14 +119,7 @@ void CGCode::loadFile()
     }
     emit SetStatusMessage(tr("Rendering layers (please wait)..."));
     prepareReader();
-    QByteArray block;
-    while (!m_stop) {
-        block.resize(int(kBlockSize));
-        const qint64 got = file.read(block.data(), kBlockSize);
-        if (got <= 0)
-            break;
-        m_reader.feed(block.constData(), got);
-    }
+    m_reader.read(&file);
     handOff();
     file.close();
 }

@@ -208,6 +208,19 @@ void CGCodeReader::feed(const char *data, qint64 size)
     }
 }
 
+void CGCodeReader::read(QIODevice *device)
+{
+    // Large blocks keep the read fast on files of hundreds of MB.
+    const qint64 blockSize = 4 * 1024 * 1024;
+    QByteArray block(int(blockSize), Qt::Uninitialized);
+    while (!isStopped()) {
+        const qint64 got = device->read(block.data(), blockSize);
+        if (got <= 0)
+            break;
+        feed(block.constData(), got);
+    }
+}
+
 void CGCodeReader::readLine(const char *line, int length)
 {
     // Text mode reading: a CR before the LF is not part of the line.

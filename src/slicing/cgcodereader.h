@@ -4,6 +4,7 @@
 #include "gcodereadersettings.h"
 
 #include <QByteArray>
+#include <QIODevice>
 #include <QVector>
 
 #include <atomic>
@@ -34,6 +35,8 @@ public:
     void feed(const char *data, qint64 size);
     // One line without its line feed.
     void readLine(const char *line, int length);
+    // Reads the device to its end (or a stop) in large blocks.
+    void read(QIODevice *device);
     // Ends the file: stores the last layer and drops layer 0. False when the
     // reading was stopped (then nothing is stored).
     bool finish();
