@@ -1,0 +1,456 @@
+#include "meshfixtures.h"
+
+#include <QDir>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QtEndian>
+#include <QtTest>
+#include <cmath>
+#include <cstring>
+#include <limits>
+
+using TestSupport::Triangles;
+
+namespace {
+
+// The G-code as the preview sees it, reduced to what the tests look at.
+struct Move
+{
+    int layer = -1;
+    QString type;
+    int tool = 0;
+    bool extrude = false; // G1 with X/Y and a rising E
+    double x = 0, y = 0, z = 0, e = 0;
+    bool hasE = false;
+};
+
+struct GCode
+{
+    QByteArray text;
+    QVector<Move> moves;
+    QVector<double> layerZ; // Z of each layer's first Z move
+    int layerMarkers = 0;
+    QStringList badLines; // lines outside the subset the engine may write
+};
+
+GCode parseGCode(const QByteArray &text, const QByteArray &startCode)
+{
+    GCode g;
+    g.text = text;
+    static const QRegularExpression moveRe(
+        "^G[01]( F\\d+)?( X-?\\d+\\.\\d{3})?( Y-?\\d+\\.\\d{3})?( Z-?\\d+\\.\\d{3})?( "
+        "E-?\\d+\\.\\d{5})?$");
+    static const QRegularExpression otherRe("^(;LAYER:\\d+|;TYPE:(WALL-OUTER|WALL-INNER|FILL|"
+                                            "SUPPORT|SKIRT)|T\\d+|G92 E-?\\d+(\\.\\d{5})?|"
+                                            "M82|M107|M106 S\\d+)$");
+    const QList<QByteArray> lines = text.mid(startCode.size()).split('\n');
+    Move cur;
+    double lastE = 0;
+    for (const QByteArray &raw : lines) {
+        const QString line = QString::fromLatin1(raw);
+        if (line.isEmpty())
+            continue;
+        if (line.startsWith(";LAYER:")) {
+            cur.layer = line.mid(7).toInt();
+            ++g.layerMarkers;
+            continue;
+        }
+        if (line.startsWith(";TYPE:")) {
+            cur.type = line.mid(6);
+            continue;
+        }
+        if (line.startsWith('T')) {
+            cur.tool = line.mid(1).toInt();
+        }
+        if (line.startsWith("G92 E")) {
+            lastE = line.mid(5).toDouble();
+        }
+        const bool isMove = moveRe.match(line).hasMatch();
+        if (!isMove && !otherRe.match(line).hasMatch()) {
+            // The end code follows the last layer; everything before it must be ours.
+            g.badLines << line;
+            continue;
+        }
+        if (!isMove)
+            continue;
+        Move m = cur;
+        bool hasXY = false;
+        for (const QString &word : line.split(' ')) {
+            const double v = word.mid(1).toDouble();
+            switch (word.at(0).toLatin1()) {
+            case 'X':
+                m.x = v;
+                hasXY = true;
+                break;
+            case 'Y':
+                m.y = v;
+                hasXY = true;
+                break;
+            case 'Z':
+                m.z = v;
+                if (g.layerZ.size() == m.layer)
+                    g.layerZ << v;
+                break;
+            case 'E':
+                m.e = v;
+                m.hasE = true;
+                break;
+            default:
+                break;
+            }
+        }
+        m.extrude = line.startsWith("G1") && hasXY && m.hasE && m.e > lastE;
+        if (m.hasE)
+            lastE = m.e;
+        cur.x = m.x;
+        cur.y = m.y;
+        cur.z = m.z;
+        cur.e = m.e;
+        g.moves << m;
+    }
+    return g;
+}
+
+QByteArray triangleFile(const QVector<Triangles> &blocks)
+{
+    QByteArray out;
+    char buf[4];
+    for (const Triangles &t : blocks) {
+        qToLittleEndian<qint32>(qint32(t.size() / 3), buf);
+        out.append(buf, 4);
+        for (float v : t) {
+            quint32 bits;
+            std::memcpy(&bits, &v, 4);
+            qToLittleEndian<quint32>(bits, buf);
+            out.append(buf, 4);
+        }
+    }
+    return out;
+}
+
+struct Run
+{
+    int exitCode = -1;
+    bool finished = false;
+    QStringList lines;
+    QString value(const QString &key) const
+    {
+        for (const QString &l : lines)
+            if (l.startsWith(key))
+                return l.mid(key.size());
+        return QString();
+    }
+};
+
+} // namespace
+
+class tst_vellumslice : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cubeLayersAndWalls_data();
+    void cubeLayersAndWalls();
+    void twoBlocksUseTwoTools();
+    void emptyTriangleFileGivesStartAndEndOnly();
+    void badInput_data();
+    void badInput();
+    void startAndEndCodeKeptByteForByte();
+    void replacesExistingOutput();
+
+private:
+    Run run(const QStringList &arguments);
+    QStringList commandLine(const QStringList &settings, int blocks) const;
+
+    QScopedPointer<QTemporaryDir> m_dir;
+    QString m_gcode;
+    QString m_triangles;
+};
+
+void tst_vellumslice::init()
+{
+    m_dir.reset(new QTemporaryDir);
+    QVERIFY(m_dir->isValid());
+    m_gcode = m_dir->filePath("temp.gcode");
+    m_triangles = m_dir->filePath("temp_f");
+}
+
+Run tst_vellumslice::run(const QStringList &arguments)
+{
+    Run r;
+    QProcess p;
+    p.setProcessChannelMode(QProcess::MergedChannels);
+    // Opened read-write like the application does: the engine must not wait for input.
+    p.start(QStringLiteral(VC_BIN_DIR "/Vellumslice"), arguments, QIODevice::ReadWrite);
+    if (!p.waitForStarted(10000))
+        return r;
+    r.finished = p.waitForFinished(120000);
+    if (!r.finished) {
+        p.kill();
+        p.waitForFinished();
+        return r;
+    }
+    r.exitCode = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+    for (const QByteArray &l : p.readAll().split('\n'))
+        if (!l.isEmpty())
+            r.lines << QString::fromLocal8Bit(l);
+    return r;
+}
+
+QStringList tst_vellumslice::commandLine(const QStringList &settings, int blocks) const
+{
+    QStringList args { "-v", "-p" };
+    for (const QString &s : settings)
+        args << "-s" << s;
+    args << "-o" << m_gcode << "-b" << m_triangles;
+    for (int i = 0; i < blocks; ++i)
+        args << "#";
+    args << "-s"
+         << "autoCenter=0";
+    return args;
+}
+
+void tst_vellumslice::cubeLayersAndWalls_data()
+{
+    QTest::addColumn<int>("layer");
+    QTest::addColumn<int>("first");
+    QTest::addColumn<int>("sink");
+    QTest::addColumn<int>("layers");
+    // Layers are cut at their middle; a cut at or above the top makes no layer.
+    QTest::newRow("0.2 mm, first 0.3") << 200 << 300 << 0 << 99;
+    QTest::newRow("0.1 mm") << 100 << 100 << 0 << 200;
+    QTest::newRow("0.3 mm") << 300 << 300 << 0 << 67;
+    QTest::newRow("sunk 5 mm") << 200 << 300 << 5000 << 74;
+}
+
+void tst_vellumslice::cubeLayersAndWalls()
+{
+    QFETCH(int, layer);
+    QFETCH(int, first);
+    QFETCH(int, sink);
+    QFETCH(int, layers);
+    QVERIFY(TestSupport::writeFile(m_triangles, triangleFile({ TestSupport::cube(20.0f) })));
+    const QByteArray start = "G28\n";
+    const Run r = run(commandLine(
+        { "layerThickness=" + QString::number(layer),
+          "initialLayerThickness=" + QString::number(first), "objectSink=" + QString::number(sink),
+          "extrusionWidth=400", "insetCount=2", "sparseInfillLineDistance=2000",
+          "filamentDiameter=1750", "filamentFlow=100", "retractionAmount=4500",
+          "machineCenterX=102000", "machineCenterY=103000", "startCode=" + start, "endCode=M84\n" },
+        1));
+    QVERIFY(r.finished);
+    QCOMPARE(r.exitCode, 0);
+    QCOMPARE(r.value("Layer count: ").toInt(), layers);
+    // The layer count is announced before any layer is written.
+    const int countLine = r.lines.indexOf(QRegularExpression("^Layer count: .*"));
+    const int firstExport = r.lines.indexOf(QRegularExpression("^Progress:export:.*"));
+    QVERIFY(countLine >= 0 && firstExport > countLine);
+    QVERIFY(r.lines.filter(QRegularExpression("\\.\\.\\.$")).size() >= 2);
+
+    QFile f(m_gcode);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    const QByteArray text = f.readAll();
+    QVERIFY(text.startsWith(start + "G92 E0\nM82\n"));
+    QVERIFY(text.endsWith("M84\n"));
+    const GCode g = parseGCode(text.left(text.size() - 4), start);
+    QVERIFY2(g.badLines.isEmpty(), qPrintable(g.badLines.mid(0, 5).join(" | ")));
+    QCOMPARE(g.layerMarkers, layers);
+    QCOMPARE(g.layerZ.size(), layers);
+    QCOMPARE(g.layerZ.first(), first / 1000.0);
+    QCOMPARE(g.layerZ.last(), (first + (layers - 1) * layer) / 1000.0);
+
+    // Walls inside the footprint: the outer wall runs half a line inside the 20 mm square.
+    const double cx = 102.0, cy = 103.0;
+    double outerMin = 1e9, outerMax = -1e9, maxE = 0;
+    int extrusions = 0;
+    QSet<QString> types;
+    for (const Move &m : g.moves) {
+        if (m.hasE) {
+            // Absolute E: never below the highest value by more than one retraction.
+            QVERIFY2(m.e >= maxE - 4.5 - 1e-9, qPrintable(QString::number(m.e)));
+            if (m.extrude)
+                QVERIFY(m.e >= maxE);
+            maxE = std::max(maxE, m.e);
+        }
+        if (!m.extrude)
+            continue;
+        ++extrusions;
+        types << m.type;
+        if (m.type == "SKIRT")
+            continue;
+        QVERIFY2(std::fabs(m.x - cx) <= 9.8 + 1e-6 && std::fabs(m.y - cy) <= 9.8 + 1e-6,
+                 qPrintable(QString("%1 %2").arg(m.x).arg(m.y)));
+        if (m.type == "WALL-OUTER") {
+            outerMin = std::min(outerMin, m.x - cx);
+            outerMax = std::max(outerMax, m.x - cx);
+        }
+    }
+    QVERIFY(extrusions > layers * 8);
+    QCOMPARE(types, (QSet<QString> { "SKIRT", "WALL-OUTER", "WALL-INNER", "FILL" }));
+    QVERIFY(std::fabs(outerMax - 9.8) < 0.002);
+    QVERIFY(std::fabs(outerMin + 9.8) < 0.002);
+
+    // Filament equals the last E; print time is a real estimate.
+    const double lastE = g.moves.last().e;
+    QCOMPARE(lastE, maxE);
+    QCOMPARE(r.value("Filament:").toLongLong(), std::llround(lastE));
+    QCOMPARE(r.value("Filament2:"), QString("0"));
+    QVERIFY(r.value("Print time:").toLongLong() > 0);
+    // A 20 mm cube shell with 20 % infill is metres of filament, not millimetres.
+    QVERIFY(lastE > 1000 && lastE < 20000);
+}
+
+void tst_vellumslice::twoBlocksUseTwoTools()
+{
+    QVERIFY(TestSupport::writeFile(m_triangles,
+                                   triangleFile({ TestSupport::cube(10.0f, -20.0f, 0.0f),
+                                                  TestSupport::cube(10.0f, 20.0f, 0.0f) })));
+    const Run r = run(commandLine({ "layerThickness=200", "initialLayerThickness=200",
+                                    "extruderOffset[1].X=18000", "extruderOffset[1].Y=-1000",
+                                    "startCode=G28\n", "endCode=M84\n" },
+                                  2));
+    QVERIFY(r.finished);
+    QCOMPARE(r.exitCode, 0);
+    QCOMPARE(r.value("Layer count: ").toInt(), 50);
+    QFile f(m_gcode);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    const QByteArray text = f.readAll();
+    const GCode g = parseGCode(text.left(text.size() - 4), "G28\n");
+    QVERIFY2(g.badLines.isEmpty(), qPrintable(g.badLines.mid(0, 5).join(" | ")));
+
+    // Every layer prints block 0 with T0 and then block 1 with T1, each at its own place
+    // (tool 1 shifted by minus its offset, which the preview adds back).
+    QVector<QList<int>> toolsPerLayer(50);
+    for (const Move &m : g.moves) {
+        if (!m.extrude || m.type == "SKIRT")
+            continue;
+        QList<int> &tools = toolsPerLayer[m.layer];
+        if (tools.isEmpty() || tools.last() != m.tool)
+            tools << m.tool;
+        if (m.tool == 0)
+            QVERIFY(std::fabs(m.x - (102 - 20)) <= 4.8 + 1e-6);
+        else
+            QVERIFY2(std::fabs(m.x - (102 + 20 - 18)) <= 4.8 + 1e-6
+                         && std::fabs(m.y - (102 + 1)) <= 4.8 + 1e-6,
+                     qPrintable(QString("%1 %2").arg(m.x).arg(m.y)));
+    }
+    for (int l = 0; l < 50; ++l)
+        QCOMPARE(toolsPerLayer[l], (QList<int> { 0, 1 }));
+    QVERIFY(text.contains("\nT1\n"));
+    QVERIFY(text.contains("\nT0\n"));
+    // Both tools used about the same filament for two equal cubes.
+    const double f1 = r.value("Filament:").toDouble(), f2 = r.value("Filament2:").toDouble();
+    QVERIFY(f1 > 100 && f2 > 100);
+    QVERIFY(std::fabs(f1 - f2) < 0.2 * f1);
+}
+
+void tst_vellumslice::emptyTriangleFileGivesStartAndEndOnly()
+{
+    QVERIFY(TestSupport::writeFile(m_triangles, QByteArray()));
+    const QByteArray start = "M104 S210\r\nG28\r\n", end = "M84\r\n";
+    const Run r = run(commandLine(
+        { "startCode=" + QString::fromLatin1(start), "endCode=" + QString::fromLatin1(end) }, 0));
+    QVERIFY(r.finished);
+    QCOMPARE(r.exitCode, 0);
+    QCOMPARE(r.value("Layer count: "), QString("0"));
+    QCOMPARE(r.value("Print time:"), QString("0"));
+    QCOMPARE(r.value("Filament:"), QString("0"));
+    QCOMPARE(r.value("Filament2:"), QString("0"));
+    QFile f(m_gcode);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    QCOMPARE(f.readAll(), start + end);
+}
+
+void tst_vellumslice::badInput_data()
+{
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<QStringList>("arguments"); // "%o", "%b" stand for the paths
+    const QStringList normal { "-v", "-p", "-o", "%o", "-b", "%b", "#", "-s", "autoCenter=0" };
+    const QByteArray cube = triangleFile({ TestSupport::cube(10.0f) });
+    auto withCoordinate = [&](float v) {
+        Triangles t = TestSupport::cube(10.0f);
+        t[13] = v;
+        return triangleFile({ t });
+    };
+    QByteArray notThree = cube;
+    qToLittleEndian<qint32>(35, notThree.data());
+
+    QTest::newRow("no arguments") << cube << QStringList();
+    QTest::newRow("missing triangle file") << QByteArray() << normal;
+    QTest::newRow("truncated block") << cube.left(cube.size() - 5) << normal;
+    QTest::newRow("truncated count") << cube + QByteArray(2, '\0') << normal;
+    QTest::newRow("count not a multiple of 3") << notThree.left(4 + 35 * 12) << normal;
+    QTest::newRow("NaN") << withCoordinate(std::numeric_limits<float>::quiet_NaN()) << normal;
+    QTest::newRow("infinity") << withCoordinate(std::numeric_limits<float>::infinity()) << normal;
+    QTest::newRow("zero layer height") << cube << QStringList { "-s", "layerThickness=0" } + normal;
+    QTest::newRow("negative layer height")
+        << cube << QStringList { "-s", "layerThickness=-200" } + normal;
+    QTest::newRow("zero first layer")
+        << cube << QStringList { "-s", "initialLayerThickness=0" } + normal;
+    QTest::newRow("zero line width") << cube << QStringList { "-s", "extrusionWidth=0" } + normal;
+    QTest::newRow("negative line width")
+        << cube << QStringList { "-s", "extrusionWidth=-400" } + normal;
+    QTest::newRow("layer height not a number")
+        << cube << QStringList { "-s", "layerThickness=abc" } + normal;
+    QTest::newRow("fewer # than blocks") << cube + cube << normal;
+    QTest::newRow("no output path") << cube << QStringList { "-b", "%b", "#" };
+    QTest::newRow("output folder missing")
+        << cube << QStringList { "-o", "%o/none/x.gcode", "-b", "%b", "#" };
+}
+
+void tst_vellumslice::badInput()
+{
+    QFETCH(QByteArray, file);
+    QFETCH(QStringList, arguments);
+    if (!file.isEmpty())
+        QVERIFY(TestSupport::writeFile(m_triangles, file));
+    for (QString &a : arguments)
+        a.replace("%o", m_gcode).replace("%b", m_triangles);
+    const Run r = run(arguments);
+    QVERIFY(r.finished);
+    QCOMPARE(r.exitCode, 2);
+    QCOMPARE(r.lines.filter(QRegularExpression("^ERROR: .+")).size(), 1);
+    QVERIFY(r.lines.last().startsWith("ERROR: "));
+    // Nothing written: no output file and no temporary file beside it.
+    const QStringList left = QDir(m_dir->path()).entryList(QDir::Files | QDir::Hidden);
+    QCOMPARE(left, file.isEmpty() ? QStringList() : QStringList { "temp_f" });
+}
+
+void tst_vellumslice::startAndEndCodeKeptByteForByte()
+{
+    QVERIFY(TestSupport::writeFile(m_triangles, triangleFile({ TestSupport::cube(5.0f) })));
+    // CR LF, lone LF, "=" and the placeholders the application fills in afterwards.
+    const QByteArray start = "M140 S60\r\nM104 T0 S210=1\r\n;a=b==c\nG28\r\n;#P_TIME#\r\n";
+    const QByteArray end = "M104 S0\r\n;#F_AMNT#m #F_WGHT#g\r\nM84 X=Y\r\n";
+    const Run r = run(commandLine(
+        { "startCode=" + QString::fromLatin1(start), "endCode=" + QString::fromLatin1(end) }, 1));
+    QVERIFY(r.finished);
+    QCOMPARE(r.exitCode, 0);
+    QFile f(m_gcode);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    const QByteArray text = f.readAll();
+    QCOMPARE(text.left(start.size()), start);
+    QCOMPARE(text.right(end.size()), end);
+    QCOMPARE(text.count("#P_TIME#"), 1);
+    QCOMPARE(text.count("#F_AMNT#m #F_WGHT#g"), 1);
+    QVERIFY(!text.startsWith(";Generated"));
+}
+
+void tst_vellumslice::replacesExistingOutput()
+{
+    QVERIFY(TestSupport::writeFile(m_gcode, "old G-code from an earlier run\n"));
+    QVERIFY(TestSupport::writeFile(m_triangles, triangleFile({ TestSupport::cube(5.0f) })));
+    const Run r = run(commandLine({ "startCode=G28\n" }, 1));
+    QCOMPARE(r.exitCode, 0);
+    QFile f(m_gcode);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    const QByteArray text = f.readAll();
+    QVERIFY(text.startsWith("G28\nG92 E0\n"));
+    QCOMPARE(text.count(";LAYER:"), r.value("Layer count: ").toInt());
+    QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files | QDir::Hidden).size(), 2);
+}
+
+QTEST_GUILESS_MAIN(tst_vellumslice)
+#include "tst_vellumslice.moc"
