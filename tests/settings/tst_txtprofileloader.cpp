@@ -160,6 +160,15 @@ void tst_txtProfileLoader::baseBlockOfProfile0()
     QCOMPARE(lines.at(29), QString("$FilamentDiameter: 1.75;1.75;1.75;1.75;"));
     QCOMPARE(lines.at(35), QString("$SurfaceLayers: 2"));
     QCOMPARE(lines.at(42), QString("$SupportType: 1"));
+
+    // The G-code blocks carry the built-in texts unchanged, CR LF included.
+    text.clear();
+    QVERIFY(loader.saveGCode(&ts, &p.start, "START_GCODE"));
+    const QString block0 = "START_GCODE_0\n" + defaultProfileLoader::builtInStartGCode(1)
+        + "\nEND_START_GCODE_0\n\n";
+    QCOMPARE(block0.toUtf8().size(), 14 + 668 + 1 + 19);
+    QVERIFY(text.startsWith(block0));
+    QVERIFY(text.endsWith("M117 Printing...\nEND_START_GCODE_1\n\n"));
 }
 
 void tst_txtProfileLoader::doubleText_data()
