@@ -1,0 +1,58 @@
+#!/usr/bin/env bash
+# Slicing engine benchmark: generates a 200,000-facet 60 mm sphere and two 1,000,000-facet
+# models, slices them at 0.1 mm layers with 20 % infill and prints a table.
+# Targets on the 16-core reference machine: under 3 s for 200k facets, under 10 s for 1M.
+# Usage: bench/bench_vellumslice.sh [optimised build folder, default build]
+set -euo pipefail
+cd "$(dirname "$0")/.."
+build=${1:-build}
+if [ ! -d "$build" ]; then
+  cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DVC_BUILD_TESTS=OFF >/dev/null
+fi
+cmake --build "$build" --target Vellumslice vellumslice_model -j"$(nproc)" >/dev/null
+bin=$build/bin
+work=$(mktemp -d "${TMPDIR:-/tmp}/vellumslice-bench.XXXXXX")
+trap 'rm -rf "$work"' EXIT
+
+# What the application sends for a default 0.1 mm profile at 20 % infill.
+settings=(
+  -s nozzleSize=400 -s layerThickness=100 -s initialLayerThickness=300
+  -s filamentDiameter=1750 -s filamentFlow=100 -s extrusionWidth=400 -s insetCount=2
+  -s downSkinCount=6 -s upSkinCount=6 -s infillOverlap=15 -s perimeterBeforeInfill=0
+  -s initialLayerSpeed=20 -s printSpeed=50 -s infillSpeed=50 -s skinSpeed=50
+  -s inset0Speed=50 -s insetXSpeed=50 -s moveSpeed=150 -s fanFullOnLayerNr=2
+  -s fanSpeedMin=100 -s fanSpeedMax=100 -s retractionAmount=4500 -s retractionSpeed=45
+  -s retractionMinimalDistance=1500 -s retractionAmountExtruderSwitch=14500
+  -s retractionZHop=0 -s objectSink=0 -s minimalLayerTime=5 -s minimalFeedrate=10
+  -s "startCode=M104 T0 S210
+M109 T0 S210
+T0
+G28
+" -s "endCode=M104 S0
+G28 X0
+M84
+"
+  -s sparseInfillLineDistance=2000 -s skirtDistance=3000 -s skirtLineCount=1
+  -s skirtMinLength=150000
+)
+
+printf '%-22s %10s %7s %9s %8s %10s\n' model facets layers seconds "peak MB" "G-code MB"
+run() {
+  local name=$1 shape=$2 facets=$3 size=$4
+  local tri=$work/$name.tri out=$work/$name.gcode
+  local made
+  made=$("$bin/vellumslice_model" "$shape" "$facets" "$size" "$tri")
+  local t0 t1 log
+  t0=$(date +%s.%N)
+  log=$("$bin/Vellumslice" -v -p "${settings[@]}" -o "$out" -b "$tri" '#' -s autoCenter=0)
+  t1=$(date +%s.%N)
+  local layers peak size
+  layers=$(sed -n 's/^Layer count: //p' <<<"$log")
+  peak=$(sed -n 's/^Peak memory: \([0-9]*\) MB/\1/p' <<<"$log")
+  size=$(( $(stat -c %s "$out") / 1048576 ))
+  printf '%-22s %10s %7s %9.2f %8s %10s\n' "$name" "$made" "$layers" \
+    "$(awk -v a="$t0" -v b="$t1" 'BEGIN { print b - a }')" "$peak" "$size"
+}
+run "sphere 60 mm" sphere 200000 60
+run "sphere 100 mm" sphere 1000000 100
+run "torus 120 mm" torus 1000000 120
