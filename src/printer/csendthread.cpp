@@ -133,21 +133,21 @@ bool CSendThread::writeFrame(const char *frame, int length)
         fail(tr("Connection lost."));
         return false;
     }
-    if (m_pSocket->write(frame, length) != length) {
-        fail(m_pSocket->errorString());
-        return false;
-    }
-    while (m_pSocket->bytesToWrite() > 0) {
-        if (!m_pSocket->waitForBytesWritten(m_iWriteTimeout)) {
-            const bool timedOut = m_pSocket->state() == QAbstractSocket::ConnectedState;
-            qDebug() << Q_FUNC_INFO << "write failed," << m_pSocket->bytesToWrite()
-                     << "bytes pending";
-            fail(timedOut ? tr("The printer does not take the data (write timed out).")
-                          : m_pSocket->errorString());
-            return false;
-        }
-    }
-    return true;
+    bool written = m_pSocket->write(frame, length) == length;
+    while (written && m_pSocket->bytesToWrite() > 0)
+        written = m_pSocket->waitForBytesWritten(m_iWriteTimeout);
+    if (written)
+        return true;
+
+    const bool timedOut = m_pSocket->state() == QAbstractSocket::ConnectedState;
+    const QString error = timedOut ? tr("The printer does not take the data (write timed out).")
+                                   : m_pSocket->errorString();
+    qDebug() << Q_FUNC_INFO << "write failed," << m_pSocket->bytesToWrite() << "bytes pending";
+    // A printer that cancels or closes usually said so before the link broke:
+    // its last frames tell the reason better than the socket does.
+    ReadyRead();
+    fail(error);
+    return false;
 }
 
 bool CSendThread::SEND(const char *frame, int length)
@@ -253,7 +253,7 @@ void CSendThread::handleFrame(char type, const QByteArray &payload)
         finish(false, tr("Refused "));
         return;
     case wordClose:
-        finish(false, tr("The printer closed the connection."));
+        fail(tr("The printer closed the connection."));
         return;
     case ResumeCode:
         if (m_bPaused) {

@@ -24,7 +24,7 @@ const Known knownFaults[] = {
     { "close-at", true, "file transfer: send Close after <bytes> of file data" },
     { "drop-at", true, "file transfer: drop the connection after <bytes> of file data" },
     { "stall-at", true, "file transfer: stop reading after <bytes> of file data" },
-    { "restart-at", true, "file transfer: ask once for a restart after <bytes> of file data" },
+    { "restart-file", true, "file transfer: answer file <n> (from 1) once with Restart" },
     { "garbage-header", false, "file transfer: answer the announcement with a garbage header" },
     { "long-frame", false, "file transfer: answer with a frame whose length exceeds its data" },
     { "lowercase", false, "serial: answer the detection question in lower case" },

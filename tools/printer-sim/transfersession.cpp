@@ -11,6 +11,8 @@ namespace {
 // Unread bytes the session lets the socket hold; a stalled session stops
 // reading, and this bound makes the host's writes back up.
 constexpr qint64 ReadBufferSize = 64 * 1024;
+// How long a session that ends the upload itself waits for the host to go.
+constexpr int LingerMs = 2000;
 } // namespace
 
 TransferSession::TransferSession(QTcpSocket *socket, const QString &storage,
@@ -67,7 +69,7 @@ void TransferSession::send(char type, const QByteArray &payload, bool withPayloa
     sendRaw(QByteArray(word.frame(), word.totalLength()));
 }
 
-void TransferSession::end(const QString &event)
+void TransferSession::end(const QString &event, bool linger)
 {
     if (m_ended)
         return;
@@ -76,7 +78,14 @@ void TransferSession::end(const QString &event)
         m_file.close();
     if (!event.isEmpty())
         SimLog::line(event);
-    m_pSocket->disconnectFromHost();
+    if (!linger) {
+        m_pSocket->disconnectFromHost();
+        return;
+    }
+    // Ending from this side: let the host read why before the link goes,
+    // since data arriving at a closed socket resets the connection.
+    m_pSocket->flush();
+    QTimer::singleShot(LingerMs, this, [this]() { m_pSocket->abort(); });
 }
 
 void TransferSession::onDisconnected()
@@ -89,6 +98,10 @@ void TransferSession::onDisconnected()
 
 void TransferSession::onReadyRead()
 {
+    if (m_ended) {
+        m_pSocket->readAll(); // lingering: the host's last frames are dropped
+        return;
+    }
     while (!m_ended && !m_stalled && m_pSocket->bytesAvailable() > 0) {
         const QByteArray bytes = m_pSocket->read(ReadBufferSize);
         if (m_trace.isOpen()) {
@@ -123,18 +136,6 @@ bool TransferSession::handleFrame(char type, const QByteArray &payload)
 {
     const bool silent = m_misbehaviour.has(QStringLiteral("silent"));
 
-    // After asking for a restart, frames the host sent before it saw the
-    // request still arrive; the walk begins again with the first entry.
-    if (m_restarting) {
-        if (type != wordFileName && type != wordFolderName && type != wordClose
-            && type != CancelCode)
-            return true;
-        m_restarting = false;
-        m_folders.clear();
-        if (m_file.isOpen())
-            m_file.close();
-    }
-
     switch (type) {
     case wordHostName:
         SimLog::line(QStringLiteral("transfer: host %1").arg(text(payload)));
@@ -155,7 +156,7 @@ bool TransferSession::handleFrame(char type, const QByteArray &payload)
         const QString name = text(payload);
         if (!isSafeName(name)) {
             send(CancelCode);
-            end(QStringLiteral("error: unsafe folder name refused"));
+            end(QStringLiteral("error: unsafe folder name refused"), true);
             return false;
         }
         m_folders << name;
@@ -171,7 +172,7 @@ bool TransferSession::handleFrame(char type, const QByteArray &payload)
         m_fileName = text(payload);
         if (!isSafeName(m_fileName)) {
             send(CancelCode);
-            end(QStringLiteral("error: unsafe file name refused"));
+            end(QStringLiteral("error: unsafe file name refused"), true);
             return false;
         }
         return true;
@@ -224,7 +225,7 @@ void TransferSession::answerAnnouncement()
 {
     if (m_misbehaviour.has(QStringLiteral("refuse"))) {
         send(wordRefused);
-        end(QStringLiteral("upload: refused"));
+        end(QStringLiteral("upload: refused"), true);
         return;
     }
     if (m_misbehaviour.has(QStringLiteral("garbage-header"))) {
@@ -243,6 +244,15 @@ void TransferSession::answerAnnouncement()
 
 void TransferSession::answerFileReady()
 {
+    if (!m_triggered.contains(QStringLiteral("restart-file"))
+        && m_filesAnnounced == m_misbehaviour.value(QStringLiteral("restart-file"), -1)) {
+        // The host waits for Go now, so nothing of the old walk is in flight.
+        m_triggered << QStringLiteral("restart-file");
+        m_folders.clear();
+        send(wordRestart);
+        SimLog::line(QStringLiteral("transfer: restart"));
+        return;
+    }
     const QString path = currentFolder() + QLatin1Char('/') + m_fileName;
     qint64 offset = 0;
     if (m_filesAnnounced == 1 && m_misbehaviour.has(QStringLiteral("resume-at")))
@@ -253,7 +263,7 @@ void TransferSession::answerFileReady()
         = offset > 0 ? QIODevice::ReadWrite : QIODevice::WriteOnly | QIODevice::Truncate;
     if (!m_file.open(mode) || (offset > 0 && (!m_file.resize(offset) || !m_file.seek(offset)))) {
         send(CancelCode);
-        end(QStringLiteral("error: cannot store %1").arg(m_fileName));
+        end(QStringLiteral("error: cannot store %1").arg(m_fileName), true);
         return;
     }
 
@@ -280,7 +290,7 @@ void TransferSession::onFileData(const QByteArray &data)
 {
     if (!m_file.isOpen() || m_file.write(data) != data.size()) {
         send(CancelCode);
-        end(QStringLiteral("error: data without a file, or the file cannot be written"));
+        end(QStringLiteral("error: data without a file, or the file cannot be written"), true);
         return;
     }
     m_dataBytes += data.size();
@@ -306,25 +316,17 @@ void TransferSession::afterData()
     }
     if (due("close-at")) {
         send(wordClose);
-        end(QStringLiteral("upload: closed by printer"));
+        end(QStringLiteral("upload: closed by printer"), true);
         return;
     }
     if (due("cancel-at")) {
         send(CancelCode);
-        end(QStringLiteral("upload: cancelled by printer"));
+        end(QStringLiteral("upload: cancelled by printer"), true);
         return;
     }
     if (due("stall-at")) {
         m_stalled = true;
         SimLog::line(QStringLiteral("transfer: stalled"));
-        return;
-    }
-    if (due("restart-at")) {
-        m_restarting = true;
-        if (m_file.isOpen())
-            m_file.close();
-        send(wordRestart);
-        SimLog::line(QStringLiteral("transfer: restart"));
         return;
     }
     if (due("pause-at")) {

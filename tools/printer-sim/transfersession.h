@@ -31,7 +31,7 @@ private:
     void afterData();
     void send(char type, const QByteArray &payload = QByteArray(), bool withPayload = false);
     void sendRaw(const QByteArray &bytes);
-    void end(const QString &event);
+    void end(const QString &event, bool linger = false);
     QString currentFolder() const;
     static bool isSafeName(const QString &name);
     static QString text(const QByteArray &payload);
@@ -49,7 +49,6 @@ private:
     qint64 m_dataBytes = 0;
     bool m_announced = false;
     bool m_stalled = false;
-    bool m_restarting = false;
     bool m_ended = false;
     QStringList m_triggered;
 };
