@@ -159,6 +159,8 @@ private slots:
     void badInput();
     void startAndEndCodeKeptByteForByte();
     void replacesExistingOutput();
+    void imperfectMeshes_data();
+    void imperfectMeshes();
 
 private:
     Run run(const QStringList &arguments);
@@ -450,6 +452,50 @@ void tst_vellumslice::replacesExistingOutput()
     QVERIFY(text.startsWith("G28\nG92 E0\n"));
     QCOMPARE(text.count(";LAYER:"), r.value("Layer count: ").toInt());
     QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files | QDir::Hidden).size(), 2);
+}
+
+void tst_vellumslice::imperfectMeshes_data()
+{
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<bool>("printed");
+    // cube(): facets 0-1 bottom, 2-3 top, 4-5 front, 6-7 back, 8-9 left, 10-11 right.
+    const Triangles cube = TestSupport::cube(20.0f);
+    Triangles noRight(cube.begin(), cube.begin() + 10 * 9);
+    Triangles gap = cube;
+    for (int f = 10; f < 12; ++f)
+        for (int k = 0; k < 3; ++k)
+            gap[size_t(f * 9 + k * 3)] += 0.03f; // right face 0.03 mm off its neighbours
+    Triangles flipped = cube;
+    for (int f = 4; f < 6; ++f)
+        for (int k = 0; k < 3; ++k)
+            std::swap(flipped[size_t(f * 9 + 3 + k)], flipped[size_t(f * 9 + 6 + k)]);
+    QTest::newRow("side missing") << triangleFile({ noRight }) << false;
+    QTest::newRow("small gap") << triangleFile({ gap }) << true;
+    QTest::newRow("flipped facets") << triangleFile({ flipped }) << true;
+}
+
+void tst_vellumslice::imperfectMeshes()
+{
+    QFETCH(QByteArray, file);
+    QFETCH(bool, printed);
+    QVERIFY(TestSupport::writeFile(m_triangles, file));
+    const Run r = run(commandLine({ "layerThickness=200", "initialLayerThickness=300" }, 1));
+    QVERIFY(r.finished);
+    QCOMPARE(r.exitCode, 0);
+    QCOMPARE(r.value("Layer count: ").toInt(), 99);
+    QCOMPARE(r.lines.filter(QRegularExpression("^Dropped \\d+ open outline")).size(),
+             printed ? 0 : 1);
+    QFile f(m_gcode);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    const GCode g = parseGCode(f.readAll(), QByteArray());
+    QSet<int> wallLayers;
+    for (const Move &m : g.moves) {
+        if (m.extrude && m.type == "WALL-OUTER") {
+            wallLayers << m.layer;
+            QVERIFY(std::fabs(m.x - 102) <= 9.8 + 0.031 && std::fabs(m.y - 102) <= 9.8 + 1e-6);
+        }
+    }
+    QCOMPARE(wallLayers.size(), printed ? 99 : 0);
 }
 
 QTEST_GUILESS_MAIN(tst_vellumslice)

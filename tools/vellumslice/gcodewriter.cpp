@@ -200,7 +200,10 @@ double GCodeWriter::formatLayer(int layer, const LayerPlan &plan, std::string *o
                 s.tool = op.arg;
                 s.e = 0;
                 t += "G92 E";
-                appendFixed(t, -s.retracted[size_t(s.tool)], 5);
+                if (s.retracted[size_t(s.tool)] == 0)
+                    t += '0';
+                else
+                    appendFixed(t, -s.retracted[size_t(s.tool)], 5);
                 t += "\nT";
                 appendInt(t, s.tool);
                 t += '\n';

@@ -1,6 +1,7 @@
 #include "trianglefile.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QtEndian>
 #include <cmath>
 #include <cstring>
@@ -12,6 +13,10 @@ bool TriangleFile::read(const std::string &path, std::vector<TriangleBlock> *blo
 {
     blocks->clear();
     QFile file(QString::fromLocal8Bit(path.c_str()));
+    if (QFileInfo(file).isDir()) {
+        *error = "triangle file " + path + " is a folder";
+        return false;
+    }
     if (!file.open(QIODevice::ReadOnly)) {
         *error = "cannot open triangle file " + path + ": " + file.errorString().toStdString();
         return false;
