@@ -1,4 +1,5 @@
 #include "defaultpreferenceloader.h"
+#include "defaultprofileloader.h"
 #include "profile.h"
 
 #include <QtTest>
@@ -27,6 +28,7 @@ private slots:
     void tags();
     void clockTags();
 
+    void engineListOfBuiltInProfile();
     void engineListIsPairs();
     void engineList_data();
     void engineList();
@@ -346,6 +348,100 @@ void tst_Profile::clockTags()
     const QString now = p.replaceTagMatch("{date}");
     QVERIFY(now == QDate::currentDate().toString("dd.MM.yyyy")
             || now == QDate::currentDate().addDays(-1).toString("dd.MM.yyyy"));
+}
+
+// Built-in profile 0 with the built-in machine preferences, pair by pair.
+void tst_Profile::engineListOfBuiltInProfile()
+{
+    profile p;
+    defaultPreferenceLoader().loadPreferenceSettings(QString(), p.getPreferenceSettings());
+    defaultProfileLoader loader;
+    profileLoaderStruct s { p.getBaseSettings(),
+                            p.getAdvancedSettings(),
+                            p.getExpertSettings(),
+                            nullptr,
+                            nullptr,
+                            nullptr };
+    QVERIFY(loader.loadDefaultSettings(0, &s));
+    loader.loadDefaultGCode(p.getStartGCode(), p.getEndGCode());
+
+    const QStringList list = p.createSlicerSettingsList();
+    QStringList pairs;
+    for (int i = 0; i < list.size(); i += 2) {
+        QCOMPARE(list.at(i), QString("-s"));
+        pairs << list.at(i + 1);
+    }
+    const int start = keysOf(list).indexOf("startCode");
+    QCOMPARE(keysOf(list).at(start + 1), QString("endCode"));
+    const QString startCode = pairs.takeAt(start).mid(10);
+    const QString endCode = pairs.takeAt(start).mid(8);
+
+    const QStringList expected {
+        "nozzleSize=500",
+        "layerThickness=100",
+        "initialLayerThickness=300",
+        "filamentDiameter=1750",
+        "filamentFlow=100",
+        "extrusionWidth=500",
+        "insetCount=2",
+        "downSkinCount=4",
+        "upSkinCount=4",
+        "infillOverlap=15",
+        "perimeterBeforeInfill=0",
+        "initialSpeedupLayers=4",
+        "initialLayerSpeed=20",
+        "printSpeed=50",
+        "infillSpeed=80",
+        "skinSpeed=50",
+        "inset0Speed=80",
+        "insetXSpeed=80",
+        "moveSpeed=150",
+        "fanFullOnLayerNr=0",
+        "fanSpeedMin=100",
+        "fanSpeedMax=100",
+        "supportAngle=-1",
+        "supportEverywhere=0",
+        "supportLineDistance=666",
+        "supportXYDistance=700",
+        "supportZDistance=150",
+        "supportExtruder=-1",
+        "retractionAmount=9000",
+        "retractionSpeed=120",
+        "retractionMinimalDistance=1500",
+        "retractionAmountExtruderSwitch=16500",
+        "retractionZHop=0",
+        "minimalExtrusionBeforeRetraction=500",
+        "enableCombing=1",
+        "multiVolumeOverlap=200",
+        "objectSink=0",
+        "minimalLayerTime=5",
+        "minimalFeedrate=10",
+        "coolHeadLift=0",
+        "extruderOffset[1].X=-21600",
+        "extruderOffset[1].Y=0",
+        "extruderOffset[2].X=0",
+        "extruderOffset[2].Y=0",
+        "extruderOffset[3].X=0",
+        "extruderOffset[3].Y=0",
+        "supportType=1",
+        "sparseInfillLineDistance=2000",
+        "skirtDistance=3000",
+        "skirtLineCount=1",
+        "skirtMinLength=150000",
+        "fixHorrible=0",
+    };
+    QCOMPARE(pairs, expected);
+
+    // One extruder heated to 220 without a heated bed, then the built-in text with its tags filled.
+    QVERIFY2(startCode.startsWith("M104 T0 S220\nM109 T0 S220\nT0\n;Sliced at: "),
+             qPrintable(startCode));
+    QVERIFY(startCode.contains(";Basic settings: Layer height: 0.1 Walls: 1 Fill: 25"));
+    QVERIFY(startCode.contains(";Filament used: #F_AMNT#m #F_WGHT#g"));
+    QVERIFY(startCode.contains("G1 Z15.0 F9000"));
+    QVERIFY(!startCode.contains("{"));
+    QVERIFY(endCode.startsWith(";End GCode"));
+    QVERIFY(endCode.contains("F9000"));
+    QVERIFY(!endCode.contains("{"));
 }
 
 void tst_Profile::engineListIsPairs()
