@@ -1,0 +1,439 @@
+#include <QTcpServer>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include "crpccontroller.h"
+#include "printersimulator.h"
+
+using TestSupport::PrinterSimulator;
+
+namespace {
+
+const char Password[] = "s3cret-Pw";
+
+// Everything written to the debug log while a test runs.
+QStringList g_log;
+void captureLog(QtMsgType, const QMessageLogContext &, const QString &message)
+{
+    g_log << message;
+}
+
+} // namespace
+
+// One simulator and one controller logged in to it.
+class Session
+{
+public:
+    explicit Session(const QString &misbehave = QString(), const QString &password = Password)
+    {
+        QVERIFY(storage.isValid());
+        QDir dir(storage.path());
+        for (const char *name : { "b.gcode", "a.gcode", "part.gcode" }) {
+            QFile f(dir.filePath(QLatin1String(name)));
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(QByteArray(1024, ';'));
+        }
+        QVERIFY(dir.mkpath("sub2/deep") && dir.mkpath("sub1"));
+        QFile inner(dir.filePath("sub1/inner.gcode"));
+        QVERIFY(inner.open(QIODevice::WriteOnly));
+
+        QStringList args { "--storage", storage.path(), "--password", Password };
+        if (!misbehave.isEmpty())
+            args << "--misbehave" << misbehave;
+        QVERIFY2(sim.start(args), qPrintable(sim.errorString()));
+        rpc.reset(new CRpcController("user", password));
+    }
+
+    // Connects and waits for the outcome of the echo check.
+    void connect()
+    {
+        connected.reset(new QSignalSpy(rpc.data(), &CRpcController::Connected));
+        rpc->setNetSender("127.0.0.1", sim.rpcPort());
+    }
+    bool connectAndLogin()
+    {
+        connect();
+        return connected->wait(5000) && connected->count() == 1 && connected->at(0).at(0).toBool();
+    }
+
+    QTemporaryDir storage;
+    PrinterSimulator sim;
+    QScopedPointer<CRpcController> rpc;
+    QScopedPointer<QSignalSpy> connected;
+};
+
+class tst_CRpcController : public QObject
+{
+    Q_OBJECT
+private slots:
+    void login_data();
+    void login();
+    void noPrinterListening();
+    void temperatureAndGCode();
+    void speedAndMoves();
+    void printLifecycle();
+    void listings();
+    void busySenderRefusesAtOnce();
+    void timeoutReleasesRequest();
+    void wrongIdIgnored();
+    void errorReplies();
+    void misbehaviourEndsCleanly_data();
+    void misbehaviourEndsCleanly();
+    void noSender();
+};
+
+void tst_CRpcController::login_data()
+{
+    QTest::addColumn<QString>("password");
+    QTest::addColumn<bool>("ok");
+    QTest::newRow("right password") << QString(Password) << true;
+    QTest::newRow("wrong password") << QString("guess") << false;
+}
+
+void tst_CRpcController::login()
+{
+    QFETCH(QString, password);
+    QFETCH(bool, ok);
+
+    g_log.clear();
+    const QtMessageHandler previous = qInstallMessageHandler(captureLog);
+    Session s(QString(), password);
+    s.connect();
+    QVERIFY(s.connected->wait(5000));
+    // The connection time-out must not report a second result.
+    QTest::qWait(CRpcController::ConnectTimeoutMs + 200);
+    qInstallMessageHandler(previous);
+
+    QCOMPARE(s.connected->count(), 1);
+    QCOMPARE(s.connected->at(0).at(0).toBool(), ok);
+    QVERIFY(s.sim.waitForLine(ok ? "rpc-login: ok" : "rpc-login: refused") >= 0);
+    // The password reaches neither our log nor the simulator's.
+    QVERIFY(!g_log.isEmpty());
+    for (const QString &line : qAsConst(g_log))
+        QVERIFY2(!line.contains(password), qPrintable(line));
+    for (const QString &line : s.sim.lines())
+        QVERIFY2(!line.contains(password), qPrintable(line));
+}
+
+void tst_CRpcController::noPrinterListening()
+{
+    // A port that nothing listens on: the link never comes up.
+    QTcpServer probe;
+    QVERIFY(probe.listen(QHostAddress::LocalHost));
+    const quint16 port = probe.serverPort();
+    probe.close();
+
+    CRpcController rpc("user", Password);
+    QSignalSpy connected(&rpc, &CRpcController::Connected);
+    QElapsedTimer timer;
+    timer.start();
+    rpc.setNetSender("127.0.0.1", port);
+    QVERIFY(connected.wait(5000));
+    QVERIFY(timer.elapsed() >= CRpcController::ConnectTimeoutMs - 100);
+    QCOMPARE(connected.at(0).at(0).toBool(), false);
+    QTest::qWait(1500);
+    QCOMPARE(connected.count(), 1);
+}
+
+void tst_CRpcController::temperatureAndGCode()
+{
+    Session s;
+    QVERIFY(s.connectAndLogin());
+    QSignalSpy temps(s.rpc.data(), &CRpcController::ResponseGetTemperature);
+    QSignalSpy gcode(s.rpc.data(), &CRpcController::ResponseExecuteGCode);
+    QSignalSpy timeouts(s.rpc.data(), &CRpcController::ResponseWaitTimeout);
+
+    s.rpc->requestGetTemperature();
+    QVERIFY(temps.wait(3000));
+    QCOMPARE(temps.at(0).at(0).toFloat(), 25.0f);
+    QCOMPARE(temps.at(0).at(1).toFloat(), 25.0f);
+
+    s.rpc->requestExecuteGCode("M104 S200");
+    QVERIFY(gcode.wait(3000));
+    QCOMPARE(gcode.at(0).at(0).toBool(), true);
+    QCOMPARE(gcode.at(0).at(1).toString(), QString("ok"));
+
+    // The hot end heats towards its target; the bed stays where it was.
+    QTest::qWait(600);
+    s.rpc->requestGetTemperature();
+    QVERIFY(temps.wait(3000));
+    const float t1 = temps.at(1).at(0).toFloat();
+    QVERIFY2(t1 > 30 && t1 < 200, qPrintable(QString::number(t1)));
+    QCOMPARE(temps.at(1).at(1).toFloat(), 25.0f);
+
+    s.rpc->requestExecuteGCode("M999");
+    QVERIFY(gcode.wait(3000));
+    QCOMPARE(gcode.at(1).at(0).toBool(), false);
+    QVERIFY(gcode.at(1).at(1).toString().contains("M999"));
+
+    s.rpc->requestExecuteGCode("M105");
+    QVERIFY(gcode.wait(3000));
+    QVERIFY(gcode.at(2).at(1).toString().contains("/200.0"));
+    QCOMPARE(timeouts.count(), 0);
+}
+
+void tst_CRpcController::speedAndMoves()
+{
+    Session s;
+    QVERIFY(s.connectAndLogin());
+    QSignalSpy setSpeed(s.rpc.data(), &CRpcController::ResponseSetSpeed);
+    QSignalSpy getSpeed(s.rpc.data(), &CRpcController::ResponseGetSpeed);
+    QSignalSpy moved(s.rpc.data(), &CRpcController::ResponseMoveAxis);
+
+    s.rpc->requestSetSpeed(150);
+    QVERIFY(setSpeed.wait(3000));
+    QCOMPARE(setSpeed.at(0), (QList<QVariant> { true, 150 }));
+    s.rpc->requestSetSpeed(500);
+    QVERIFY(setSpeed.wait(3000));
+    QCOMPARE(setSpeed.at(1), (QList<QVariant> { false, 150 }));
+    s.rpc->requestGetSpeed();
+    QVERIFY(getSpeed.wait(3000));
+    QCOMPARE(getSpeed.at(0).at(0).toInt(), 150);
+
+    // Moves are relative; a float goes out as the nearest integer.
+    s.rpc->requestMoveAxis(1, 0, 10.0f, 0, 0);
+    QVERIFY(moved.wait(3000));
+    QCOMPARE(moved.at(0), (QList<QVariant> { true, 10.0f, 0.0f, 0.0f }));
+    s.rpc->requestMoveAxis(1, 0, 0, 2.5f, 0);
+    QVERIFY(moved.wait(3000));
+    QCOMPARE(moved.at(1), (QList<QVariant> { true, 10.0f, 3.0f, 0.0f }));
+    s.rpc->requestMoveAxis(-1, 0, -50.0f, 0, 0);
+    QVERIFY(moved.wait(3000));
+    QCOMPARE(moved.at(2), (QList<QVariant> { true, 0.0f, 3.0f, 0.0f }));
+}
+
+void tst_CRpcController::printLifecycle()
+{
+    Session s;
+    QVERIFY(s.connectAndLogin());
+    QSignalSpy selected(s.rpc.data(), &CRpcController::ResponseSelectFile);
+    QSignalSpy started(s.rpc.data(), &CRpcController::ResponseStartPrinting);
+    QSignalSpy paused(s.rpc.data(), &CRpcController::ResponsePausePrinting);
+    QSignalSpy stopped(s.rpc.data(), &CRpcController::ResponseStopPrinting);
+    QSignalSpy progress(s.rpc.data(), &CRpcController::ResponseGetPrintingProgress);
+
+    s.rpc->requestGetPrintingProgress();
+    QVERIFY(progress.wait(3000));
+    QCOMPARE(progress.at(0), (QList<QVariant> { false, 0 }));
+
+    s.rpc->requestSelectFile(0, "../" + QFileInfo(s.storage.path()).fileName() + "/a.gcode");
+    QVERIFY(selected.wait(3000));
+    QCOMPARE(selected.at(0).at(0).toBool(), false);
+    s.rpc->requestSelectFile(0, "missing.gcode");
+    QVERIFY(selected.wait(3000));
+    QCOMPARE(selected.at(1).at(0).toBool(), false);
+    s.rpc->requestSelectFile(0, "part.gcode");
+    QVERIFY(selected.wait(3000));
+    QCOMPARE(selected.at(2).at(0).toBool(), true);
+
+    s.rpc->requestStartPrinting();
+    QVERIFY(started.wait(3000));
+    QCOMPARE(started.at(0).at(0).toBool(), true);
+    QTest::qWait(500);
+    s.rpc->requestGetPrintingProgress();
+    QVERIFY(progress.wait(3000));
+    QCOMPARE(progress.at(1).at(0).toBool(), true);
+    const int first = progress.at(1).at(1).toInt();
+    QTest::qWait(800);
+    s.rpc->requestGetPrintingProgress();
+    QVERIFY(progress.wait(3000));
+    QVERIFY2(progress.at(2).at(1).toInt() > first,
+             qPrintable(QString("%1 then %2").arg(first).arg(progress.at(2).at(1).toInt())));
+
+    s.rpc->requestPausePrinting();
+    QVERIFY(paused.wait(3000));
+    QCOMPARE(paused.at(0).at(0).toBool(), true);
+    s.rpc->requestStartPrinting(); // resumes
+    QVERIFY(started.wait(3000));
+    QCOMPARE(started.at(1).at(0).toBool(), true);
+    s.rpc->requestStopPrinting();
+    QVERIFY(stopped.wait(3000));
+    QCOMPARE(stopped.at(0).at(0).toBool(), true);
+    s.rpc->requestStopPrinting();
+    QVERIFY(stopped.wait(3000));
+    QCOMPARE(stopped.at(1).at(0).toBool(), false);
+}
+
+void tst_CRpcController::listings()
+{
+    Session s;
+    QVERIFY(s.connectAndLogin());
+    QSignalSpy files(s.rpc.data(), &CRpcController::ResponseGetFilesList);
+    QSignalSpy dirs(s.rpc.data(), &CRpcController::ResponseGetDirList);
+
+    s.rpc->requestGetFilesList(0, "");
+    // A second listing while one runs fails at once.
+    s.rpc->requestGetDirList(0, "");
+    QCOMPARE(dirs.count(), 1);
+    QCOMPARE(dirs.at(0), (QList<QVariant> { false, 0, QStringList() }));
+    QVERIFY(files.wait(3000));
+    QCOMPARE(files.at(0),
+             (QList<QVariant> { true, 0, QStringList { "a.gcode", "b.gcode", "part.gcode" } }));
+    QCOMPARE(s.sim.lines().filter("rpc-request: get_file_name").size(), 3);
+
+    s.rpc->requestGetDirList(0, "/");
+    QVERIFY(dirs.wait(3000));
+    QCOMPARE(dirs.at(1), (QList<QVariant> { true, 0, QStringList { "sub1", "sub2" } }));
+
+    s.rpc->requestGetFilesList(0, "sub1");
+    QVERIFY(files.wait(3000));
+    QCOMPARE(files.at(1), (QList<QVariant> { true, 0, QStringList { "inner.gcode" } }));
+
+    // An empty folder, and one outside the storage, end with ok false.
+    s.rpc->requestGetFilesList(0, "sub2");
+    QVERIFY(files.wait(3000));
+    QCOMPARE(files.at(2), (QList<QVariant> { false, 0, QStringList() }));
+    s.rpc->requestGetDirList(0, "..");
+    QVERIFY(dirs.wait(3000));
+    QCOMPARE(dirs.at(2).at(0).toBool(), false);
+}
+
+void tst_CRpcController::busySenderRefusesAtOnce()
+{
+    Session s;
+    QVERIFY(s.connectAndLogin());
+    QSignalSpy temps(s.rpc.data(), &CRpcController::ResponseGetTemperature);
+    QSignalSpy gcode(s.rpc.data(), &CRpcController::ResponseExecuteGCode);
+
+    s.rpc->requestGetTemperature();
+    s.rpc->requestExecuteGCode("G28");
+    QCOMPARE(gcode.count(), 1);
+    QCOMPARE(gcode.at(0).at(0).toBool(), false);
+    QCOMPARE(gcode.at(0).at(1).toString(), QString("Waiting respose"));
+    s.rpc->requestGetTemperature();
+    QCOMPARE(temps.count(), 1);
+    QCOMPARE(temps.at(0), (QList<QVariant> { -273.0f, -273.0f }));
+
+    // The first request's reply still arrives.
+    QVERIFY(temps.wait(3000));
+    QCOMPARE(temps.at(1), (QList<QVariant> { 25.0f, 25.0f }));
+}
+
+void tst_CRpcController::timeoutReleasesRequest()
+{
+    Session s("rpc-delay=1500");
+    QVERIFY(s.connectAndLogin());
+    QSignalSpy temps(s.rpc.data(), &CRpcController::ResponseGetTemperature);
+    QSignalSpy speed(s.rpc.data(), &CRpcController::ResponseGetSpeed);
+    QSignalSpy timeouts(s.rpc.data(), &CRpcController::ResponseWaitTimeout);
+
+    QElapsedTimer timer;
+    timer.start();
+    s.rpc->requestGetTemperature();
+    QVERIFY(timeouts.wait(3000));
+    QVERIFY2(timer.elapsed() >= CRpcController::ReplyTimeoutMs - 100,
+             qPrintable(QString::number(timer.elapsed())));
+    QCOMPARE(temps.count(), 0);
+
+    // The next request goes out instead of being refused as busy...
+    const int from = s.sim.lines().size();
+    s.rpc->requestGetSpeed();
+    QCOMPARE(speed.count(), 0);
+    QVERIFY(s.sim.waitForLine("rpc-request: get_speed", 3000, from) >= 0);
+    // ...and the late temperature reply is dropped by its id.
+    QVERIFY(timeouts.wait(3000));
+    QTest::qWait(1200);
+    QCOMPARE(temps.count(), 0);
+    QCOMPARE(speed.count(), 0);
+}
+
+void tst_CRpcController::wrongIdIgnored()
+{
+    Session s("rpc-wrong-id");
+    QVERIFY(s.connectAndLogin());
+    QSignalSpy temps(s.rpc.data(), &CRpcController::ResponseGetTemperature);
+    s.rpc->requestGetTemperature();
+    QVERIFY(temps.wait(3000));
+    QTest::qWait(100);
+    QCOMPARE(temps.count(), 1);
+    QCOMPARE(temps.at(0), (QList<QVariant> { 25.0f, 25.0f }));
+}
+
+void tst_CRpcController::errorReplies()
+{
+    Session s("rpc-error");
+    QVERIFY(s.connectAndLogin());
+    QSignalSpy temps(s.rpc.data(), &CRpcController::ResponseGetTemperature);
+    QSignalSpy gcode(s.rpc.data(), &CRpcController::ResponseExecuteGCode);
+    QSignalSpy moved(s.rpc.data(), &CRpcController::ResponseMoveAxis);
+    QSignalSpy printing(s.rpc.data(), &CRpcController::ResponseErrorPrinting);
+    QSignalSpy files(s.rpc.data(), &CRpcController::ResponseGetFilesList);
+    QSignalSpy timeouts(s.rpc.data(), &CRpcController::ResponseWaitTimeout);
+
+    s.rpc->requestGetTemperature();
+    QVERIFY(temps.wait(3000));
+    QCOMPARE(temps.at(0), (QList<QVariant> { -273.0f, -273.0f }));
+    s.rpc->requestExecuteGCode("G28");
+    QVERIFY(gcode.wait(3000));
+    QCOMPARE(gcode.at(0), (QList<QVariant> { false, QString("Printer busy") }));
+    s.rpc->requestMoveAxis(1, 0, 10, 0, 0);
+    QVERIFY(moved.wait(3000));
+    QCOMPARE(moved.at(0), (QList<QVariant> { false, 0.0f, 0.0f, 0.0f }));
+    s.rpc->requestStartPrinting();
+    QVERIFY(printing.wait(3000));
+    s.rpc->requestGetFilesList(0, "");
+    QVERIFY(files.wait(3000));
+    QCOMPARE(files.at(0), (QList<QVariant> { false, 0, QStringList() }));
+    QTest::qWait(CRpcController::ReplyTimeoutMs + 100);
+    QCOMPARE(timeouts.count(), 0);
+}
+
+void tst_CRpcController::misbehaviourEndsCleanly_data()
+{
+    QTest::addColumn<QString>("misbehave");
+    QTest::addColumn<bool>("loginWorks");
+    QTest::addColumn<bool>("linkDrops");
+
+    QTest::newRow("echo never answered") << "rpc-silent" << false << false;
+    QTest::newRow("garbage reply") << "rpc-garbage" << true << false;
+    QTest::newRow("frame longer than its data") << "rpc-long-frame" << true << false;
+    QTest::newRow("connection dropped") << "rpc-drop" << true << true;
+}
+
+void tst_CRpcController::misbehaviourEndsCleanly()
+{
+    QFETCH(QString, misbehave);
+    QFETCH(bool, loginWorks);
+    QFETCH(bool, linkDrops);
+
+    Session s(misbehave);
+    QSignalSpy timeouts(s.rpc.data(), &CRpcController::ResponseWaitTimeout);
+    QSignalSpy dropped(s.rpc.data(), &CRpcController::Disconnected);
+    QSignalSpy temps(s.rpc.data(), &CRpcController::ResponseGetTemperature);
+    s.connect();
+    QVERIFY(s.connected->wait(5000));
+    QCOMPARE(s.connected->at(0).at(0).toBool(), loginWorks);
+    if (!loginWorks) {
+        // The unanswered echo ends in "not connected", once.
+        QCOMPARE(timeouts.count(), 1);
+        QTest::qWait(CRpcController::ConnectTimeoutMs);
+        QCOMPARE(s.connected->count(), 1);
+        return;
+    }
+
+    s.rpc->requestGetTemperature();
+    if (linkDrops) {
+        QVERIFY(dropped.wait(3000));
+    } else {
+        QVERIFY(timeouts.wait(3000));
+        QCOMPARE(temps.count(), 0);
+        // Nothing is left pending: the next request goes out.
+        const int from = s.sim.lines().size();
+        s.rpc->requestGetSpeed();
+        QVERIFY(s.sim.waitForLine("rpc-request: get_speed", 3000, from) >= 0);
+        QVERIFY(timeouts.wait(3000));
+    }
+}
+
+void tst_CRpcController::noSender()
+{
+    CRpcController rpc("user", Password);
+    QSignalSpy dropped(&rpc, &CRpcController::Disconnected);
+    QSignalSpy timeouts(&rpc, &CRpcController::ResponseWaitTimeout);
+    rpc.requestGetTemperature();
+    QCOMPARE(dropped.count(), 1);
+    QVERIFY(timeouts.wait(3000));
+}
+
+QTEST_GUILESS_MAIN(tst_CRpcController)
+#include "tst_crpccontroller.moc"
