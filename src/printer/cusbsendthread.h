@@ -1,0 +1,102 @@
+#pragma once
+
+#include <QByteArray>
+#include <QMutex>
+#include <QString>
+#include <QStringList>
+#include <QThread>
+#include <QWaitCondition>
+
+#include <atomic>
+
+class QSerialPort;
+
+// Owns the printer's serial line (115200 baud, LF-terminated ASCII lines).
+// Made on the GUI thread, where it finds the printer among the serial ports;
+// afterwards its worker serves one request at a time: a "COMMAND:" line whose
+// raw reply comes back through ResponseCommand, or a file upload in checksummed
+// hexadecimal lines, each acknowledged by the printer. The worker sleeps until
+// a command, a file, a pause change, a cancel or the end is asked for.
+class CUsbSendThread : public QThread
+{
+    Q_OBJECT
+public:
+    static constexpr int PieceSize = 512;
+    // RESPOND answers allowed per line before the upload gives up on it.
+    static constexpr int MaxResends = 8;
+    // A reply ends after this much silence.
+    static constexpr int ReplySilenceMs = 10;
+    static constexpr int DetectTimeoutMs = 1000;
+    // Replies are small; a port that keeps talking is cut off here.
+    static constexpr int MaxReplySize = 64 * 1024;
+
+    // Looks for the printer on the system's serial ports (blocks up to about
+    // two seconds per port).
+    explicit CUsbSendThread(QObject *parent = nullptr);
+    // Uses the given port without looking for the printer.
+    explicit CUsbSendThread(const QString &portName, QObject *parent = nullptr);
+    ~CUsbSendThread() override;
+
+    bool isPortOpen() const { return !m_sPortName.isEmpty(); }
+    QString getPortName() const { return m_sPortName; }
+
+    // Asks each port "WHO ARE YOU" and keeps the first that answers "IT IS ME".
+    bool autoDetectPort();
+    bool autoDetectPort(const QStringList &portNames);
+
+    static QByteArray prepareSendingArr(const char *data, int length);
+    static QByteArray prepareSendingStr(const QString &line);
+    static QByteArray encodeNumber(const char *data, int length);
+    static QByteArray encodeText(const QString &text);
+    static int checkSum(const QString &hex);
+
+signals:
+    void Response(QString res);
+    void ResponseCommand(QByteArray res);
+    void Bytes(uint bytes);
+    void SetText(QString text);
+    void SetProgress(int value);
+    void FinishSendingFile();
+    // Once per upload request, before FinishSendingFile(): true only when every
+    // line and FILE_END were answered OK.
+    void Outcome(bool bSuccess, QString text);
+
+public slots:
+    void sendCommand(int waitTimeout, const QByteArray &command);
+    void sendFile(int waitTimeout, const QString &fileName);
+    void sendBinaryFile(int waitTimeout, const QString &fileName);
+    void ResPauCan(uchar st);
+    void Finish();
+
+protected:
+    void run() override;
+
+private:
+    enum class Exchange { Answered, WriteTimeout, ReadTimeout, PortError };
+
+    bool connectPort(QSerialPort *port);
+    void queueFile(int waitTimeout, const QString &fileName, bool binary);
+    void wakeOrStart();
+    Exchange exchange(QSerialPort *port, const QByteArray &line, int timeout, QByteArray *reply,
+                      bool countBytes = false);
+    static QByteArray collectReply(QSerialPort *port);
+    void exchangeCommand(QSerialPort *port, const QByteArray &command, int timeout);
+    void upload(QSerialPort *port, const QString &fileName, bool binary, int timeout);
+    void endUpload(bool success, const QString &text, int progress);
+    QString timeoutText(Exchange result) const;
+
+    bool m_bPaused = false;
+    bool m_bPausedByUser = false;
+    QString m_sPortName;
+    QString m_sFileName;
+    QByteArray m_baCommand;
+    int m_iCommandTimeout = 100;
+    int m_iFileTimeout = 100;
+    QMutex m_mutex;
+    QWaitCondition m_waitCondition;
+    bool m_bQuit = false;
+    std::atomic<bool> m_bCancel { false };
+    bool m_bBinary = false;
+    // An upload is being served (pause and cancel act only then).
+    bool m_bUploading = false;
+};
