@@ -20,7 +20,7 @@ private slots:
     void errorCodes_data();
     void errorCodes();
     void loginRequired();
-    void notificationNotAnswered();
+    void notificationsAndRepliesNotAnswered();
     void splitFrames();
 
 private:
@@ -154,10 +154,12 @@ void tst_RpcService::loginRequired()
     QCOMPARE(reply.value("id").toInt(), 5);
 }
 
-void tst_RpcService::notificationNotAnswered()
+void tst_RpcService::notificationsAndRepliesNotAnswered()
 {
     login();
     send(R"({"jsonrpc":"2.0","method":"get_speed"})");
+    // Nor is a client's error object (it answers unreadable texts with one).
+    send(R"({"error":{"code":-32700,"message":"m"},"jsonrpc":"2.0"})");
     const QJsonObject reply = call(R"({"jsonrpc":"2.0","id":"after","method":"get_speed"})");
     QCOMPARE(reply.value("id").toString(), QString("after"));
 }

@@ -130,6 +130,12 @@ private:
             return;
         }
         const QJsonObject request = doc.object();
+        // A reply or error object from the client (it answers unreadable
+        // texts) is not a request; answering it would start a ping-pong.
+        if (doc.isObject() && !request.contains(QStringLiteral("method"))
+            && (request.contains(QStringLiteral("result"))
+                || request.contains(QStringLiteral("error"))))
+            return;
         const QJsonValue method = request.value(QStringLiteral("method"));
         const QJsonValue params = request.value(QStringLiteral("params"));
         const bool hasId = request.contains(QStringLiteral("id"));
