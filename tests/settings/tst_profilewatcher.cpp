@@ -758,5 +758,5 @@ void tst_ProfileWatcher::destructorSavesPreferencesAndPurges()
     QVERIFY(!names.contains("Gone"));
 }
 
-QTEST_MAIN(tst_ProfileWatcher)
+QTEST_GUILESS_MAIN(tst_ProfileWatcher)
 #include "tst_profilewatcher.moc"
