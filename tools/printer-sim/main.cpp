@@ -10,6 +10,7 @@
 #include "cameraservice.h"
 #include "misbehaviour.h"
 #include "rpcservice.h"
+#include "serialfirmware.h"
 #include "signalwatcher.h"
 #include "simlog.h"
 #include "simprinterstate.h"
@@ -121,6 +122,13 @@ int main(int argc, char *argv[])
         return fail(
             QStringLiteral("cannot listen for file transfer: %1").arg(transfer.errorString()));
 
+    SerialFirmware firmware(storage, misbehaviour);
+    if (!firmware.open(parser.value(ptyLinkOpt)))
+        return fail(QStringLiteral("serial line: %1").arg(firmware.errorString()));
+    firmware.setCommandHandler([&printerState](const QByteArray &request) {
+        return printerState.handleSerialCommand(request);
+    });
+
     SignalWatcher signalWatcher;
     if (!signalWatcher.isValid())
         return fail(QStringLiteral("cannot watch for termination signals"));
@@ -129,6 +137,9 @@ int main(int argc, char *argv[])
     SimLog::line(QStringLiteral("storage: %1").arg(storage));
     SimLog::line(QStringLiteral("transfer-port: %1").arg(transfer.port()));
     SimLog::line(QStringLiteral("rpc-port: %1").arg(rpcService.port()));
+    SimLog::line(QStringLiteral("pty: %1").arg(firmware.devicePath()));
+    if (!firmware.linkPath().isEmpty())
+        SimLog::line(QStringLiteral("pty-link: %1").arg(firmware.linkPath()));
     SimLog::line(QStringLiteral("camera-port: %1").arg(cameraService.port()));
     SimLog::line(QStringLiteral("ready"));
     const int rc = app.exec();
