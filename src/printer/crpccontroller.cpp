@@ -4,6 +4,7 @@
 
 #include "cabstractcommandsender.h"
 #include "cnetcommandsender.h"
+#include "cusbcommandsender.h"
 
 CRpcController::CRpcController(const QString &uid, const QString &password, QObject *parent)
     : QObject(parent), m_sUserId(uid), m_sUserPassword(password)
@@ -32,6 +33,20 @@ void CRpcController::setNetSender(const QString &host, int port)
     connect(sender, &CAbstractCommandSender::Connected, this,
             &CRpcController::requestCheckConnection);
     QTimer::singleShot(ConnectTimeoutMs, this, &CRpcController::connectionTimeout);
+}
+
+void CRpcController::setUsbSender(CUsbSendThread *thread)
+{
+    m_bConnecting = true;
+    auto *sender = new CUsbCommandSender(thread);
+    m_pUsbSender = sender;
+    connect(sender, &CAbstractCommandSender::ResponseCommand, this,
+            &CRpcController::responseCommand);
+    connect(sender, &CAbstractCommandSender::ResponseErrorCommand, this,
+            &CRpcController::responseErrorCommand);
+    connect(sender, &CAbstractCommandSender::Disconnected, this, &CRpcController::Disconnected);
+    connect(sender, &CAbstractCommandSender::Connected, this,
+            &CRpcController::requestGetTemperature);
 }
 
 CAbstractCommandSender *CRpcController::activeSender() const

@@ -24,6 +24,7 @@ public:
     ~CRpcController() override;
 
     void setNetSender(const QString &host, int port);
+    void setUsbSender(CUsbSendThread *thread);
 
     void executeCommand(const QString &method, QVariant &params, bool bWait);
 
