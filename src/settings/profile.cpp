@@ -47,7 +47,8 @@ int profile::micrometres(float millimetres)
 
 QString profile::real(double value)
 {
-    return QString::asprintf("%g", value);
+    // Same digits as printf's %g, but never the user's decimal comma.
+    return QString::number(value, 'g', 6);
 }
 
 float profile::getFilamentDiameter(int i) const
