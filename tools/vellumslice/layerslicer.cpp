@@ -5,9 +5,11 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <unordered_map>
 
 namespace Vellum {
 
+using ClipperLib::cInt;
 using ClipperLib::IntPoint;
 using ClipperLib::Path;
 using ClipperLib::Paths;
@@ -29,60 +31,123 @@ double distance(const IntPoint &p, const IntPoint &q)
     return std::hypot(double(p.X - q.X), double(p.Y - q.Y));
 }
 
-// Chains that did not close on exact end points: join ends that lie within the stitch gap
-// (also against the direction of a neighbour, for meshes with flipped facets), close a
-// chain whose ends meet, and drop what stays open.
+// Chains that did not close on exact end points: pair up chain ends that lie within the
+// stitch gap, nearest pairs first, in either direction (meshes with flipped facets give
+// pieces running backwards). Rings of paired chains become outlines; chains that stay in
+// an open string are dropped.
 void stitch(std::vector<Path> &open, SlicedLayer *out)
 {
-    // Beyond this many pieces the mesh is no outline at all; the search would be quadratic.
-    constexpr size_t kMaxOpen = 4000;
-    if (open.size() > kMaxOpen) {
-        out->dropped += int(open.size());
-        return;
+    const double gap = LayerSlicer::kStitchGapUm;
+    const size_t n = open.size();
+    // End 2c is the front of chain c, end 2c + 1 its back.
+    auto endPoint = [&](size_t end) -> const IntPoint & {
+        const Path &p = open[end / 2];
+        return end % 2 == 0 ? p.front() : p.back();
+    };
+    auto cellKey = [&](cInt cx, cInt cy) { return (uint64_t(cx) << 32) ^ uint64_t(uint32_t(cy)); };
+    auto cellOf = [&](const IntPoint &p) {
+        return std::make_pair(cInt(std::floor(double(p.X) / gap)),
+                              cInt(std::floor(double(p.Y) / gap)));
+    };
+    std::unordered_map<uint64_t, std::vector<uint32_t>> grid;
+    grid.reserve(n * 2);
+    for (size_t e = 0; e < 2 * n; ++e) {
+        const auto c = cellOf(endPoint(e));
+        grid[cellKey(c.first, c.second)].push_back(uint32_t(e));
     }
-    std::vector<char> alive(open.size(), 1);
-    for (size_t i = 0; i < open.size(); ++i) {
-        while (alive[i]) {
-            Path &c = open[i];
-            double best = c.size() >= 3 ? distance(c.back(), c.front())
-                                        : std::numeric_limits<double>::infinity();
-            ptrdiff_t bestJ = -1;
-            bool reversed = false;
-            for (size_t j = 0; j < open.size(); ++j) {
-                if (j == i || !alive[j])
+    struct Pair
+    {
+        double d;
+        uint32_t a, b;
+    };
+    std::vector<Pair> pairs;
+    for (size_t a = 0; a < 2 * n; ++a) {
+        const IntPoint &pa = endPoint(a);
+        const auto c = cellOf(pa);
+        for (cInt dx = -1; dx <= 1; ++dx) {
+            for (cInt dy = -1; dy <= 1; ++dy) {
+                auto it = grid.find(cellKey(c.first + dx, c.second + dy));
+                if (it == grid.end())
                     continue;
-                const double toFront = distance(c.back(), open[j].front());
-                const double toBack = distance(c.back(), open[j].back());
-                if (toFront < best) {
-                    best = toFront;
-                    bestJ = ptrdiff_t(j);
-                    reversed = false;
+                for (uint32_t b : it->second) {
+                    if (b <= a)
+                        continue;
+                    // A chain may close on itself only when it encloses something.
+                    if (b / 2 == a / 2 && open[a / 2].size() < 3)
+                        continue;
+                    const double d = distance(pa, endPoint(b));
+                    if (d <= gap)
+                        pairs.push_back({ d, uint32_t(a), b });
                 }
-                if (toBack < best) {
-                    best = toBack;
-                    bestJ = ptrdiff_t(j);
-                    reversed = true;
-                }
-            }
-            if (best > LayerSlicer::kStitchGapUm) {
-                ++out->dropped;
-                alive[i] = 0;
-            } else if (bestJ < 0) {
-                if (best > 0)
-                    ++out->stitched;
-                out->polygons.push_back(std::move(c));
-                alive[i] = 0;
-            } else {
-                if (best > 0)
-                    ++out->stitched;
-                Path &other = open[size_t(bestJ)];
-                if (reversed)
-                    std::reverse(other.begin(), other.end());
-                c.insert(c.end(), other.begin() + (other.front() == c.back() ? 1 : 0), other.end());
-                alive[size_t(bestJ)] = 0;
-                Path().swap(other);
             }
         }
+    }
+    std::sort(pairs.begin(), pairs.end(), [](const Pair &p, const Pair &q) {
+        return p.d < q.d || (p.d == q.d && (p.a < q.a || (p.a == q.a && p.b < q.b)));
+    });
+    // Crumbs no bigger than the gap come from cuts grazing a corner; their ends must not
+    // take the place of a real piece's partner.
+    std::vector<char> crumb(n, 1);
+    for (size_t c = 0; c < n; ++c)
+        for (const IntPoint &q : open[c])
+            if (distance(q, open[c].front()) > gap) {
+                crumb[c] = 0;
+                break;
+            }
+    std::vector<int64_t> partner(2 * n, -1);
+    // A back meeting a front keeps the direction of both pieces; prefer those pairs, and
+    // join against the direction only with what is left. Real pieces pair before crumbs.
+    for (int pass = 0; pass < 4; ++pass) {
+        const bool sameDirectionOnly = pass < 2, piecesOnly = pass % 2 == 0;
+        for (const Pair &p : pairs) {
+            if (partner[p.a] >= 0 || partner[p.b] >= 0 || (sameDirectionOnly && p.a % 2 == p.b % 2)
+                || (piecesOnly && (crumb[p.a / 2] || crumb[p.b / 2])))
+                continue;
+            partner[p.a] = p.b;
+            partner[p.b] = p.a;
+            if (p.d > 0)
+                ++out->stitched;
+        }
+    }
+
+    std::vector<char> visited(n, 0);
+    // Open strings first: walk from every unpaired end to the other end of the string.
+    // A string of crumbs alone is below the tolerance and goes without a word.
+    for (size_t e = 0; e < 2 * n; ++e) {
+        if (partner[e] >= 0 || visited[e / 2])
+            continue;
+        size_t end = e;
+        bool onlyCrumbs = true;
+        for (;;) {
+            visited[end / 2] = 1;
+            onlyCrumbs = onlyCrumbs && crumb[end / 2];
+            const size_t other = end ^ 1;
+            if (partner[other] < 0)
+                break;
+            end = size_t(partner[other]);
+        }
+        if (!onlyCrumbs)
+            ++out->dropped;
+    }
+    // What is left are rings: follow each, entering every chain at its paired end.
+    for (size_t c = 0; c < n; ++c) {
+        if (visited[c])
+            continue;
+        Path ring;
+        size_t end = 2 * c; // enter chain c at its front
+        do {
+            visited[end / 2] = 1;
+            const Path &p = open[end / 2];
+            const size_t skip = !ring.empty() && ring.back() == endPoint(end) ? 1 : 0;
+            if (end % 2 == 0)
+                ring.insert(ring.end(), p.begin() + ptrdiff_t(skip), p.end());
+            else
+                ring.insert(ring.end(), p.rbegin() + ptrdiff_t(skip), p.rend());
+            end = size_t(partner[end ^ 1]);
+        } while (end != 2 * c);
+        if (ring.size() > 1 && ring.back() == ring.front())
+            ring.pop_back();
+        out->polygons.push_back(std::move(ring));
     }
 }
 
