@@ -73,6 +73,12 @@ bool samePreferencesApartFromAnnounced(const preferenceSettings &a, const prefer
         && a.UsingDotDecimalMark == b.UsingDotDecimalMark;
 }
 
+// The editors index per-extruder widgets and arrays of four with the count.
+int editorExtruderCount(int count)
+{
+    return count < 1 ? 1 : (count > 4 ? 4 : count);
+}
+
 int indexOfExact(const QStringList &list, const QString &name, int otherwise)
 {
     const int i = list.indexOf(name);
@@ -173,7 +179,7 @@ void profileWatcher::initGUI()
 
     loader.loadDefaultGCode(m_pStartGCode, m_pEndGCode);
     emit setGCode(*m_pStartGCode, *m_pEndGCode);
-    emit setExtruderCount(m_pPreferences->ExtruderCount);
+    emit setExtruderCount(editorExtruderCount(m_pPreferences->ExtruderCount));
     emit enableHeatedBed(m_pPreferences->HeatedBed);
     emit setProfileName(getProfileName());
 }
@@ -199,7 +205,7 @@ void profileWatcher::update(Update_settings kind, int index)
         break;
     case UpdatePreferences:
         emit updateGUI();
-        emit setExtruderCount(m_pPreferences->ExtruderCount);
+        emit setExtruderCount(editorExtruderCount(m_pPreferences->ExtruderCount));
         emit enableHeatedBed(m_pPreferences->HeatedBed);
         emit updateScene();
         break;
@@ -645,7 +651,7 @@ bool profileWatcher::setPreferenceSettings(preferenceSettings *p)
         return false;
     bool changed = false;
     if (p->ExtruderCount != m_pPreferences->ExtruderCount) {
-        emit setExtruderCount(p->ExtruderCount);
+        emit setExtruderCount(editorExtruderCount(p->ExtruderCount));
         changed = true;
     }
     if (p->HeatedBed != m_pPreferences->HeatedBed) {

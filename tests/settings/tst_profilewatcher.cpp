@@ -257,6 +257,11 @@ void tst_ProfileWatcher::oneChange_data()
     QTest::newRow("extruder count")
         << "extruders" << QStringList { "setExtruderCount(2)", "updateGUI",   "setExtruderCount(2)",
                                         "enableHeatedBed(0)",  "updateScene", "updateScene" };
+    // A hand-edited count beyond four reaches the editors as four.
+    QTest::newRow("extruder count beyond four")
+        << "extruders9"
+        << QStringList { "setExtruderCount(4)", "updateGUI",   "setExtruderCount(4)",
+                         "enableHeatedBed(0)",  "updateScene", "updateScene" };
 }
 
 void tst_ProfileWatcher::oneChange()
@@ -295,8 +300,8 @@ void tst_ProfileWatcher::oneChange()
     } else if (change == "width") {
         prefs.MachineWidth = 300;
         QVERIFY(m_hub->setPreferenceSettings(&prefs));
-    } else if (change == "extruders") {
-        prefs.ExtruderCount = 2;
+    } else if (change.startsWith("extruders")) {
+        prefs.ExtruderCount = change == "extruders" ? 2 : 9;
         QVERIFY(m_hub->setPreferenceSettings(&prefs));
     }
     delete popup.base;
