@@ -3,6 +3,7 @@
 #include <QtTest>
 
 #include "crpccontroller.h"
+#include "cusbsendthread.h"
 #include "printersimulator.h"
 
 using TestSupport::PrinterSimulator;
@@ -79,6 +80,8 @@ private slots:
     void errorReplies();
     void misbehaviourEndsCleanly_data();
     void misbehaviourEndsCleanly();
+    void overSerialLink();
+    void serialSilence();
     void noSender();
 };
 
@@ -423,6 +426,68 @@ void tst_CRpcController::misbehaviourEndsCleanly()
         QVERIFY(s.sim.waitForLine("rpc-request: get_speed", 3000, from) >= 0);
         QVERIFY(timeouts.wait(3000));
     }
+}
+
+void tst_CRpcController::overSerialLink()
+{
+    Session s;
+    QVERIFY(!s.sim.ptyPath().isEmpty());
+    CUsbSendThread serial(s.sim.ptyPath());
+    QVERIFY(serial.isPortOpen());
+    {
+        CRpcController rpc("user", Password);
+        rpc.setUsbSender(&serial);
+        QSignalSpy temps(&rpc, &CRpcController::ResponseGetTemperature);
+        QSignalSpy speed(&rpc, &CRpcController::ResponseSetSpeed);
+        QSignalSpy moved(&rpc, &CRpcController::ResponseMoveAxis);
+        QSignalSpy gcode(&rpc, &CRpcController::ResponseExecuteGCode);
+        QSignalSpy files(&rpc, &CRpcController::ResponseGetFilesList);
+        QSignalSpy started(&rpc, &CRpcController::ResponseStartPrinting);
+        QSignalSpy timeouts(&rpc, &CRpcController::ResponseWaitTimeout);
+
+        rpc.requestGetTemperature();
+        QVERIFY(temps.wait(3000));
+        QCOMPARE(temps.at(0), (QList<QVariant> { 25.0f, 25.0f }));
+        rpc.requestSetSpeed(120);
+        QVERIFY(speed.wait(3000));
+        QCOMPARE(speed.at(0), (QList<QVariant> { true, 120 }));
+        // The serial form keeps the float as it is.
+        rpc.requestMoveAxis(1, 0, 2.5f, 0, 0);
+        QVERIFY(moved.wait(3000));
+        QCOMPARE(moved.at(0), (QList<QVariant> { true, 2.5f, 0.0f, 0.0f }));
+        rpc.requestExecuteGCode("G28");
+        QVERIFY(gcode.wait(3000));
+        QCOMPARE(gcode.at(0), (QList<QVariant> { true, QString("ok") }));
+        rpc.requestGetFilesList(0, QString());
+        QVERIFY(files.wait(3000));
+        QCOMPARE(files.at(0),
+                 (QList<QVariant> { true, 0, QStringList { "a.gcode", "b.gcode", "part.gcode" } }));
+        rpc.requestStartPrinting();
+        QVERIFY(started.wait(3000));
+        QCOMPARE(started.at(0).at(0).toBool(), true);
+        QCOMPARE(timeouts.count(), 0);
+    }
+    serial.Finish();
+}
+
+void tst_CRpcController::serialSilence()
+{
+    Session s("silent");
+    CUsbSendThread serial(s.sim.ptyPath());
+    {
+        CRpcController rpc("user", Password);
+        rpc.setUsbSender(&serial);
+        QSignalSpy temps(&rpc, &CRpcController::ResponseGetTemperature);
+        QSignalSpy speed(&rpc, &CRpcController::ResponseGetSpeed);
+        rpc.requestGetTemperature();
+        QVERIFY(temps.wait(3000));
+        QCOMPARE(temps.at(0), (QList<QVariant> { -273.0f, -273.0f }));
+        // The link is free again for the next request, which fails the same way.
+        rpc.requestGetSpeed();
+        QVERIFY(speed.wait(3000));
+        QCOMPARE(speed.at(0).at(0).toInt(), 0);
+    }
+    serial.Finish();
 }
 
 void tst_CRpcController::noSender()
