@@ -12,6 +12,7 @@
 #include <atomic>
 #include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <exception>
 #include <memory>
 #include <mutex>
@@ -191,6 +192,8 @@ SliceEngine::ExitCode SliceEngine::run()
     if (errors.failed())
         return fail(Failed, "slicing failed: " + errors.message());
     slicers.clear();
+    for (TriangleBlock &b : blocks)
+        std::vector<float>().swap(b.coords);
     if (dropped > 0)
         m_console.line("Dropped " + std::to_string(dropped.load()) + " open outline pieces on "
                        + std::to_string(droppedLayers.load())
