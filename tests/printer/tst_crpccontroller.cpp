@@ -76,6 +76,7 @@ private slots:
     void listings();
     void busySenderRefusesAtOnce();
     void timeoutReleasesRequest();
+    void listingTimeout();
     void wrongIdIgnored();
     void errorReplies();
     void misbehaviourEndsCleanly_data();
@@ -338,6 +339,24 @@ void tst_CRpcController::timeoutReleasesRequest()
     QTest::qWait(1200);
     QCOMPARE(temps.count(), 0);
     QCOMPARE(speed.count(), 0);
+}
+
+void tst_CRpcController::listingTimeout()
+{
+    Session s("rpc-delay=1500");
+    QVERIFY(s.connectAndLogin());
+    QSignalSpy dirs(s.rpc.data(), &CRpcController::ResponseGetDirList);
+    QSignalSpy timeouts(s.rpc.data(), &CRpcController::ResponseWaitTimeout);
+
+    // An unanswered listing ends as failed instead of blocking every later one.
+    s.rpc->requestGetDirList(0, QString());
+    QVERIFY(dirs.wait(3000));
+    QCOMPARE(dirs.at(0), (QList<QVariant> { false, 0, QStringList() }));
+    QCOMPARE(timeouts.count(), 1);
+    s.rpc->requestGetDirList(0, QString());
+    QCOMPARE(dirs.count(), 1); // not refused at once: a new listing started
+    QVERIFY(dirs.wait(3000));
+    QCOMPARE(dirs.count(), 2);
 }
 
 void tst_CRpcController::wrongIdIgnored()
