@@ -421,6 +421,7 @@ private slots:
     void boundaryHeightExactlyOne();
     void gridKeepsSpacingFromBoundary_data();
     void gridKeepsSpacingFromBoundary();
+    void areasAreIndependent();
     void footOnLowerSurface();
 
     void sameResultsAsFullScans_data();
@@ -803,10 +804,12 @@ void tst_CSupportHelper::gridKeepsSpacingFromBoundary_data()
 {
     QTest::addColumn<float>("d");
     QTest::addColumn<bool>("centreColumn");
-    // A 10 x 10 ceiling: the boundary starts are its corners; with d = 7 the
-    // grid centre (5, 5) lies sqrt(50) = 7.07 from each corner.
-    QTest::newRow("farther than d") << 7.0f << true;
-    QTest::newRow("closer than d") << 7.1f << false;
+    // A 40 x 42 ceiling: its edges are shorter than 1.5 d, so the boundary
+    // positions are its four corners; the one grid position, the centre
+    // (20, 21), lies exactly 29 from each (20^2 + 21^2 = 29^2).
+    QTest::newRow("exactly d away") << 29.0f << true;
+    QTest::newRow("closer than d") << 29.01f << false;
+    QTest::newRow("farther than d") << 28.5f << true;
 }
 
 void tst_CSupportHelper::gridKeepsSpacingFromBoundary()
@@ -814,23 +817,44 @@ void tst_CSupportHelper::gridKeepsSpacingFromBoundary()
     QFETCH(float, d);
     QFETCH(bool, centreColumn);
     QVector<glm::vec3> v;
-    addCeiling(v, 0, 0, 10, 10, 5);
+    addCeiling(v, 0, 0, 40, 42, 5);
     CSupportHelper helper(&v);
     QVector<glm::vec4> supports;
-    helper.getAllSupportsCoordinates(&supports, d, 0, 0);
-    QCOMPARE(supports.contains(glm::vec4(5, 5, 5, 0)), centreColumn);
+    helper.getAllSupportsCoordinates(&supports, d, 100.0f, 0);
+    QCOMPARE(supports.size(), centreColumn ? 5 : 4);
+    QCOMPARE(supports.contains(glm::vec4(20, 21, 5, 0)), centreColumn);
 
-    // Exactly d away is accepted: a grid position at distance 3 from corner (0, 0).
-    QVector<glm::vec3> w;
-    addCeiling(w, 0, 0, 6, 8, 5);
-    CSupportHelper exact(&w);
+    // Outside a placement run no boundary position is known.
     bool ok = false;
-    // No boundary positions are known outside a placement run.
-    QCOMPARE(exact.checkInlineSupport(0, 3, 4, 5, 5.0f, &ok), glm::vec4(3, 4, 5, 0));
+    QCOMPARE(helper.checkInlineSupport(0, 3, 4, 5, 5.0f, &ok), glm::vec4(3, 4, 5, 0));
     QVERIFY(ok);
-    QCOMPARE(exact.checkInlineSupport(0, 30, 4, 5, 5.0f, &ok), glm::vec4(0));
+    QCOMPARE(helper.checkInlineSupport(0, 50, 4, 5, 5.0f, &ok), glm::vec4(0));
     QVERIFY(!ok);
-    QCOMPARE(exact.checkInlineSupport(0, 3, 4, 5, 5.0f, nullptr), glm::vec4(0));
+    QCOMPARE(helper.checkInlineSupport(0, 3, 4, 5, 5.0f, nullptr), glm::vec4(0));
+}
+
+void tst_CSupportHelper::areasAreIndependent()
+{
+    // A small ceiling at z = 8 above the middle of a large one at z = 5: the
+    // large one's grid centre lies within d of the small one's corners and is
+    // still kept, as if the small one did not exist.
+    QVector<glm::vec3> large;
+    addCeiling(large, 0, 0, 10, 10, 5);
+    QVector<glm::vec3> both = large;
+    addCeiling(both, 4, 4, 6, 6, 8);
+    CSupportHelper alone(&large), helper(&both);
+    QCOMPARE(helper.getOverhangingAreaCount(), 2);
+    QVector<glm::vec4> first, supports;
+    alone.getAllSupportsCoordinates(&first, 3, 0, 0);
+    helper.getAllSupportsCoordinates(&supports, 3, 0, 0);
+    QVERIFY(first.contains(glm::vec4(5, 5, 5, 0)));
+    QCOMPARE(supports.mid(0, first.size()), first);
+    // The small ceiling's columns start at its corners and stand on the large one.
+    QVERIFY(supports.size() > first.size());
+    for (const glm::vec4 &p : supports.mid(first.size()))
+        QVERIFY2(p.z == 8.0f && p.w == 5.0f, describe(p));
+    QVERIFY(supports.contains(glm::vec4(4, 4, 8, 5)));
+    QCOMPARE(Literal(both).place(3, 0, 0), supports);
 }
 
 void tst_CSupportHelper::footOnLowerSurface()
