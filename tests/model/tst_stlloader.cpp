@@ -1,0 +1,350 @@
+#include "csupportobject.h"
+#include "meshfixtures.h"
+#include "modeliofixtures.h"
+#include "printableobject.h"
+#include "stlloader.h"
+
+#include <QFile>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QtEndian>
+#include <QtTest>
+#include <csignal>
+#include <cstring>
+#include <limits>
+#include <memory>
+#include <sys/resource.h>
+
+using TestSupport::Triangles;
+using TestSupport::operator+;
+
+namespace {
+
+QByteArray withCount(QByteArray stl, quint32 count)
+{
+    qToLittleEndian<quint32>(count, stl.data() + 80);
+    return stl;
+}
+
+// Sets one coordinate (0..8) of facet f in a binary image.
+QByteArray withCoordinate(QByteArray stl, int f, int k, float value)
+{
+    quint32 bits;
+    std::memcpy(&bits, &value, 4);
+    qToLittleEndian<quint32>(bits, stl.data() + 84 + 50 * f + 12 + 4 * k);
+    return stl;
+}
+
+Triangles initialTriangles(printableObject *obj)
+{
+    Triangles t;
+    const QVector<glm::vec3> &v = *obj->getLastMesh()->getInitVertexes();
+    for (const glm::vec3 &p : v) {
+        t.push_back(p.x);
+        t.push_back(p.y);
+        t.push_back(p.z);
+    }
+    return t;
+}
+
+const char *const kAsciiFacet = "facet normal 0 0 0\nouter loop\n"
+                                "vertex 0 0 0\nvertex 1 0 0\nvertex 0 1 0\n"
+                                "endloop\nendfacet\n";
+
+} // namespace
+
+Q_DECLARE_METATYPE(TestSupport::Triangles)
+
+class tst_StlLoader : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase() { QVERIFY(m_dir.isValid()); }
+    void reads_data();
+    void reads();
+    void rejects_data();
+    void rejects();
+    void missingFileAndObject();
+    void progressSteps();
+    void savesPlacedMeshes();
+    void savesSupportColumns();
+    void saveFailureKeepsOldFile();
+
+private:
+    QString write(const QByteArray &data)
+    {
+        const QString path = m_dir.filePath(QString("f%1.stl").arg(++m_files));
+        if (!TestSupport::writeFile(path, data))
+            qFatal("cannot write %s", qPrintable(path));
+        return path;
+    }
+
+    QTemporaryDir m_dir;
+    int m_files = 0;
+};
+
+void tst_StlLoader::reads_data()
+{
+    QTest::addColumn<QByteArray>("data");
+    QTest::addColumn<Triangles>("expected");
+    QTest::addColumn<bool>("triedAsciiFirst");
+
+    const Triangles cube = TestSupport::cube(10.0f, 3.0f, -4.0f);
+    QTest::newRow("binary") << TestSupport::binaryStl(cube) << cube << false;
+    QTest::newRow("binary header starting with solid")
+        << TestSupport::binaryStl(cube, "solid cube exported by a CAD tool") << cube << true;
+    QByteArray attrs = TestSupport::binaryStl(cube);
+    for (int f = 0; f < 12; ++f)
+        attrs[84 + 50 * f + 48] = char(0x7f);
+    QTest::newRow("attribute bytes set") << attrs << cube << false;
+    QTest::newRow("last record without attribute bytes")
+        << TestSupport::binaryStl(cube).chopped(2) << cube << false;
+    QTest::newRow("ascii") << TestSupport::asciiStl(cube) << cube << false;
+
+    QTest::newRow("ascii upper case, blank runs, exponents")
+        << QByteArray("  SOLID Part\n FACET NORMAL 0 0 1\n  OUTER LOOP\n"
+                      "   VERTEX   1.0E+01    -2.5e-1 +3\r\n"
+                      "\tVertex 0.5   .25     7.\n"
+                      "   vertex 1e0 2 3   \n"
+                      "  ENDLOOP\n ENDFACET\nENDSOLID Part")
+        << Triangles { 10.0f, -0.25f, 3.0f, 0.5f, 0.25f, 7.0f, 1.0f, 2.0f, 3.0f } << false;
+    // A seventh corner is dropped.
+    QTest::newRow("ascii seven vertex lines")
+        << QByteArray("solid x\n")
+               .append(kAsciiFacet)
+               .append(kAsciiFacet)
+               .append("vertex 5 5 5\nendsolid\n")
+        << Triangles { 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 1, 0 } << false;
+}
+
+void tst_StlLoader::reads()
+{
+    QFETCH(QByteArray, data);
+    QFETCH(Triangles, expected);
+    QFETCH(bool, triedAsciiFirst);
+
+    const QString path = write(data);
+    printableObject obj(path);
+    StlLoader loader;
+    ModelIo::LogCapture log;
+    QVERIFY2(loader.loadStlFile(&obj, path), qPrintable(loader.errorString()));
+    QVERIFY(loader.errorString().isEmpty());
+    QCOMPARE(initialTriangles(&obj), expected);
+    QCOMPARE(log.contains("wrong file format try to open as binary"), triedAsciiFirst);
+    // The object was finished: normals computed and the model placed.
+    const mesh *m = obj.getLastMesh();
+    QCOMPARE(m->getNormals()->size(), m->getInitVertexes()->size());
+    QVERIFY(glm::length(m->getNormals()->at(0)) > 0.99f);
+    float sx = 0, sy = 0, sz = 0;
+    obj.getSize(&sx, &sy, &sz);
+    QVERIFY(sx > 0.0f && sy > 0.0f);
+}
+
+void tst_StlLoader::rejects_data()
+{
+    QTest::addColumn<QByteArray>("data");
+    QTest::addColumn<QString>("error");
+    QTest::addColumn<int>("facetsRoom"); // how many facets the mesh was sized for
+
+    const QByteArray cube = TestSupport::binaryStl(TestSupport::cube(10.0f));
+    const QByteArray one = TestSupport::binaryStl(TestSupport::cube(10.0f)).left(84 + 50);
+
+    QTest::newRow("count 0") << withCount(cube, 0) << "Wrong file format" << 0;
+    QTest::newRow("count 715827881") << withCount(one, 715827881u) << "Wrong file format" << 0;
+    // The largest count passes the format test, but the mesh is sized for
+    // what the file holds.
+    QTest::newRow("count 715827880")
+        << withCount(one, 715827880u) << "Failed to read the Normal of binary STL" << 1;
+    QTest::newRow("announces 13, holds 12")
+        << withCount(cube, 13) << "Failed to read the Normal of binary STL" << 12;
+    QTest::newRow("ends inside the normal")
+        << cube.left(84 + 50 * 5 + 8) << "Failed to read the Normal of binary STL" << 5;
+    QTest::newRow("ends inside a vertex")
+        << cube.left(84 + 50 * 5 + 30) << "Failed to read the Vertex of binary STL" << 5;
+    QTest::newRow("shorter than the header")
+        << QByteArray(40, 'x') << "Failed to skip Header of binary STL" << 0;
+    QTest::newRow("no facet count") << cube.left(82) << "Wrong file format" << 0;
+    // Text read as binary: the spaces announce 538,976,288 facets.
+    QTest::newRow("text read as binary")
+        << QByteArray(290, ' ') << "Failed to read the Normal of binary STL" << 4;
+    QTest::newRow("NaN coordinate")
+        << withCoordinate(cube, 3, 4, std::numeric_limits<float>::quiet_NaN())
+        << "Invalid coordinate (not a number or infinite) in facet 3 of binary STL" << 12;
+    QTest::newRow("infinite coordinate")
+        << withCoordinate(cube, 11, 8, -std::numeric_limits<float>::infinity())
+        << "Invalid coordinate (not a number or infinite) in facet 11 of binary STL" << 12;
+
+    const QByteArray head = QByteArray("solid t\n").append(kAsciiFacet); // lines 0..7
+    QTest::newRow("ascii tabs between numbers")
+        << QByteArray(head).append("facet normal 0 0 0\nouter loop\nvertex 1\t2\t3\n")
+        << "Error at line 10" << 1;
+    QTest::newRow("ascii keyword alone")
+        << QByteArray(head).append("vertex\nvertex 1 2 3\nvertex 1 2 3\n") << "Error at line 8"
+        << 2;
+    QTest::newRow("ascii four numbers")
+        << QByteArray(head).append("vertex 1 2 3 4\n") << "Error at line 8" << 1;
+    QTest::newRow("ascii solid name containing vertex")
+        << QByteArray("solid vertexpaint\n").append(kAsciiFacet) << "Error at line 0" << 1;
+    QTest::newRow("ascii letters for a number")
+        << QByteArray(head).append("vertex 1 2 abc\n") << "Not a number at line 8" << 1;
+    QTest::newRow("ascii number beyond float")
+        << QByteArray(head).append("vertex 1 2 1e39\n") << "Not a number at line 8" << 1;
+    QTest::newRow("ascii nan") << QByteArray(head).append("vertex 1 nan 2\n")
+                               << "Not a number at line 8" << 1;
+    QTest::newRow("ascii without a whole triangle")
+        << QByteArray("solid t\nvertex 0 0 0\nvertex 1 0 0\nendsolid t\n")
+        << "ASCII STL holds no complete triangle" << 0;
+}
+
+void tst_StlLoader::rejects()
+{
+    QFETCH(QByteArray, data);
+    QFETCH(QString, error);
+    QFETCH(int, facetsRoom);
+
+    const QString path = write(data);
+    printableObject obj(path);
+    StlLoader loader;
+    ModelIo::LogCapture log;
+    QVERIFY(!loader.loadStlFile(&obj, path));
+    QCOMPARE(loader.errorString(), error);
+    QVERIFY2(log.contains(error), qPrintable(log.lines().join('\n')));
+    QCOMPARE(obj.getLastMesh()->getInitVertexes()->size(), 3 * facetsRoom);
+}
+
+void tst_StlLoader::missingFileAndObject()
+{
+    StlLoader loader;
+    const QString missing = m_dir.filePath("missing.stl");
+    printableObject obj(missing);
+    QVERIFY(!loader.loadStlFile(&obj, missing));
+    QCOMPARE(loader.errorString(), missing + " doesn't exist");
+    QVERIFY(!loader.loadStlFile(nullptr, missing));
+    QCOMPARE(loader.errorString(), QString("printableObject *obj is Null pointer"));
+    QVERIFY(!loader.saveStlFile(nullptr, missing, false));
+    QVERIFY(!QFile::exists(missing));
+}
+
+void tst_StlLoader::progressSteps()
+{
+    const Triangles ball = TestSupport::sphere(10.0f, 3000);
+    for (const QByteArray &data : { TestSupport::binaryStl(ball), TestSupport::asciiStl(ball) }) {
+        const QString path = write(data);
+        printableObject obj(path);
+        StlLoader loader;
+        QSignalSpy spy(&loader, &StlLoader::progress);
+        QVERIFY(loader.loadStlFile(&obj, path));
+        QVERIFY(spy.count() > 50);
+        int last = 0;
+        for (const QList<QVariant> &args : spy) {
+            QVERIFY(args.at(0).toInt() > last);
+            last = args.at(0).toInt();
+        }
+        // Binary reads end on 100; the ASCII reader stays below it.
+        QCOMPARE(last, data.startsWith("solid") ? 99 : 100);
+    }
+}
+
+void tst_StlLoader::savesPlacedMeshes()
+{
+    // Two meshes of 12 and 36 vertices: 16 facets, 84 + 16 * 50 bytes.
+    const Triangles firstBox = TestSupport::box(0, 0, 0, 4, 4, 4);
+    std::unique_ptr<printableObject> obj(
+        ModelIo::makeObject(Triangles(firstBox.begin(), firstBox.begin() + 4 * 9)));
+    mesh *second = obj->createNewMesh();
+    const Triangles box = TestSupport::box(10, 0, 0, 12, 3, 5);
+    second->prepareFaceCount(12);
+    std::vector<float> v(box);
+    for (int f = 0; f < 12; ++f)
+        second->addFace(v.data() + 9 * f);
+    second->calculateNormals();
+    obj->setPosition(25.0f, -7.0f, false);
+    obj->processMatrix(false);
+
+    const QString path = m_dir.filePath("placed.stl");
+    StlLoader writer;
+    QVERIFY(writer.saveStlFile(obj.get(), path, true));
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    const QByteArray bytes = f.readAll();
+    QCOMPARE(bytes.size(), 884);
+    QCOMPARE(qFromLittleEndian<quint32>(bytes.constData() + 80), 16u);
+    QCOMPARE(bytes.left(80), QByteArray(80, '\0'));
+
+    // The file holds the placed vertices, mesh by mesh; reading it back gives them.
+    printableObject back(path);
+    StlLoader reader;
+    QVERIFY(reader.loadStlFile(&back, path));
+    QVector<glm::vec3> placed = *obj->getMeshByInd(0)->getTransformedVertexes();
+    placed += *obj->getMeshByInd(1)->getTransformedVertexes();
+    QCOMPARE(*back.getLastMesh()->getInitVertexes(), placed);
+}
+
+void tst_StlLoader::savesSupportColumns()
+{
+    std::unique_ptr<printableObject> obj(ModelIo::makeObject(TestSupport::cube(20.0f)));
+    supportSettings s;
+    s.SectionalShape = 1;
+    s.BaseDiameter = 4;
+    s.BaseHeight = 1;
+    s.HeadDiameter = 1;
+    s.HeadHeight = 1;
+    s.RodDiameter = 1.5;
+    s.DistanceBetweenRod = 3;
+    QVector<glm::vec2> rel { glm::vec2(2, 3), glm::vec2(-4, 1) };
+    QVector<float> tops { 10.0f, 12.0f }, feet { 0.0f, 0.0f };
+    QVector<supportSettings> settings { s, s };
+    obj->restoreSupport(glm::vec2(0, 0), &rel, &tops, &feet, &settings, nullptr);
+    QCOMPARE(obj->getSupportCount(), 2);
+    int columnFacets = 0;
+    for (int i = 0; i < 2; ++i)
+        columnFacets += obj->getSupportObjByInd(i)->getMesh()->getVertexCount() / 3;
+    QVERIFY(columnFacets > 0);
+
+    for (bool withSupports : { false, true }) {
+        const QString path = m_dir.filePath(QString("columns%1.stl").arg(withSupports));
+        StlLoader writer;
+        QVERIFY(writer.saveStlFile(obj.get(), path, withSupports));
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        const quint32 expected = quint32(12 + (withSupports ? columnFacets : 0));
+        QCOMPARE(f.size(), qint64(84 + 50 * expected));
+        QCOMPARE(qFromLittleEndian<quint32>(f.read(84).constData() + 80), expected);
+    }
+}
+
+void tst_StlLoader::saveFailureKeepsOldFile()
+{
+    std::unique_ptr<printableObject> small(ModelIo::makeObject(TestSupport::cube(5.0f)));
+    std::unique_ptr<printableObject> big(ModelIo::makeObject(TestSupport::sphere(5.0f, 20000)));
+    const QString path = m_dir.filePath("keep.stl");
+    StlLoader writer;
+    QVERIFY(writer.saveStlFile(small.get(), path, false));
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    const QByteArray before = f.readAll();
+    f.close();
+
+    // Let writes beyond 64 KiB fail, as on a full disk.
+    std::signal(SIGXFSZ, SIG_IGN);
+    rlimit old {};
+    getrlimit(RLIMIT_FSIZE, &old);
+    rlimit limited = old;
+    limited.rlim_cur = 64 * 1024;
+    QCOMPARE(setrlimit(RLIMIT_FSIZE, &limited), 0);
+    const bool saved = writer.saveStlFile(big.get(), path, false);
+    setrlimit(RLIMIT_FSIZE, &old);
+    QVERIFY(!saved);
+    QCOMPARE(writer.errorString(), QString("Failed to save the Vertex of binary STL"));
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    QCOMPARE(f.readAll(), before);
+    // No temporary file is left beside it.
+    QCOMPARE(QDir(m_dir.path()).entryList({ "keep*" }, QDir::Files), QStringList { "keep.stl" });
+
+    const QString noFolder = m_dir.filePath("no/such/folder/x.stl");
+    QVERIFY(!writer.saveStlFile(small.get(), noFolder, false));
+    QCOMPARE(writer.errorString(), noFolder + " doesn't exist");
+}
+
+QTEST_GUILESS_MAIN(tst_StlLoader)
+#include "tst_stlloader.moc"
