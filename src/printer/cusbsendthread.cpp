@@ -428,6 +428,7 @@ void CUsbSendThread::upload(QSerialPort *port, const QString &fileName, bool bin
     // Total: bytes in binary mode, lines in text mode.
     qint64 total = 0;
     QTextStream lines(&file);
+    lines.setCodec("UTF-8"); // G-code is ASCII; UTF-8 keeps comments intact
     if (binary) {
         total = file.size();
     } else {

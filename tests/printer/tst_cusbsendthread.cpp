@@ -1,0 +1,518 @@
+#include <QtTest>
+
+#include <QDataStream>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+
+#include "cusbsendthread.h"
+#include "cword.h"
+#include "printersimulator.h"
+
+using TestSupport::PrinterSimulator;
+
+namespace {
+
+QByteArray pattern(int size, int seed = 1)
+{
+    QByteArray data(size, Qt::Uninitialized);
+    quint32 x = quint32(seed) * 2654435761u + 1;
+    for (int i = 0; i < size; ++i) {
+        x = x * 1103515245u + 12345u;
+        data[i] = char(x >> 16);
+    }
+    return data;
+}
+
+bool writeFile(const QString &path, const QByteArray &data)
+{
+    QFile f(path);
+    return f.open(QIODevice::WriteOnly) && f.write(data) == data.size();
+}
+
+QByteArray readFile(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// What one serial thread reports.
+struct Report
+{
+    QStringList responses;
+    QList<QByteArray> replies;
+    QStringList texts;
+    QList<int> progress;
+    quint64 bytes = 0;
+    int finished = 0;
+    int outcomes = 0;
+    bool success = false;
+    QString outcomeText;
+};
+
+const QRegularExpression readTimeout(QStringLiteral("^ERROR:Wait read response timeout "
+                                                    "\\d\\d:\\d\\d:\\d\\d$"));
+
+} // namespace
+
+class tst_CUsbSendThread : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+
+    void bodyLines_data();
+    void bodyLines();
+    void detection_data();
+    void detection();
+    void commandReply_data();
+    void commandReply();
+    void commandTimeout();
+    void binaryUpload();
+    void textUpload();
+    void emptyFile();
+    void resends_data();
+    void resends();
+    void printerCancels();
+    void fileEndNotConfirmed();
+    void silentPrinterTimesOut();
+    void pauseHoldsAndKeepsCommand();
+    void cancelWakesPausedUpload();
+    void finishEndsPausedUpload();
+    void lineGoesAway();
+    void missingPortAnswersEveryRequest();
+
+private:
+    bool startSim(const QStringList &misbehave = QStringList());
+    CUsbSendThread *makeThread(Report *report, const QString &port = QString());
+    QList<QByteArray> serialLines() const;
+    bool simSaw(const QString &prefix) { return m_sim->waitForLine(prefix, 5000) >= 0; }
+
+    QTemporaryDir *m_dir = nullptr;
+    PrinterSimulator *m_sim = nullptr;
+    QList<CUsbSendThread *> m_threads;
+};
+
+void tst_CUsbSendThread::init()
+{
+    m_dir = new QTemporaryDir;
+    QVERIFY(m_dir->isValid());
+    m_sim = new PrinterSimulator;
+}
+
+void tst_CUsbSendThread::cleanup()
+{
+    qDeleteAll(m_threads); // each stops and joins its worker
+    m_threads.clear();
+    if (m_sim)
+        QVERIFY(m_sim->stop());
+    delete m_sim;
+    m_sim = nullptr;
+    delete m_dir;
+    m_dir = nullptr;
+}
+
+bool tst_CUsbSendThread::startSim(const QStringList &misbehave)
+{
+    QStringList args { QStringLiteral("--storage"), m_dir->filePath(QStringLiteral("printer")),
+                       QStringLiteral("--trace"), m_dir->filePath(QStringLiteral("trace")) };
+    if (!misbehave.isEmpty())
+        args << QStringLiteral("--misbehave") << misbehave.join(QLatin1Char(','));
+    if (!m_sim->start(args)) {
+        qWarning() << m_sim->errorString();
+        return false;
+    }
+    return !m_sim->ptyPath().isEmpty();
+}
+
+QList<QByteArray> tst_CUsbSendThread::serialLines() const
+{
+    QByteArray all = readFile(m_dir->filePath(QStringLiteral("trace/serial.log")));
+    if (all.endsWith('\n'))
+        all.chop(1);
+    return all.isEmpty() ? QList<QByteArray>() : all.split('\n');
+}
+
+CUsbSendThread *tst_CUsbSendThread::makeThread(Report *r, const QString &port)
+{
+    auto *thread = new CUsbSendThread(port.isNull() ? m_sim->ptyPath() : port);
+    m_threads << thread;
+    connect(thread, &CUsbSendThread::Response, this, [r](QString s) { r->responses << s; });
+    connect(thread, &CUsbSendThread::ResponseCommand, this, [r](QByteArray b) { r->replies << b; });
+    connect(thread, &CUsbSendThread::SetText, this, [r](QString s) { r->texts << s; });
+    connect(thread, &CUsbSendThread::SetProgress, this, [r](int p) { r->progress << p; });
+    connect(thread, &CUsbSendThread::Bytes, this, [r](uint b) { r->bytes += b; });
+    connect(thread, &CUsbSendThread::FinishSendingFile, this, [r]() { ++r->finished; });
+    connect(thread, &CUsbSendThread::Outcome, this, [r](bool ok, QString text) {
+        ++r->outcomes;
+        r->success = ok;
+        r->outcomeText = text;
+    });
+    return thread;
+}
+
+void tst_CUsbSendThread::bodyLines_data()
+{
+    QTest::addColumn<QByteArray>("line");
+    QTest::addColumn<QByteArray>("expected");
+    QTest::newRow("two bytes") << CUsbSendThread::prepareSendingArr("\x01\xab", 2)
+                               << QByteArray("FILE_BODY_B:01AB:2\n");
+    QTest::newRow("abc") << CUsbSendThread::prepareSendingArr("abc", 3)
+                         << QByteArray("FILE_BODY_B:616263:6\n");
+    QTest::newRow("zero byte") << CUsbSendThread::prepareSendingArr("\0", 1)
+                               << QByteArray("FILE_BODY_B:00:0\n");
+    QTest::newRow("text A") << CUsbSendThread::prepareSendingStr(QStringLiteral("A"))
+                            << QByteArray("FILE_BODY:4100:5\n");
+    QTest::newRow("text beyond Latin-1")
+        << CUsbSendThread::prepareSendingStr(QString(QChar(0x20ac))) // low byte first
+        << QByteArray("FILE_BODY:AC20:") + QByteArray::number('A' ^ 'C' ^ '2' ^ '0') + "\n";
+    QTest::newRow("empty text line")
+        << CUsbSendThread::prepareSendingStr(QString()) << QByteArray("FILE_BODY::0\n");
+}
+
+void tst_CUsbSendThread::bodyLines()
+{
+    QFETCH(QByteArray, line);
+    QFETCH(QByteArray, expected);
+    QCOMPARE(line, expected);
+}
+
+void tst_CUsbSendThread::detection_data()
+{
+    QTest::addColumn<QString>("fault");
+    QTest::addColumn<bool>("found");
+    QTest::newRow("answers IT IS ME and more") << QString() << true;
+    QTest::newRow("answers in lower case") << "lowercase" << false;
+    QTest::newRow("never answers") << "silent" << false;
+}
+
+void tst_CUsbSendThread::detection()
+{
+    QFETCH(QString, fault);
+    QFETCH(bool, found);
+    QVERIFY(startSim(fault.isEmpty() ? QStringList() : QStringList { fault }));
+    CUsbSendThread thread(QString(), nullptr);
+    // A port that cannot be opened and the skipped ttyUSB0 come first.
+    const bool ok = thread.autoDetectPort({ m_dir->filePath(QStringLiteral("no-such-tty")),
+                                            QStringLiteral("ttyUSB0"), m_sim->ptyPath() });
+    QCOMPARE(ok, found);
+    QCOMPARE(thread.isPortOpen(), found);
+    QCOMPARE(thread.getPortName(), found ? m_sim->ptyPath() : QString());
+    QCOMPARE(serialLines(), QList<QByteArray> { "WHO ARE YOU" });
+}
+
+void tst_CUsbSendThread::commandReply_data()
+{
+    QTest::addColumn<QString>("fault");
+    QTest::newRow("in one piece") << QString();
+    QTest::newRow("in three bursts 5 ms apart") << "burst";
+}
+
+void tst_CUsbSendThread::commandReply()
+{
+    QFETCH(QString, fault);
+    QVERIFY(startSim(fault.isEmpty() ? QStringList() : QStringList { fault }));
+    Report r;
+    CUsbSendThread *thread = makeThread(&r);
+    QByteArray params;
+    {
+        QDataStream out(&params, QIODevice::WriteOnly);
+        out << QVariant(QVariantMap());
+    }
+    const QByteArray command = "get_speed:" + params.toHex().toUpper();
+    thread->sendCommand(200, command);
+    QTRY_COMPARE(r.replies.size(), 1);
+    QVERIFY2(r.replies.first().startsWith("COMMAND:get_speed:"), r.replies.first());
+    QVERIFY(r.replies.first().endsWith(":\n"));
+    QVERIFY(r.responses.isEmpty());
+    QCOMPARE(serialLines(), QList<QByteArray> { "COMMAND:" + command });
+
+    // The worker went back to sleep: the command is not sent again.
+    QTest::qWait(100);
+    QCOMPARE(serialLines().size(), 1);
+    thread->ResPauCan(PauseCode);
+    thread->ResPauCan(ResumeCode);
+    QTest::qWait(100);
+    QCOMPARE(serialLines().size(), 1);
+    QCOMPARE(r.replies.size(), 1);
+}
+
+void tst_CUsbSendThread::commandTimeout()
+{
+    QVERIFY(startSim({ QStringLiteral("silent") }));
+    Report r;
+    CUsbSendThread *thread = makeThread(&r);
+    thread->sendCommand(200, "get_speed:00");
+    QTRY_COMPARE(r.responses.size(), 1);
+    QVERIFY2(readTimeout.match(r.responses.first()).hasMatch(), qPrintable(r.responses.first()));
+    QVERIFY(r.replies.isEmpty());
+}
+
+void tst_CUsbSendThread::binaryUpload()
+{
+    QVERIFY(startSim());
+    const QByteArray data = pattern(1300);
+    const QString path = m_dir->filePath(QStringLiteral("part.gcode"));
+    QVERIFY(writeFile(path, data));
+    Report r;
+    CUsbSendThread *thread = makeThread(&r);
+    thread->sendBinaryFile(10000, path);
+    QTRY_COMPARE(r.finished, 1);
+    QCOMPARE(r.outcomes, 1);
+    QVERIFY(r.success);
+    QCOMPARE(r.progress, (QList<int> { 39, 79, 100, 100 }));
+    QVERIFY(simSaw(QStringLiteral("serial: end part.gcode 1300")));
+    QCOMPARE(readFile(m_dir->filePath(QStringLiteral("printer/part.gcode"))), data);
+
+    const QList<QByteArray> lines = serialLines();
+    QCOMPARE(lines.size(), 5);
+    QCOMPARE(lines.first(), QByteArray("FILE_START:part.gcode"));
+    const int pieces[] = { 512, 512, 276 };
+    quint64 bytes = 0;
+    for (int i = 0; i < 3; ++i) {
+        const QByteArray piece = data.mid(i * 512, pieces[i]);
+        const QByteArray hex = piece.toHex().toUpper();
+        QCOMPARE(hex.size(), pieces[i] * 2);
+        int sum = 0;
+        for (char c : hex)
+            sum ^= uchar(c);
+        QCOMPARE(lines.at(1 + i), "FILE_BODY_B:" + hex + ':' + QByteArray::number(sum));
+        bytes += lines.at(1 + i).size() + 1;
+    }
+    QCOMPARE(lines.last(), QByteArray("FILE_END:"));
+    QCOMPARE(r.bytes, bytes);
+}
+
+void tst_CUsbSendThread::textUpload()
+{
+    QVERIFY(startSim());
+    const QString path = m_dir->filePath(QStringLiteral("start.gcode"));
+    QVERIFY(writeFile(path, QStringLiteral("G28\n; temp 200\u00b0\nM104 S200\n").toUtf8()));
+    Report r;
+    CUsbSendThread *thread = makeThread(&r);
+    thread->sendFile(10000, path);
+    QTRY_COMPARE(r.finished, 1);
+    QVERIFY(r.success);
+    QCOMPARE(r.progress, (QList<int> { 33, 67, 100, 100 }));
+    QVERIFY(simSaw(QStringLiteral("serial: end start.gcode")));
+    QCOMPARE(serialLines().at(1),
+             CUsbSendThread::prepareSendingStr(QStringLiteral("G28")).trimmed());
+    QCOMPARE(QString::fromUtf8(readFile(m_dir->filePath(QStringLiteral("printer/start.gcode")))),
+             QStringLiteral("G28\n; temp 200\u00b0\nM104 S200\n"));
+}
+
+void tst_CUsbSendThread::emptyFile()
+{
+    QVERIFY(startSim());
+    const QString path = m_dir->filePath(QStringLiteral("empty.gcode"));
+    QVERIFY(writeFile(path, QByteArray()));
+    Report r;
+    CUsbSendThread *thread = makeThread(&r);
+    thread->sendBinaryFile(10000, path);
+    QTRY_COMPARE(r.finished, 1);
+    QVERIFY(r.success);
+    QCOMPARE(r.progress, QList<int> { 100 });
+    QCOMPARE(serialLines(), (QList<QByteArray> { "FILE_START:empty.gcode", "FILE_END:" }));
+}
+
+void tst_CUsbSendThread::resends_data()
+{
+    QTest::addColumn<QString>("fault");
+    QTest::addColumn<bool>("success");
+    QTest::addColumn<int>("firstLineSent");
+    QTest::newRow("8 RESPONDs then OK") << "respond=8" << true << 9;
+    QTest::newRow("9 RESPONDs") << "respond=9" << false << 9;
+    QTest::newRow("checksum never right") << "bad-checksum" << false << 9;
+}
+
+void tst_CUsbSendThread::resends()
+{
+    QFETCH(QString, fault);
+    QFETCH(bool, success);
+    QFETCH(int, firstLineSent);
+    QVERIFY(startSim({ fault }));
+    const QByteArray data = pattern(1000);
+    const QString path = m_dir->filePath(QStringLiteral("r.gcode"));
+    QVERIFY(writeFile(path, data));
+    Report r;
+    CUsbSendThread *thread = makeThread(&r);
+    thread->sendBinaryFile(10000, path);
+    QTRY_COMPARE_WITH_TIMEOUT(r.finished, 1, 20000);
+    QCOMPARE(r.success, success);
+    QVERIFY(simSaw(QStringLiteral("serial: end")));
+
+    const QList<QByteArray> lines = serialLines();
+    const QByteArray first = CUsbSendThread::prepareSendingArr(data.constData(), 512).trimmed();
+    QCOMPARE(lines.count(first), firstLineSent);
+    QCOMPARE(lines.last(), QByteArray("FILE_END:"));
+    if (success) {
+        QCOMPARE(r.progress.last(), 100);
+        QCOMPARE(readFile(m_dir->filePath(QStringLiteral("printer/r.gcode"))), data);
+    } else {
+        // Given up after the ninth answer: straight to the file end.
+        QCOMPARE(lines.size(), 1 + 9 + 1);
+        QCOMPARE(r.progress, QList<int> { 0 });
+        QVERIFY(!r.outcomeText.isEmpty());
+    }
+}
+
+void tst_CUsbSendThread::printerCancels()
+{
+    QVERIFY(startSim({ QStringLiteral("serial-cancel=2") }));
+    const QString path = m_dir->filePath(QStringLiteral("c.gcode"));
+    QVERIFY(writeFile(path, pattern(1300)));
+    Report r;
+    CUsbSendThread *thread = makeThread(&r);
+    thread->sendBinaryFile(10000, path);
+    QTRY_COMPARE(r.finished, 1);
+    QVERIFY(!r.success);
+    QCOMPARE(r.outcomeText, QStringLiteral("The printer cancelled the upload."));
+    QCOMPARE(r.progress, (QList<int> { 39, 39 }));
+    const QList<QByteArray> lines = serialLines();
+    QCOMPARE(lines.size(), 4); // start, line 1, line 2 (cancelled), end
+    QCOMPARE(lines.last(), QByteArray("FILE_END:"));
+}
+
+void tst_CUsbSendThread::fileEndNotConfirmed()
+{
+    QVERIFY(startSim({ QStringLiteral("fileend-error") }));
+    const QString path = m_dir->filePath(QStringLiteral("f.gcode"));
+    QVERIFY(writeFile(path, pattern(600)));
+    Report r;
+    CUsbSendThread *thread = makeThread(&r);
+    thread->sendBinaryFile(10000, path);
+    QTRY_COMPARE(r.finished, 1);
+    QVERIFY(!r.success);
+    QVERIFY(r.progress.last() < 100);
+}
+
+void tst_CUsbSendThread::silentPrinterTimesOut()
+{
+    QVERIFY(startSim({ QStringLiteral("silent") }));
+    const QString path = m_dir->filePath(QStringLiteral("s.gcode"));
+    QVERIFY(writeFile(path, pattern(600)));
+    Report r;
+    CUsbSendThread *thread = makeThread(&r);
+    thread->sendBinaryFile(300, path);
+    QTRY_COMPARE(r.finished, 1);
+    QVERIFY(!r.success);
+    QCOMPARE(r.progress, QList<int> { 0 });
+    QVERIFY2(readTimeout.match(r.outcomeText).hasMatch(), qPrintable(r.outcomeText));
+    QVERIFY(r.texts.contains(r.outcomeText));
+    QCOMPARE(serialLines(), QList<QByteArray> { "FILE_START:s.gcode" });
+}
+
+void tst_CUsbSendThread::pauseHoldsAndKeepsCommand()
+{
+    QVERIFY(startSim());
+    const QByteArray data = pattern(100 * 512);
+    const QString path = m_dir->filePath(QStringLiteral("p.gcode"));
+    QVERIFY(writeFile(path, data));
+    Report r;
+    CUsbSendThread *thread = makeThread(&r);
+    thread->sendBinaryFile(10000, path);
+    QTRY_VERIFY(!r.progress.isEmpty());
+    thread->ResPauCan(PauseCode);
+    QTest::qWait(100); // the line under way completes
+    const int held = serialLines().size();
+    // A command during the pause neither moves the upload nor gets lost.
+    thread->sendCommand(200, "get_speed:00");
+    QTest::qWait(300);
+    QCOMPARE(serialLines().size(), held);
+    QVERIFY(r.replies.isEmpty() && r.responses.isEmpty());
+    QCOMPARE(r.finished, 0);
+
+    thread->ResPauCan(ResumeCode);
+    QTRY_COMPARE_WITH_TIMEOUT(r.finished, 1, 20000);
+    QVERIFY(r.success);
+    QTRY_COMPARE(r.replies.size() + r.responses.size(), 1);
+    QCOMPARE(serialLines().last().left(18), QByteArray("COMMAND:get_speed:"));
+    QVERIFY(simSaw(QStringLiteral("serial: end p.gcode")));
+    QCOMPARE(readFile(m_dir->filePath(QStringLiteral("printer/p.gcode"))), data);
+}
+
+void tst_CUsbSendThread::cancelWakesPausedUpload()
+{
+    QVERIFY(startSim());
+    const QString path = m_dir->filePath(QStringLiteral("c.gcode"));
+    QVERIFY(writeFile(path, pattern(100 * 512)));
+    Report r;
+    CUsbSendThread *thread = makeThread(&r);
+    thread->sendBinaryFile(10000, path);
+    QTRY_VERIFY(!r.progress.isEmpty());
+    thread->ResPauCan(PauseCode);
+    QTest::qWait(100);
+    thread->ResPauCan(CancelCode);
+    QTRY_COMPARE_WITH_TIMEOUT(r.finished, 1, 5000);
+    QVERIFY(!r.success);
+    QCOMPARE(serialLines().last(), QByteArray("FILE_END:"));
+    QVERIFY(r.progress.last() < 100);
+
+    // The cancel belonged to that upload: the next one runs through.
+    const QString next = m_dir->filePath(QStringLiteral("n.gcode"));
+    QVERIFY(writeFile(next, pattern(700)));
+    thread->sendBinaryFile(10000, next);
+    QTRY_COMPARE(r.finished, 2);
+    QVERIFY(r.success);
+}
+
+void tst_CUsbSendThread::finishEndsPausedUpload()
+{
+    QVERIFY(startSim());
+    const QString path = m_dir->filePath(QStringLiteral("q.gcode"));
+    QVERIFY(writeFile(path, pattern(100 * 512)));
+    Report r;
+    CUsbSendThread *thread = makeThread(&r);
+    thread->sendBinaryFile(10000, path);
+    QTRY_VERIFY(!r.progress.isEmpty());
+    thread->ResPauCan(PauseCode);
+    QTest::qWait(100);
+    QElapsedTimer clock;
+    clock.start();
+    thread->Finish();
+    QVERIFY(clock.elapsed() < 5000);
+    QVERIFY(thread->isFinished());
+    QTRY_COMPARE(r.finished, 1);
+    QVERIFY(!r.success);
+    QCOMPARE(serialLines().last(), QByteArray("FILE_END:"));
+}
+
+void tst_CUsbSendThread::lineGoesAway()
+{
+    QVERIFY(startSim({ QStringLiteral("respond=1") }));
+    const QString path = m_dir->filePath(QStringLiteral("g.gcode"));
+    QVERIFY(writeFile(path, pattern(200 * 512)));
+    Report r;
+    CUsbSendThread *thread = makeThread(&r);
+    thread->sendBinaryFile(2000, path);
+    QTRY_VERIFY(!r.progress.isEmpty());
+    QVERIFY(m_sim->stop()); // the printer is unplugged mid-upload
+    QTRY_COMPARE_WITH_TIMEOUT(r.finished, 1, 10000);
+    QVERIFY(!r.success);
+    QVERIFY(!r.outcomeText.isEmpty());
+    QVERIFY(r.progress.last() < 100);
+}
+
+void tst_CUsbSendThread::missingPortAnswersEveryRequest()
+{
+    delete m_sim;
+    m_sim = nullptr;
+    Report r;
+    CUsbSendThread *thread = makeThread(&r, m_dir->filePath(QStringLiteral("no-such-tty")));
+    thread->sendCommand(200, "get_speed:00");
+    QTRY_COMPARE(r.responses, QStringList { QStringLiteral("Falied to connect.") });
+    thread->sendBinaryFile(10000, m_dir->filePath(QStringLiteral("x.gcode")));
+    QTRY_COMPARE(r.finished, 1);
+    QVERIFY(!r.success);
+    QCOMPARE(r.progress, QList<int> { 0 });
+
+    Report none;
+    CUsbSendThread *unfound = makeThread(&none, QString(""));
+    QVERIFY(!unfound->isPortOpen());
+    unfound->sendCommand(200, "get_speed:00");
+    QCOMPARE(none.responses, QStringList { QStringLiteral("Error: port not open") });
+    QVERIFY(!unfound->isRunning());
+}
+
+QTEST_GUILESS_MAIN(tst_CUsbSendThread)
+#include "tst_cusbsendthread.moc"
