@@ -1,0 +1,129 @@
+#pragma once
+
+#include "settingsrecords.h"
+
+#include <QList>
+#include <QObject>
+#include <QString>
+#include <QVector>
+#include <glm/glm.hpp>
+
+class CSupportHelper;
+class CSupportObject;
+class mesh;
+class profile;
+
+// One model on the build platform: its meshes (one per extruder part), its
+// transform (position of the bounding-box centre on the platform, Euler
+// rotation, scale along the platform axes), the bounds that result, its
+// identifiers and colour, and the support columns standing under it.
+// Placed vertices = scale x rotation x initial vertex, moved so that the box
+// is centred on the position in x and y with its lowest point at z = 0.
+class printableObject : public QObject
+{
+    Q_OBJECT
+public:
+    explicit printableObject(const QString &fileName);
+    ~printableObject() override;
+
+    // The identifier the next constructed object takes.
+    static int counterID;
+
+    int getID() const { return m_iID; }
+    // Gives a re-created object its former identifier and returns the number
+    // its construction consumed to the counter.
+    void setID(int id);
+    int getCopiedFromID() const { return m_iCopiedFromID; }
+    void setCopiedFromID(int id) { m_iCopiedFromID = id; }
+    QString getFileName() const { return m_sFileName; }
+    void setFileName(const QString &fileName) { m_sFileName = fileName; }
+    int getColorIndex() const { return m_iColorIndex; }
+    void setColorIndex(int index);
+
+    mesh *createNewMesh();
+    void addMesh(printableObject *other, bool process);
+    int getMeshCount() const { return m_meshes.size(); }
+    mesh *getMeshByInd(int index) const;
+    mesh *getLastMesh() const;
+    void deleteLastMesh();
+    void copyObject(printableObject *source, int from, int to);
+
+    void setPosition(float x, float y, bool apply);
+    void getPosition(float *x, float *y) const;
+    void setRotation(float degrees, char axis, bool apply);
+    void setRotation(float x, float y, float z, bool apply);
+    void setRotation(bool apply);
+    // Whole degrees, rounded half away from zero.
+    void getRotation(float *x, float *y, float *z) const;
+    void setScale(float value, char axis, bool uniform, bool apply);
+    void setScale(float x, float y, float z, bool apply);
+    void getScale(float *x, float *y, float *z) const;
+    void resetScale();
+    void resetRotation();
+    void processMatrix(bool translateOnly);
+    void postProcessAfterLoad();
+
+    void getSize(float *x, float *y, float *z) const;
+    void getInitSize(float *x, float *y, float *z) const;
+    void getMinimum(float *x, float *y, float *z) const;
+    void getMaximum(float *x, float *y, float *z) const;
+    void getDrawOffset(float *x, float *y, float *z) const;
+    float getBoundaryCircle() const { return m_fBoundaryCircle; }
+    // Upper-left 3 x 3 of the rotation matrix, column after column.
+    void getMatrix(float *values) const;
+    // Largest uniform scale at which the object, where it stands, fits the
+    // platform (width, depth, height). Limits that are not positive numbers
+    // are ignored; with none left the scale stays as it was.
+    void scaleUpTo(float *platform);
+    void layFlat(bool apply, float *x, float *y, float *z);
+
+    // Support columns.
+    void updateSupportHelper(bool build);
+    int getSupportHelperCount() const { return m_supportHelpers.size(); }
+    void createAllSupport(profile *settingsProfile);
+    void createAllSupport(const supportSettings *settings);
+    CSupportObject *createSupport(const glm::vec4 &point, profile *settingsProfile);
+    CSupportObject *createSupport(const glm::vec4 &point, const supportSettings *settings);
+    CSupportObject *createSupport(float x, float y, float z, profile *settingsProfile);
+    CSupportObject *createSupport(float x, float y, float z, const supportSettings *settings);
+    bool getRodCoordinates(float x, float y, float z, glm::vec4 *out);
+    void restoreSupport(glm::vec2 position, QVector<glm::vec2> *relatives, QVector<float> *tops,
+                        QVector<float> *feet, QVector<supportSettings> *settings,
+                        QVector<CSupportObject *> *out = nullptr);
+    void copySupport(printableObject *source);
+    void removeSupport(CSupportObject *column);
+    void removeAllSupport();
+    bool isObjectHasSupport() const { return !m_supports.isEmpty(); }
+    int getSupportCount() const { return m_supports.size(); }
+    CSupportObject *getSupportObjByInd(int index) const;
+    bool saveSupportToFile(const QString &fileName) const;
+    bool restoreSupportFromFile(const QString &fileName);
+
+signals:
+    void splitDone();
+
+private:
+    void rebuildScaleMatrix();
+
+    int m_iColorIndex = 0;
+    QString m_sFileName;
+    QList<mesh *> m_meshes;
+    glm::vec3 m_minimum { 0.0f };
+    glm::vec3 m_maximum { 0.0f };
+    glm::vec3 m_size { 0.0f };
+    glm::vec3 m_initSize { 0.0f };
+    glm::vec3 m_drawOffset { 0.0f };
+    float m_fBoundaryCircle = 0.0f;
+    int m_iCopiedFromID = 0;
+    int m_iID = 0;
+    glm::mat4 m_rotationMatrix { 1.0f };
+    glm::mat4 m_scaleMatrix { 1.0f };
+    glm::vec3 m_rotation { 0.0f }; // radians
+    glm::vec3 m_position { 0.0f };
+    glm::vec3 m_scale { 1.0f };
+    // Where the placed vertices stand (x, y of the box centre) after the last
+    // transform pass; the columns follow its changes.
+    glm::vec2 m_placedAt { 0.0f };
+    QList<CSupportObject *> m_supports;
+    QVector<CSupportHelper *> m_supportHelpers;
+};
