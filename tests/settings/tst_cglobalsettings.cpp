@@ -47,6 +47,7 @@ private slots:
     void firstRunDefaults();
     void storedFallbacks();
     void saveLoadRoundTrip();
+    void everyMemberUnderItsKey();
     void recentFiles_data();
     void recentFiles();
     void recentFilesIgnoredKinds();
@@ -228,6 +229,142 @@ void tst_CGlobalSettings::saveLoadRoundTrip()
     QCOMPARE(CGlobalSettings::getRegistrationPort(), 3307);
     QCOMPARE(CGlobalSettings::flowControl, 3);
     CGlobalSettings::setSshConnection(false);
+}
+
+// Each stored member under its own key, and no other key: a misspelt key
+// would lose the value at the next start without any round trip noticing.
+void tst_CGlobalSettings::everyMemberUnderItsKey()
+{
+    using G = CGlobalSettings;
+    const QList<QPair<const char *, QString *>> texts {
+        { "lastProfileName", &G::lastProfileName },
+        { "lastModelDir", &G::lastModelDir },
+        { "lastProjectDir", &G::m_sLastProjectDir },
+        { "lastGcodeDir", &G::lastGCodeDir },
+        { "lastProfileDir", &G::lastProfileDir },
+        { "lastPluginsDir", &G::lastPluginsDir },
+        { "serialPortName", &G::m_sSerialPort },
+        { "IP", &G::m_sIP },
+        { "IPR", &G::m_sIPR },
+        { "UID", &G::m_sUID },
+        { "sOnlineManualUrl", &G::m_sOnlineManualUrl },
+        { "sOnlineManualPluginsUrl", &G::m_sOnlineManualPluginsUrl },
+        { "sReportProblemsUrl", &G::m_sReportProblemsUrl },
+        { "sScreenshotsPath", &G::m_sScreenPath },
+        { "registrationHost", &G::m_sRegistrationHost },
+        { "registrationDatabase", &G::m_sRegistrationDatabase },
+        { "registrationUser", &G::m_sRegistrationUser },
+    };
+    const QList<QPair<const char *, QStringList *>> lists {
+        { "recentModelFile", &G::recentModelFile },
+        { "recentProfileFile", &G::recentProfile },
+        { "recentGCodeFile", &G::recentGCodeFile },
+        { "recentProjectFile", &G::m_RecentProjectFile },
+    };
+    const QList<QPair<const char *, QRect *>> rects {
+        { "rectRotationForm", &G::rectRotationForm },
+        { "rectTranslationForm", &G::rectTranslationForm },
+        { "rectScaleForm", &G::rectScaleForm },
+        { "rectSupportForm", &G::m_RectSupportForm },
+        { "rectSettingsForm", &G::m_RectSettingsForm },
+        { "rectControlForm", &G::m_RectControlForm },
+        { "rectPluginsForm", &G::m_RectPluginsForm },
+        { "rectStartEndGCodeForm", &G::m_RectStartEndGCodeForm },
+        { "rectMultiplyForm", &G::m_RectMultiplyForm },
+    };
+    const QList<QPair<const char *, int *>> numbers {
+        { "timeOut", &G::timeOut },
+        { "waitTime", &G::waitTime },
+        { "tryNum", &G::tryNum },
+        { "rate", &G::rate },
+        { "dataBits", &G::dataBits },
+        { "parity", &G::parity },
+        { "stopBits", &G::stopBits },
+        { "flowControl", &G::flowControl },
+        { "sendFilePort", &G::m_iSendFilePort },
+        { "remoteControlPort", &G::m_iRemoteControlPort },
+        { "sendFilePortR", &G::m_iSendFilePortR },
+        { "remoteControlPortR", &G::m_iRemoteControlPortR },
+        { "mjpegStreamerPort", &G::m_iMjpegStreamerPort },
+        { "mjpegStreamerPortR", &G::m_iMjpegStreamerPortR },
+        { "registrationPort", &G::m_iRegistrationPort },
+    };
+    const QList<QPair<const char *, bool *>> flags {
+        { "bMaxmized", &G::bMaxmized }, // true by default
+        { "useSshConnection", &G::m_bSshConnection }, // false by default
+    };
+
+    // Distinct values, none of them a default.
+    QStringList expectedKeys;
+    int n = 0;
+    for (const auto &t : texts) {
+        *t.second = QStringLiteral("/text/%1").arg(++n);
+        expectedKeys << t.first;
+    }
+    for (const auto &l : lists) {
+        *l.second = QStringList { QStringLiteral("/list/%1").arg(++n), "/second" };
+        expectedKeys << l.first;
+    }
+    for (const auto &r : rects) {
+        ++n;
+        *r.second = QRect(n, n, 100 + n, 200 + n);
+        expectedKeys << r.first;
+    }
+    for (const auto &i : numbers) {
+        *i.second = 1000 + ++n;
+        expectedKeys << i.first;
+    }
+    for (const auto &f : flags) {
+        *f.second = !*f.second;
+        expectedKeys << f.first;
+    }
+    const bool maximized = G::bMaxmized;
+    QVERIFY(G::saveGlobalSettings());
+
+    QSettings s = store();
+    QStringList keys = s.allKeys();
+    keys.sort();
+    expectedKeys.sort();
+    QCOMPARE(keys, expectedKeys);
+    n = 0;
+    for (const auto &t : texts)
+        QCOMPARE(s.value(t.first).toString(), QStringLiteral("/text/%1").arg(++n));
+    for (const auto &l : lists)
+        QCOMPARE(s.value(l.first).toStringList().value(0), QStringLiteral("/list/%1").arg(++n));
+    for (const auto &r : rects) {
+        ++n;
+        QCOMPARE(s.value(r.first).toRect(), QRect(n, n, 100 + n, 200 + n));
+    }
+    for (const auto &i : numbers)
+        QCOMPARE(s.value(i.first).toInt(), 1000 + ++n);
+    QCOMPARE(s.value("bMaxmized").toBool(), maximized);
+
+    // And each key reads back into its own member.
+    for (const auto &t : texts)
+        t.second->clear();
+    for (const auto &l : lists)
+        l.second->clear();
+    for (const auto &r : rects)
+        *r.second = QRect();
+    for (const auto &i : numbers)
+        *i.second = 0;
+    for (const auto &f : flags)
+        *f.second = !*f.second;
+    m_settings->loadGlobalSettings();
+    n = 0;
+    for (const auto &t : texts)
+        QCOMPARE(*t.second, QStringLiteral("/text/%1").arg(++n));
+    for (const auto &l : lists)
+        QCOMPARE(l.second->value(0), QStringLiteral("/list/%1").arg(++n));
+    for (const auto &r : rects) {
+        ++n;
+        QCOMPARE(*r.second, QRect(n, n, 100 + n, 200 + n));
+    }
+    for (const auto &i : numbers)
+        QCOMPARE(*i.second, 1000 + ++n);
+    QCOMPARE(G::bMaxmized, maximized);
+    QCOMPARE(G::m_bSshConnection, true);
+    G::setSshConnection(false);
 }
 
 void tst_CGlobalSettings::recentFiles_data()
