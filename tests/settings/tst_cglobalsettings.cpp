@@ -55,6 +55,7 @@ private slots:
     void fileType_data();
     void fileType();
     void currentConnection();
+    void deleteTempFiles();
     void languageList();
 
     void passwordsLiveInCredentialStore();
@@ -485,8 +486,26 @@ void tst_CGlobalSettings::currentConnection()
     CGlobalSettings::setSshConnection(false);
 }
 
+void tst_CGlobalSettings::deleteTempFiles()
+{
+    const QString temp = CGlobalSettings::getTempPath();
+    for (const char *name : { "temp.gcode", "temp.stl", "temp.qmpro", "temp_f" }) {
+        QFile f(temp + "/" + name);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+    }
+    CGlobalSettings::deleteTempFiles();
+    QVERIFY(!QFile::exists(temp + "/temp.gcode"));
+    QVERIFY(!QFile::exists(temp + "/temp.stl"));
+    // Only the engine's G-code and triangle file go; a missing one is no error.
+    QVERIFY(QFile::remove(temp + "/temp.qmpro"));
+    QVERIFY(QFile::remove(temp + "/temp_f"));
+    CGlobalSettings::deleteTempFiles();
+}
+
 void tst_CGlobalSettings::languageList()
 {
+    QCOMPARE(CGlobalSettings::getTranslationPath(),
+             QString("usr/share/vellumcraftdesktop/translations/"));
     QTemporaryDir work;
     QVERIFY(work.isValid());
     const QString old = QDir::currentPath();
