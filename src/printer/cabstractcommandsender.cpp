@@ -15,7 +15,12 @@ void CAbstractCommandSender::reconnect() { }
 void CAbstractCommandSender::clearPending()
 {
     if (m_bWaiting)
-        qDebug() << Q_FUNC_INFO << "dropping pending" << m_sPendingMethod << m_sPendingId;
+        qDebug() << Q_FUNC_INFO << "giving up on" << m_sPendingMethod << m_sPendingId;
+    resetPending();
+}
+
+void CAbstractCommandSender::resetPending()
+{
     m_bWaiting = false;
     m_sPendingId.clear();
     m_sPendingMethod.clear();

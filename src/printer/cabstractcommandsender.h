@@ -34,6 +34,8 @@ protected:
     // True (and the refusal reported) when a request is still pending.
     bool refuseWhileWaiting(const QString &method);
     void setPending(const QString &method, const QString &id = QString());
+    // Forgets the pending request because its answer came.
+    void resetPending();
 
     bool m_bWaiting = false;
     QString m_sPendingId;

@@ -90,7 +90,7 @@ void CNetCommandSender::onDisconnected()
 QString CNetCommandSender::takePending()
 {
     const QString method = m_sPendingMethod;
-    clearPending();
+    resetPending();
     return method;
 }
 
@@ -122,6 +122,6 @@ void CNetCommandSender::onReadyRequest(QSharedPointer<JsonRPC::ResponseHandler> 
     if (!responseHandler)
         return;
     qDebug() << Q_FUNC_INFO << "Remote host request" << responseHandler->method();
-    clearPending();
+    resetPending();
     emit ResponseCommand(responseHandler->method(), responseHandler->params());
 }

@@ -41,7 +41,7 @@ void CUsbCommandSender::onResponseCommand(QByteArray result)
         return;
     }
     const QString pending = m_sPendingMethod;
-    clearPending();
+    resetPending();
 
     const QString text = QString::fromUtf8(result);
     const QStringList fields = text.split(QLatin1Char(':'), Qt::KeepEmptyParts);
@@ -84,6 +84,6 @@ void CUsbCommandSender::onResponseCommandError(QString result)
         return;
     }
     const QString pending = m_sPendingMethod;
-    clearPending();
+    resetPending();
     emit ResponseErrorCommand(pending, result);
 }
