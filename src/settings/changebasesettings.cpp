@@ -7,10 +7,9 @@
 changeBaseSettings::changeBaseSettings(baseVar var, int extruder, profileWatcher *watcher,
                                        baseSettings *before, baseSettings *after,
                                        QUndoCommand *parent)
+    // The index picks one of four temperatures; keep it inside them.
     : QUndoCommand(parent),
-      m_var(var)
-      // The index picks one of four temperatures; keep it inside them.
-      ,
+      m_var(var),
       m_iExtruder(extruder < 0 ? 0 : (extruder > 3 ? 3 : extruder)),
       m_pWatcher(watcher)
 {
