@@ -131,6 +131,7 @@ private slots:
     void deleteSets();
     void deleteMatchesNamesExactly();
     void refusedNames();
+    void failuresAreReported();
     void gcodeChanged_data();
     void gcodeChanged();
     void destructorSavesPreferencesAndPurges();
@@ -705,6 +706,36 @@ void tst_ProfileWatcher::refusedNames()
     QCOMPARE(m_hub->getSettingsName(), QString("@$@$%"));
     const QStringList near = QDir(QFileInfo(outside).absolutePath()).entryList({ "evil*" });
     QVERIFY(near.isEmpty());
+}
+
+void tst_ProfileWatcher::failuresAreReported()
+{
+    // A set that cannot be written is not announced as saved.
+    const QString folder = CGlobalSettings::getProfilePath();
+    QVERIFY(QDir(folder).removeRecursively());
+    {
+        QFile blocker(folder);
+        QVERIFY(blocker.open(QIODevice::WriteOnly));
+    }
+    QVERIFY(!m_hub->saveSettings("PLA"));
+    QVERIFY(QFile::remove(folder));
+    QVERIFY(QDir().mkpath(folder));
+    QCOMPARE(m_rx->log, QStringList { "settingsFailed(PLA)" });
+    QCOMPARE(m_hub->getSettingsName(), QString("@$@$%"));
+
+    // A missing set: built-in profile 0 with the default G-code, the support
+    // record as it was, and the user is told.
+    m_hub->setLayerHeight(0.3);
+    m_hub->setBaseDiameter(7);
+    m_rx->log.clear();
+    QVERIFY(!m_hub->LoadPredefinedSettings("Gone"));
+    QCOMPARE(m_rx->log.first(), QString("settingsFailed(Gone)"));
+    QCOMPARE(m_profile->getBaseSettings()->LayerHeight, 0.1);
+    QCOMPARE(m_profile->getSupportSettings()->BaseDiameter, 7.0);
+    QCOMPARE(m_profile->getStartGCode()->size(), 2);
+    QCOMPARE(m_stack->text(m_stack->count() - 1), QString("Load predefined settings (Gone)"));
+    m_stack->undo();
+    QCOMPARE(m_profile->getBaseSettings()->LayerHeight, 0.3);
 }
 
 void tst_ProfileWatcher::gcodeChanged_data()
