@@ -385,6 +385,7 @@ void printableObject::layFlat(bool apply, float *x, float *y, float *z)
     const glm::vec3 saved = m_rotation;
 
     float best = 1.0f;
+    float towardX = 1.0f;
     bool found = false;
     for (const glm::vec3 &v : initial) {
         const glm::vec3 d = v - lowest;
@@ -393,6 +394,7 @@ void printableObject::layFlat(bool apply, float *x, float *y, float *z)
         const float r = d.z / std::sqrt(d.x * d.x + d.z * d.z);
         if (std::fabs(r) < std::fabs(best)) {
             best = r;
+            towardX = d.x < 0.0f ? -1.0f : 1.0f;
             found = true;
         }
     }
@@ -401,7 +403,9 @@ void printableObject::layFlat(bool apply, float *x, float *y, float *z)
         return;
     }
     const float a1 = -std::asin(best);
-    m_rotation = glm::vec3(0.0f, std::asin(best), 0.0f);
+    // The slope ratio has no sign of x: a direction rising toward -x needs the
+    // opposite turn, or the tilt would double instead of vanish.
+    m_rotation = glm::vec3(0.0f, towardX * std::asin(best), 0.0f);
     setRotation(true);
 
     float best2 = 1.0f;
