@@ -1,4 +1,9 @@
+#include "cgcode.h"
+#include "cgcodereader.h"
+#include "defaultpreferenceloader.h"
+#include "defaultprofileloader.h"
 #include "meshfixtures.h"
+#include "profile.h"
 
 #include <QDir>
 #include <QProcess>
@@ -8,6 +13,7 @@
 #include <QtTest>
 #include <cmath>
 #include <cstring>
+#include <glm/geometric.hpp>
 #include <limits>
 
 using TestSupport::Triangles;
@@ -143,6 +149,29 @@ struct Run
     }
 };
 
+QStringList *s_previewLog = nullptr;
+
+void capturePreviewLog(QtMsgType, const QMessageLogContext &, const QString &message)
+{
+    if (s_previewLog)
+        *s_previewLog << message;
+}
+
+// The value of one "-s key=value" pair of an engine settings list.
+QString settingOf(const QStringList &list, const QString &key)
+{
+    for (int i = 1; i < list.size(); i += 2)
+        if (list.at(i).startsWith(key + '='))
+            return list.at(i).mid(key.size() + 1);
+    return QString();
+}
+
+// Distance of (x, y) from the square |x|, |y| <= half, from outside.
+double outsideSquare(double x, double y, double half)
+{
+    return std::hypot(std::max(std::fabs(x) - half, 0.0), std::max(std::fabs(y) - half, 0.0));
+}
+
 } // namespace
 
 class tst_vellumslice : public QObject
@@ -161,6 +190,7 @@ private slots:
     void replacesExistingOutput();
     void imperfectMeshes_data();
     void imperfectMeshes();
+    void builtInProfileOnCube();
 
 private:
     Run run(const QStringList &arguments);
@@ -496,6 +526,264 @@ void tst_vellumslice::imperfectMeshes()
         }
     }
     QCOMPARE(wallLayers.size(), printed ? 99 : 0);
+}
+
+// Built-in profile 0 on the default machine, through the application's own settings list, in
+// the order the slicing driver uses, on a 20 mm cube: each setting must act in its unit, and the
+// preview's own reader must take the G-code as it stands.
+void tst_vellumslice::builtInProfileOnCube()
+{
+    profile p;
+    defaultPreferenceLoader().loadPreferenceSettings(QString(), p.getPreferenceSettings());
+    defaultProfileLoader loader;
+    profileLoaderStruct records { p.getBaseSettings(),
+                                  p.getAdvancedSettings(),
+                                  p.getExpertSettings(),
+                                  nullptr,
+                                  nullptr,
+                                  nullptr };
+    QVERIFY(loader.loadDefaultSettings(0, &records));
+    loader.loadDefaultGCode(p.getStartGCode(), p.getEndGCode());
+    const baseSettings &b = *p.getBaseSettings();
+    const advancedSettings &a = *p.getAdvancedSettings();
+    const expertSettings &e = *p.getExpertSettings();
+    // What the expectations below assume of the profile: a skirt, one extruder, retraction, fan.
+    QVERIFY(b.platformAdhesionType == 0 && b.BottomTopThickness > 0 && b.enableRetraction != 0
+            && a.EnableCoolingFan != 0 && b.FillDensity > 0 && b.FillDensity < 100);
+    QCOMPARE(p.getExtruderCount(), 1);
+
+    const QStringList list = p.createSlicerSettingsList();
+    QStringList args { "-v", "-p" };
+    args << list << "-s" << QString("machineCenterX=%1").arg(p.getMachineWidth() / 2 * 1000) << "-s"
+         << QString("machineCenterY=%1").arg(p.getMachineDepth() / 2 * 1000) << "-o" << m_gcode
+         << "-b" << m_triangles << "#"
+         << "-s"
+         << "autoCenter=0";
+    const double size = 20.0, half = size / 2;
+    QVERIFY(TestSupport::writeFile(m_triangles, triangleFile({ TestSupport::cube(float(size)) })));
+    const Run r = run(args);
+    QVERIFY(r.finished);
+    QCOMPARE(r.exitCode, 0);
+
+    const double h = b.LayerHeight, first = a.InitialLayerThickness;
+    const int layers = 1 + int(std::lround((size - first) / h));
+    QCOMPARE(r.value("Layer count: ").toInt(), layers);
+
+    QFile file(m_gcode);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray text = file.readAll();
+    const QByteArray start = settingOf(list, "startCode").toLocal8Bit();
+    const QByteArray end = settingOf(list, "endCode").toLocal8Bit();
+    // The heating prefix of the profile (temperatures reach the printer only through it).
+    QVERIFY(start.startsWith(
+        QString("M104 T0 S%1\nM109 T0 S%1\nT0\n").arg(b.PrintingTemperature[0]).toLatin1()));
+    QVERIFY(end.startsWith(";End GCode"));
+    QVERIFY(text.startsWith(start));
+    QVERIFY(text.endsWith(end));
+    const QByteArray ours = text.mid(start.size(), text.size() - start.size() - end.size());
+    QVERIFY(ours.startsWith(QByteArray(start.endsWith('\n') ? "" : "\n") + "G92 E0\nM82\nM107\n"));
+
+    // The engine's own lines, with the time and filament they take.
+    const auto orPrintSpeed = [&](double v) { return qRound((v > 0 ? v : b.PrintSpeed) * 60); };
+    const double width = p.calculateEdgeWidth();
+    const double filamentArea = M_PI * std::pow(e.FilamentDiameter[0] / 2, 2);
+    struct Position
+    {
+        double x = 0, y = 0, z = 0, e = 0;
+    } pos;
+    bool placed = false;
+    int layer = -1, fanLayer = -1, fanLines = 0;
+    QString type;
+    double feed = 0, maxE = 0, seconds = 0, wallE = 0, wallLength = 0;
+    QVector<double> layerSeconds(layers, 0.0);
+    QVector<bool> layerAtFloor(layers, true); // every print move at the minimal feed rate
+    QMap<QString, QSet<int>> feedsOfLayer1;
+    QSet<int> feedsOfLayer0, travelFeeds, retractFeeds;
+    QStringList stray;
+    for (const QByteArray &raw : ours.split('\n')) {
+        const QString line = QString::fromLatin1(raw);
+        if (line.isEmpty())
+            continue;
+        if (line.startsWith(";LAYER:")) {
+            QCOMPARE(line.mid(7).toInt(), layer + 1);
+            ++layer;
+            continue;
+        }
+        if (line.startsWith(";TYPE:")) {
+            type = line.mid(6);
+            continue;
+        }
+        if (line.startsWith("M106 ")) {
+            QCOMPARE(line, QString("M106 S%1").arg(e.FanSpeedMax * 255 / 100));
+            ++fanLines;
+            fanLayer = layer;
+            continue;
+        }
+        if (layer < 0 && (line == "G92 E0" || line == "M82" || line == "M107"))
+            continue;
+        if (layer < 0 || !(line.startsWith("G0 ") || line.startsWith("G1 "))) {
+            stray << line;
+            continue;
+        }
+        Position to = pos;
+        bool hasXY = false, hasZ = false, hasE = false;
+        for (const QString &word : line.split(' ').mid(1)) {
+            const double v = word.mid(1).toDouble();
+            switch (word.at(0).toLatin1()) {
+            case 'F':
+                feed = v;
+                break;
+            case 'X':
+            case 'Y':
+                (word.at(0) == 'X' ? to.x : to.y) = v;
+                hasXY = true;
+                break;
+            case 'Z':
+                to.z = v;
+                hasZ = true;
+                break;
+            case 'E':
+                to.e = v;
+                hasE = true;
+                break;
+            default:
+                stray << line;
+            }
+        }
+        QVERIFY2(feed > 0, qPrintable(line));
+        const double length = std::sqrt(std::pow(to.x - pos.x, 2) + std::pow(to.y - pos.y, 2)
+                                        + std::pow(to.z - pos.z, 2));
+        const double t = (hasXY || hasZ ? (placed || !hasXY ? length : 0) : std::fabs(to.e - pos.e))
+            / (feed / 60);
+        seconds += t;
+        layerSeconds[layer] += t;
+        if (line.startsWith("G1") && hasXY && hasE && to.e > pos.e) {
+            QVERIFY2(to.e >= maxE, qPrintable(line));
+            if (layer == 0)
+                feedsOfLayer0 << qRound(feed);
+            else if (layer == 1)
+                feedsOfLayer1[type] << qRound(feed);
+            if (feed > e.MinimumSpeed * 60 + 0.5)
+                layerAtFloor[layer] = false;
+            if (layer == 1 && type == "WALL-OUTER") {
+                wallE += to.e - pos.e;
+                wallLength += length;
+            }
+        } else if (hasXY || hasZ) {
+            QVERIFY2(line.startsWith("G0") && !hasE, qPrintable(line));
+            travelFeeds << qRound(feed);
+        } else {
+            QVERIFY2(hasE, qPrintable(line));
+            retractFeeds << qRound(feed);
+            // Back by the retraction distance, or forward to where E stood before.
+            QVERIFY2(std::fabs(to.e - (maxE - a.RetractionDistance)) < 1e-6
+                         || std::fabs(to.e - maxE) < 1e-6,
+                     qPrintable(line));
+        }
+        maxE = std::max(maxE, to.e);
+        pos = to;
+        placed = placed || hasXY;
+    }
+    QVERIFY2(stray.isEmpty(), qPrintable(stray.mid(0, 5).join(" | ")));
+    QCOMPARE(layer + 1, layers);
+
+    // Speeds in mm/s, written as F in mm/min.
+    QCOMPARE(feedsOfLayer0, QSet<int> { qRound(a.BottomLayerSpeed * 60) });
+    QCOMPARE(feedsOfLayer1.value("WALL-OUTER"), QSet<int> { orPrintSpeed(a.Inset0Speed) });
+    QCOMPARE(feedsOfLayer1.value("WALL-INNER"), QSet<int> { orPrintSpeed(a.InsetxSpeed) });
+    QCOMPARE(feedsOfLayer1.value("FILL"), QSet<int> { orPrintSpeed(a.SolidareaSpeed) });
+    QCOMPARE(travelFeeds, QSet<int> { qRound(a.TravelSpeed * 60) });
+    QCOMPARE(retractFeeds, QSet<int> { qRound(a.RetractionSpeed * 60) });
+    // Minimal layer time in seconds: a short layer is slowed down to it (down to the minimal
+    // feed rate at most).
+    for (int l = 0; l < layers; ++l)
+        QVERIFY2(layerSeconds[l] >= a.MinimalLayerTime - 0.05 || layerAtFloor[l],
+                 qPrintable(QString("layer %1: %2 s").arg(l).arg(layerSeconds[l])));
+    // Fan in per cent of full, from its layer on.
+    QCOMPARE(fanLines, 1);
+    QCOMPARE(fanLayer, e.FanOnLayerNumber);
+    // Filament: line width x layer height over the filament section, at the flow in per cent.
+    QVERIFY(wallLength > 50);
+    const double perMm = width * h / filamentArea * e.FilamentFlow / 100;
+    QVERIFY2(std::fabs(wallE / wallLength - perMm) < 0.005 * perMm,
+             qPrintable(QString("%1 per mm, expected %2").arg(wallE / wallLength).arg(perMm)));
+    QCOMPARE(r.value("Filament:").toLongLong(), std::llround(maxE));
+    QCOMPARE(r.value("Filament2:"), QString("0"));
+    const double printTime = r.value("Print time:").toDouble();
+    QVERIFY2(std::fabs(printTime - seconds) <= 0.02 * seconds + 1,
+             qPrintable(QString("%1 s reported, %2 s in the moves").arg(printTime).arg(seconds)));
+
+    // The whole file through the preview's reader: known codes only, one layer per marker,
+    // every extrusion on its layer's height and inside the cube.
+    QStringList log;
+    s_previewLog = &log;
+    const QtMessageHandler previous = qInstallMessageHandler(capturePreviewLog);
+    CGCodeReader reader(CGCode::settingsFromProfile(&p));
+    reader.begin();
+    reader.feed(text.constData(), text.size());
+    const bool read = reader.finish();
+    qInstallMessageHandler(previous);
+    s_previewLog = nullptr;
+    QVERIFY(read);
+    QVERIFY2(log.filter("Unknown").isEmpty(), qPrintable(log.filter("Unknown").join(" | ")));
+    QCOMPARE(reader.layers().size(), layers);
+
+    const int walls = p.calculateLineCount();
+    const double overlap = width * e.InfillOverlap / 100;
+    const double skirtFirst = e.StartDistance + width / 2;
+    // Skirt loops: at least the line count, and as many more as the minimal length needs.
+    int skirtLoops = 0;
+    for (double length = 0; skirtLoops < e.LineCount || length < e.MinLength; ++skirtLoops)
+        length += 4 * size + 2 * M_PI * (skirtFirst + skirtLoops * width);
+    QVERIFY(skirtLoops > e.LineCount); // the minimal length counts here
+    QSet<int> skirtSeen;
+    for (int l = 0; l < layers; ++l) {
+        const GCodeLayer &gl = reader.layers().at(l);
+        QCOMPARE(gl.number, l + 1);
+        QMap<int, double> reach; // path type -> largest distance from the centre line
+        for (const GCodePath &path : gl.paths) {
+            if (path.moveType != GCodePath::Extrusion)
+                continue;
+            QCOMPARE(path.tool, 0);
+            for (int i = 1; i < path.points.size(); ++i) {
+                const glm::vec3 &q = path.points[i];
+                QVERIFY(std::fabs(q.z - (first + l * h)) < 1e-4);
+                if (path.pathType == GCodePath::Skirt) {
+                    QCOMPARE(l, 0);
+                    const double ring = (outsideSquare(q.x, q.y, half) - skirtFirst) / width;
+                    QVERIFY2(ring > -0.06 && std::fabs(ring - std::lround(ring)) < 0.06,
+                             qPrintable(QString::number(ring)));
+                    skirtSeen << int(std::lround(ring));
+                    continue;
+                }
+                const double d = std::max(std::fabs(q.x), std::fabs(q.y));
+                QVERIFY2(d <= half - width / 2 + 0.002, qPrintable(QString::number(d)));
+                reach[path.pathType] = std::max(reach.value(path.pathType), d);
+                const glm::vec3 &from = path.points[i - 1];
+                if (path.pathType == GCodePath::Fill && glm::distance(from, q) > 0.001f) {
+                    // Lines on a platform grid at 45 degrees on even layers, 135 on odd ones:
+                    // skin a line width apart, sparse infill its line distance apart.
+                    const double angle = (l % 2 == 0 ? 45.0 : 135.0) * M_PI / 180;
+                    const double across = -q.x * std::sin(angle) + q.y * std::cos(angle);
+                    const double along = -from.x * std::sin(angle) + from.y * std::cos(angle);
+                    const bool skin = l < 5 || l >= layers - 4;
+                    const double spacing = skin ? width : width * 100 / b.FillDensity;
+                    QVERIFY2(std::fabs(across - along) < 0.002
+                                 && std::fabs(across / spacing - std::lround(across / spacing))
+                                     < 0.005,
+                             qPrintable(QString("layer %1: %2").arg(l).arg(across)));
+                }
+            }
+        }
+        QVERIFY(std::fabs(reach.value(GCodePath::OuterWall) - (half - width / 2)) < 0.002);
+        QVERIFY(std::fabs(reach.value(GCodePath::InnerWall) - (half - width * (walls - 0.5)))
+                < 0.002);
+        QVERIFY2(
+            std::fabs(reach.value(GCodePath::Fill) - (half - width * walls + overlap)) < 0.002,
+            qPrintable(
+                QString("layer %1: fill reaches %2").arg(l).arg(reach.value(GCodePath::Fill))));
+    }
+    QCOMPARE(skirtSeen.size(), skirtLoops);
 }
 
 QTEST_GUILESS_MAIN(tst_vellumslice)
