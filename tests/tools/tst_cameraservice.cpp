@@ -3,6 +3,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <opencv2/videoio.hpp>
+
 #include "printersimulator.h"
 
 using TestSupport::PrinterSimulator;
@@ -14,6 +16,7 @@ class tst_CameraService : public QObject
 private slots:
     void initTestCase();
     void streamAtViewerAddress();
+    void decoderOfTheViewerReadsStream();
     void snapshot();
     void refusals_data();
     void refusals();
@@ -97,6 +100,21 @@ void tst_CameraService::streamAtViewerAddress()
     }
     // A live stream: successive frames are not copies of one picture.
     QVERIFY(bytes.at(0) != bytes.at(1) || bytes.at(1) != bytes.at(2));
+}
+
+void tst_CameraService::decoderOfTheViewerReadsStream()
+{
+    // The camera viewer decodes the stream with OpenCV's capture.
+    const QString address
+        = QString("http://127.0.0.1:%1/?action=stream?dummy=param.mjpg").arg(m_sim.cameraPort());
+    cv::VideoCapture capture(address.toStdString());
+    QVERIFY(capture.isOpened());
+    cv::Mat frame;
+    for (int i = 0; i < 3; ++i) {
+        QVERIFY(capture.read(frame));
+        QCOMPARE(frame.cols, 320);
+        QCOMPARE(frame.rows, 240);
+    }
 }
 
 void tst_CameraService::snapshot()
