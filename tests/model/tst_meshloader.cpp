@@ -1,3 +1,4 @@
+#include "csupportobject.h"
 #include "meshfixtures.h"
 #include "meshloader.h"
 #include "modeliofixtures.h"
@@ -160,6 +161,7 @@ void tst_MeshLoader::supportColumnsComeBack()
     QVector<glm::vec2> rel { glm::vec2(2, -8), glm::vec2(-3, 4), glm::vec2(0.5f, 0.25f) };
     QVector<float> tops { 10.0f, 12.5f, 8.0f }, feet { 0.0f, 2.0f, 0.0f };
     QVector<supportSettings> settings { s, s, s };
+    source->setPosition(10.0f, 5.0f, true);
     source->restoreSupport(glm::vec2(10, 5), &rel, &tops, &feet, &settings, nullptr);
 
     const QString model = m_dir.filePath("withsup.stl");

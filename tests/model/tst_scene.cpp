@@ -1,0 +1,304 @@
+#include "meshfixtures.h"
+#include "modeliofixtures.h"
+#include "printableobject.h"
+#include "scene.h"
+
+#include <QSignalSpy>
+#include <QtTest>
+#include <memory>
+
+using TestSupport::Triangles;
+
+namespace {
+
+// A 20 x 20 x 20 mm cube standing at (x, y).
+printableObject *cubeAt(float x, float y, const QString &name = QStringLiteral("/m/cube.stl"))
+{
+    return ModelIo::makeObject(TestSupport::cube(20.0f, x, y), name);
+}
+
+glm::vec2 pos(printableObject *o)
+{
+    float x = 0, y = 0;
+    o->getPosition(&x, &y);
+    return glm::vec2(x, y);
+}
+
+bool near(glm::vec2 a, glm::vec2 b)
+{
+    return std::fabs(a.x - b.x) < 1e-3f && std::fabs(a.y - b.y) < 1e-3f;
+}
+
+QByteArray show(glm::vec2 v)
+{
+    return QByteArray("(") + QByteArray::number(v.x) + ", " + QByteArray::number(v.y) + ")";
+}
+
+} // namespace
+
+#define COMPARE_POS(object, x, y)                                                                  \
+    QVERIFY2(near(pos(object), glm::vec2(x, y)), show(pos(object)).constData())
+
+class tst_Scene : public QObject
+{
+    Q_OBJECT
+private slots:
+    void checkHit_data();
+    void checkHit();
+    void checkPlatform_data();
+    void checkPlatform();
+    void secondObjectGoesBesideFirst();
+    void freeSpotAtPlatformCentre();
+    void pushApartAtOneSpot();
+    void centreArrangement();
+    void slicingRequests();
+    void fileName_data();
+    void fileName();
+    void mergeForSavingTakesAllMeshes();
+    void removeAndFind();
+};
+
+void tst_Scene::checkHit_data()
+{
+    QTest::addColumn<float>("dx");
+    QTest::addColumn<float>("dy");
+    QTest::addColumn<float>("offsetX");
+    QTest::addColumn<bool>("hit");
+
+    QTest::newRow("38 apart in x") << 38.0f << 0.0f << 0.0f << false;
+    QTest::newRow("37.9 apart in x") << 37.9f << 0.0f << 0.0f << true;
+    QTest::newRow("38 apart in y") << 5.0f << -38.0f << 0.0f << false;
+    QTest::newRow("37.9 apart in y") << 5.0f << -37.9f << 0.0f << true;
+    QTest::newRow("size offset widens") << 39.9f << 0.0f << 2.0f << true;
+}
+
+void tst_Scene::checkHit()
+{
+    QFETCH(float, dx);
+    QFETCH(float, dy);
+    QFETCH(float, offsetX);
+    QFETCH(bool, hit);
+
+    scene s;
+    s.setSizeOffsets(offsetX, 0.0f);
+    std::unique_ptr<printableObject> a(cubeAt(0, 0)), b(cubeAt(dx, dy));
+    QCOMPARE(s.checkHit(a.get(), b.get()), hit);
+    QCOMPARE(s.checkHit(b.get(), a.get()), hit);
+    QVERIFY(!s.checkHit(a.get(), a.get()));
+}
+
+void tst_Scene::checkPlatform_data()
+{
+    QTest::addColumn<float>("x");
+    QTest::addColumn<float>("y");
+    QTest::addColumn<bool>("on");
+
+    // Default platform 1000 x 600, centred on (0, 0).
+    QTest::newRow("centre") << 0.0f << 0.0f << true;
+    QTest::newRow("touches right edge") << 490.0f << 0.0f << true;
+    QTest::newRow("crosses right edge") << 490.5f << 0.0f << false;
+    QTest::newRow("touches back edge") << 0.0f << 290.0f << true;
+    QTest::newRow("crosses front edge") << 0.0f << -290.5f << false;
+}
+
+void tst_Scene::checkPlatform()
+{
+    QFETCH(float, x);
+    QFETCH(float, y);
+    QFETCH(bool, on);
+    scene s;
+    std::unique_ptr<printableObject> o(cubeAt(x, y));
+    QCOMPARE(s.checkPlatform(o.get()), on);
+}
+
+void tst_Scene::secondObjectGoesBesideFirst()
+{
+    scene s;
+    QSignalSpy slicing(&s, &scene::StartSlicer);
+    printableObject *first = cubeAt(0, 0);
+    s.appendNewObject(first, false);
+    COMPARE_POS(first, 0, 0);
+    // Candidates lie 38 mm away; the first of the nearest is (0, 38); then the
+    // pair is centred.
+    printableObject *second = cubeAt(0, 0);
+    s.appendNewObject(second, false);
+    COMPARE_POS(second, 0, 19);
+    COMPARE_POS(first, 0, -19);
+    QCOMPARE(slicing.count(), 2);
+    QVERIFY(!s.checkHit(first, second));
+}
+
+void tst_Scene::freeSpotAtPlatformCentre()
+{
+    // The nearest free candidate beside an object at (-38, 0) is the platform
+    // centre itself.
+    scene s;
+    s.appendNewObject(cubeAt(-38, 0), true);
+    std::unique_ptr<printableObject> p(cubeAt(100, 100));
+    s.findFreePositionFor(p.get());
+    COMPARE_POS(p.get(), 0, 0);
+
+    // A free candidate on an axis is taken as well.
+    s.appendNewObject(p.release(), true);
+    std::unique_ptr<printableObject> q(cubeAt(200, 200));
+    s.findFreePositionFor(q.get());
+    COMPARE_POS(q.get(), 0, 38);
+}
+
+void tst_Scene::pushApartAtOneSpot()
+{
+    scene s;
+    printableObject *a = cubeAt(5, 5);
+    printableObject *b = cubeAt(5, 5);
+    s.appendNewObject(a, true);
+    s.appendNewObject(b, true);
+    QVERIFY(s.checkHit(a, b));
+    QVERIFY(s._pushFree());
+    // Along y, 38.1 apart around the common centre; the earlier one on the + side.
+    COMPARE_POS(a, 5, 5 + 19.05f);
+    COMPARE_POS(b, 5, 5 - 19.05f);
+    QVERIFY(!s._pushFree());
+}
+
+void tst_Scene::centreArrangement()
+{
+    scene s;
+    printableObject *a = cubeAt(100, 50);
+    printableObject *b = cubeAt(160, 50);
+    s.appendNewObject(a, true);
+    s.appendNewObject(b, true);
+    s.centerAll();
+    COMPARE_POS(a, -30, 0);
+    COMPARE_POS(b, 30, 0);
+}
+
+void tst_Scene::slicingRequests()
+{
+    scene s;
+    QSignalSpy slicing(&s, &scene::StartSlicer);
+    s.pushFree(true);
+    s.profileChanged();
+    QCOMPARE(slicing.count(), 0);
+
+    printableObject *a = cubeAt(0, 0);
+    printableObject *b = cubeAt(0, 0);
+    s.appendNewObject(a, true);
+    s.appendNewObject(b, true);
+    QCOMPARE(slicing.count(), 0); // a project load places nothing and asks nothing
+    s.pushFree(true);
+    QCOMPARE(slicing.count(), 1);
+    COMPARE_POS(a, 0, 0); // skipPush moves nothing
+    s.profileChanged();
+    QCOMPARE(slicing.count(), 2);
+    s.pushFree(false);
+    QCOMPARE(slicing.count(), 3);
+    QVERIFY(!s.checkHit(a, b));
+}
+
+void tst_Scene::fileName_data()
+{
+    QTest::addColumn<QStringList>("names");
+    QTest::addColumn<bool>("noPath");
+    QTest::addColumn<QString>("expected");
+
+    QTest::newRow("groups repeats") << QStringList { "/a/cube.stl", "/b/cube.stl", "/a/ring.stl" }
+                                    << false << "cube(2 parts)-ring";
+    QTest::newRow("three of one") << QStringList { "/a/cube.stl", "/a/cube.stl", "/a/cube.stl" }
+                                  << true << "cube(3 parts)";
+    QTest::newRow("single with path") << QStringList { "/a/cube.stl" } << false << "/a/cube.stl";
+    QTest::newRow("single without path") << QStringList { "/a/cube.stl" } << true << "cube";
+    // Objects made without a name carry "None" and are left out.
+    QTest::newRow("only unnamed") << QStringList { "" } << true << "undefined";
+    QTest::newRow("unnamed and named") << QStringList { "", "/a/cube.stl" } << false << "cube";
+    QTest::newRow("a real file called None") << QStringList { "/m/None.stl" } << true << "None";
+    QTest::newRow("dotted folder")
+        << QStringList { "/m/v1.2/part", "/m/gear.x.stl" } << false << "part-gear.x";
+}
+
+void tst_Scene::fileName()
+{
+    QFETCH(QStringList, names);
+    QFETCH(bool, noPath);
+    QFETCH(QString, expected);
+
+    scene s;
+    for (const QString &n : names)
+        s.appendNewObject(ModelIo::makeObject(TestSupport::cube(5.0f), n), true);
+    bool single = false;
+    QCOMPARE(s.getFileName(&single, noPath), expected);
+    QCOMPARE(single, names.size() == 1);
+}
+
+void tst_Scene::mergeForSavingTakesAllMeshes()
+{
+    scene s;
+    bool untouched = true;
+    QCOMPARE(s.getFileName(&untouched, false), QString(""));
+    QVERIFY(untouched);
+    std::unique_ptr<printableObject> none(s.createNewObject(""));
+    QVERIFY(!s.merge(none.get(), false));
+
+    // A dual-extrusion object of two meshes, then a plain one, then one off the platform.
+    printableObject *dual = cubeAt(0, 0);
+    printableObject *part = cubeAt(0, 0);
+    s.appendNewObject(dual, true);
+    s.appendNewObject(part, true);
+    s.merge(dual, part);
+    s.removeObject(part);
+    QCOMPARE(dual->getMeshCount(), 2);
+    printableObject *plain = cubeAt(100, 0);
+    printableObject *off = cubeAt(900, 0);
+    s.appendNewObject(plain, true);
+    s.appendNewObject(off, true);
+
+    std::unique_ptr<printableObject> all(s.createNewObject("all"));
+    QVERIFY(s.merge(all.get(), false));
+    QCOMPARE(all->getMeshCount(), 4);
+    std::unique_ptr<printableObject> onPlatform(s.createNewObject("on"));
+    QVERIFY(s.merge(onPlatform.get(), true));
+    QCOMPARE(onPlatform->getMeshCount(), 3);
+    // The copies hold the placed vertices, mesh by mesh.
+    QCOMPARE(*onPlatform->getMeshByInd(0)->getTransformedVertexes(),
+             *dual->getMeshByInd(0)->getTransformedVertexes());
+    QCOMPARE(*onPlatform->getMeshByInd(1)->getTransformedVertexes(),
+             *dual->getMeshByInd(1)->getTransformedVertexes());
+    QCOMPARE(*onPlatform->getMeshByInd(2)->getTransformedVertexes(),
+             *plain->getLastMesh()->getTransformedVertexes());
+
+    // A project save copies one object, all of its meshes.
+    std::unique_ptr<printableObject> one(s.createNewObject("one"));
+    QVERIFY(s.merge(0, one.get()));
+    QCOMPARE(one->getMeshCount(), 2);
+    std::unique_ptr<printableObject> past(s.createNewObject("past"));
+    QVERIFY(!s.merge(3, past.get()));
+}
+
+void tst_Scene::removeAndFind()
+{
+    scene s;
+    printableObject *a = cubeAt(0, 0);
+    printableObject *b = cubeAt(50, 0);
+    s.appendNewObject(a, true);
+    s.appendNewObject(b, true);
+    QCOMPARE(s.getObjectByID(b->getID()), b);
+    QCOMPARE(s.getObjectByID(-5), nullptr);
+    QCOMPARE(s.getObjectByInd(2), nullptr);
+
+    // An object outside the list is neither removed nor deleted.
+    std::unique_ptr<printableObject> outside(cubeAt(0, 0));
+    s.removeObject(outside.get());
+    QCOMPARE(s.getObjectCount(), 2);
+    QCOMPARE(outside->getMeshCount(), 1);
+    // A dual merge needs both objects in the list.
+    s.merge(a, outside.get());
+    QCOMPARE(a->getMeshCount(), 1);
+
+    s.removeObject(a);
+    QCOMPARE(s.getObjectCount(), 1);
+    QCOMPARE(s.getObjectByInd(0), b);
+    s.removeAllObjects();
+    QCOMPARE(s.getObjectCount(), 0);
+}
+
+QTEST_GUILESS_MAIN(tst_Scene)
+#include "tst_scene.moc"
