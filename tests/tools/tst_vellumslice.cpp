@@ -255,6 +255,8 @@ void tst_vellumslice::cubeLayersAndWalls_data()
     QTest::newRow("0.1 mm") << 100 << 100 << 0 << 200;
     QTest::newRow("0.3 mm") << 300 << 300 << 0 << 67;
     QTest::newRow("sunk 5 mm") << 200 << 300 << 5000 << 74;
+    // The profile sends a first layer of 0 when its first layer is left at 0.
+    QTest::newRow("first layer 0 is a normal layer") << 200 << 0 << 0 << 100;
 }
 
 void tst_vellumslice::cubeLayersAndWalls()
@@ -290,8 +292,9 @@ void tst_vellumslice::cubeLayersAndWalls()
     QVERIFY2(g.badLines.isEmpty(), qPrintable(g.badLines.mid(0, 5).join(" | ")));
     QCOMPARE(g.layerMarkers, layers);
     QCOMPARE(g.layerZ.size(), layers);
-    QCOMPARE(g.layerZ.first(), first / 1000.0);
-    QCOMPARE(g.layerZ.last(), (first + (layers - 1) * layer) / 1000.0);
+    const int firstHeight = first > 0 ? first : layer;
+    QCOMPARE(g.layerZ.first(), firstHeight / 1000.0);
+    QCOMPARE(g.layerZ.last(), (firstHeight + (layers - 1) * layer) / 1000.0);
 
     // Walls inside the footprint: the outer wall runs half a line inside the 20 mm square.
     const double cx = 102.0, cy = 103.0;
@@ -419,8 +422,8 @@ void tst_vellumslice::badInput_data()
     QTest::newRow("zero layer height") << cube << QStringList { "-s", "layerThickness=0" } + normal;
     QTest::newRow("negative layer height")
         << cube << QStringList { "-s", "layerThickness=-200" } + normal;
-    QTest::newRow("zero first layer")
-        << cube << QStringList { "-s", "initialLayerThickness=0" } + normal;
+    QTest::newRow("negative first layer")
+        << cube << QStringList { "-s", "initialLayerThickness=-300" } + normal;
     QTest::newRow("zero line width") << cube << QStringList { "-s", "extrusionWidth=0" } + normal;
     QTest::newRow("negative line width")
         << cube << QStringList { "-s", "extrusionWidth=-400" } + normal;

@@ -160,11 +160,15 @@ bool PrintConfig::load(const std::map<std::string, std::string> &settings, std::
     text("startCode", &startCode);
     text("endCode", &endCode);
 
+    // A first layer of 0 is what the profile sends when its first layer is left at 0: print
+    // it like every other layer.
+    if (initialLayerThickness == 0)
+        initialLayerThickness = layerThickness;
     if (layerThickness <= 0)
         r.fail("layer height must be positive (layerThickness=" + std::to_string(layerThickness)
                + ")");
-    else if (initialLayerThickness <= 0)
-        r.fail("first layer height must be positive (initialLayerThickness="
+    else if (initialLayerThickness < 0)
+        r.fail("first layer height must not be negative (initialLayerThickness="
                + std::to_string(initialLayerThickness) + ")");
     else if (extrusionWidth <= 0)
         r.fail("line width must be positive (extrusionWidth=" + std::to_string(extrusionWidth)
