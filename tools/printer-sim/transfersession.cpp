@@ -153,7 +153,8 @@ bool TransferSession::handleFrame(char type, const QByteArray &payload)
             answerAnnouncement();
         return !m_ended;
     case wordFolderName: {
-        const QString name = text(payload);
+        const QString name
+            = QString::fromUtf8(payload.constData(), payload.size()); // keeps a NUL, refused below
         if (!isSafeName(name)) {
             send(CancelCode);
             end(QStringLiteral("error: unsafe folder name refused"), true);
@@ -169,7 +170,7 @@ bool TransferSession::handleFrame(char type, const QByteArray &payload)
             m_folders.removeLast();
         return true;
     case wordFileName:
-        m_fileName = text(payload);
+        m_fileName = QString::fromUtf8(payload.constData(), payload.size());
         if (!isSafeName(m_fileName)) {
             send(CancelCode);
             end(QStringLiteral("error: unsafe file name refused"), true);
