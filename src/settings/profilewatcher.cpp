@@ -106,7 +106,7 @@ profileWatcher::profileWatcher(baseSettings *base, advancedSettings *advanced,
 profileWatcher::~profileWatcher()
 {
     preferenceLoader prefs;
-    if (!prefs.savePreferenceSettings(m_pPreferences))
+    if (m_bPreferencesLoaded && !prefs.savePreferenceSettings(m_pPreferences))
         qDebug() << Q_FUNC_INFO << "machine preferences could not be written";
     profileLoader loader;
     if (!loader.deletePredefinedSettings())
@@ -147,6 +147,7 @@ QStringList profileWatcher::predefinedNames() const
 void profileWatcher::initGUI()
 {
     preferenceLoader().loadPreferenceSettings(m_pPreferences);
+    m_bPreferencesLoaded = true;
 
     profileLoader loader;
     QStringList list;

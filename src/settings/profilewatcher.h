@@ -152,6 +152,9 @@ private:
     profileLoaderStruct m_loaderStruct;
     QUndoStack *m_pUndoStack;
     QString m_sSettingsName;
+    // The preferences are written back on destruction only once they were read,
+    // so a hub that never ran initGUI cannot overwrite the file with empty values.
+    bool m_bPreferencesLoaded = false;
 };
 
 #endif // PROFILEWATCHER_H

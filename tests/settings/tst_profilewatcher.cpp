@@ -135,9 +135,11 @@ private slots:
     void gcodeChanged_data();
     void gcodeChanged();
     void destructorSavesPreferencesAndPurges();
+    void destructorWithoutInitKeepsPreferenceFile();
 
 private:
     profileWatcher *makeHub();
+    profileWatcher *makeHubFor(profile *prof);
 
     CGlobalSettings *m_global = nullptr;
     profile *m_profile = nullptr;
@@ -153,7 +155,12 @@ void tst_ProfileWatcher::initTestCase()
 
 profileWatcher *tst_ProfileWatcher::makeHub()
 {
-    profile &p = *m_profile;
+    return makeHubFor(m_profile);
+}
+
+profileWatcher *tst_ProfileWatcher::makeHubFor(profile *prof)
+{
+    profile &p = *prof;
     return new profileWatcher(p.getBaseSettings(), p.getAdvancedSettings(), p.getExpertSettings(),
                               p.getPreferenceSettings(), p.getSupportSettings(), p.getStartGCode(),
                               p.getEndGCode(), m_stack, nullptr);
@@ -792,6 +799,23 @@ void tst_ProfileWatcher::destructorSavesPreferencesAndPurges()
     QStringList names;
     profileLoader().getPredefinedSettingsList(&names);
     QVERIFY(!names.contains("Gone"));
+}
+
+void tst_ProfileWatcher::destructorWithoutInitKeepsPreferenceFile()
+{
+    delete m_hub;
+    m_hub = nullptr; // writes the loaded preferences
+    QFile f(CGlobalSettings::getMachinePath() + "/curPreference");
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    const QByteArray before = f.readAll();
+    f.close();
+    QVERIFY(before.contains("$MachineWidth: "));
+
+    // A hub that never loaded the preferences holds a zeroed record: it must not save it.
+    profile fresh;
+    delete makeHubFor(&fresh);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    QCOMPARE(f.readAll(), before);
 }
 
 QTEST_GUILESS_MAIN(tst_ProfileWatcher)
