@@ -191,6 +191,8 @@ private slots:
     void imperfectMeshes_data();
     void imperfectMeshes();
     void builtInProfileOnCube();
+    void skirtAndBrimLoops_data();
+    void skirtAndBrimLoops();
 
 private:
     Run run(const QStringList &arguments);
@@ -787,6 +789,50 @@ void tst_vellumslice::builtInProfileOnCube()
                 QString("layer %1: fill reaches %2").arg(l).arg(reach.value(GCodePath::Fill))));
     }
     QCOMPARE(skirtSeen.size(), skirtLoops);
+}
+
+void tst_vellumslice::skirtAndBrimLoops_data()
+{
+    QTest::addColumn<QStringList>("settings");
+    QTest::addColumn<double>("distance");
+    QTest::addColumn<int>("loops");
+    // 5 mm cube, 0.4 mm lines: a loop at distance d is 20 + 2 pi (d + 0.2 + 0.4 i) mm long.
+    QTest::newRow("skirt lengthened to its minimal length")
+        << QStringList { "skirtDistance=3000", "skirtLineCount=1", "skirtMinLength=150000" } << 3.0
+        << 4;
+    QTest::newRow("skirt of more lines than the length needs")
+        << QStringList { "skirtDistance=3000", "skirtLineCount=2", "skirtMinLength=20000" } << 3.0
+        << 2;
+    // What the profile sends for a brim: no minimal length.
+    QTest::newRow("brim") << QStringList { "skirtDistance=0", "skirtLineCount=3" } << 0.0 << 3;
+    QTest::newRow("raft: no skirt")
+        << QStringList { "skirtDistance=0", "skirtLineCount=0" } << 0.0 << 0;
+}
+
+void tst_vellumslice::skirtAndBrimLoops()
+{
+    QFETCH(QStringList, settings);
+    QFETCH(double, distance);
+    QFETCH(int, loops);
+    QVERIFY(TestSupport::writeFile(m_triangles, triangleFile({ TestSupport::cube(5.0f) })));
+    const Run r = run(commandLine(settings << "extrusionWidth=400", 1));
+    QCOMPARE(r.exitCode, 0);
+    QFile f(m_gcode);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    const GCode g = parseGCode(f.readAll(), QByteArray());
+    QSet<int> rings;
+    for (const Move &m : g.moves) {
+        if (!m.extrude || m.type != "SKIRT")
+            continue;
+        QCOMPARE(m.layer, 0);
+        const double ring = (outsideSquare(m.x - 102, m.y - 102, 2.5) - distance - 0.2) / 0.4;
+        QVERIFY2(ring > -0.06 && std::fabs(ring - std::lround(ring)) < 0.06,
+                 qPrintable(QString::number(ring)));
+        rings << int(std::lround(ring));
+    }
+    QCOMPARE(rings.size(), loops);
+    if (loops > 0)
+        QCOMPARE(*std::max_element(rings.begin(), rings.end()), loops - 1);
 }
 
 QTEST_GUILESS_MAIN(tst_vellumslice)

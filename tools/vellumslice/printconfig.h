@@ -43,7 +43,7 @@ struct PrintConfig
 
     int skirtLineCount = 1;
     int64_t skirtDistance = 3000;
-    int64_t skirtMinLength = 150000;
+    int64_t skirtMinLength = 0; // only sent for a skirt: a brim has just its line count
 
     int fanFullOnLayerNr = 2;
     int fanSpeedMax = 100;
