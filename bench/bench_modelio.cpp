@@ -51,11 +51,31 @@ void sphere(Tris &out, float radius, int facets, glm::vec3 c)
     }
 }
 
+// A bumpy surface patch of w x h cells (2 w h facets) with its corner at c.
+void patch(Tris &out, int w, int h, float cell, glm::vec3 c)
+{
+    auto at = [&](int i, int j) {
+        return c
+            + glm::vec3(float(i) * cell, float(j) * cell,
+                        float(std::sin(i * 0.05) * std::cos(j * 0.07) * 5.0));
+    };
+    for (int j = 0; j < h; ++j) {
+        for (int i = 0; i < w; ++i) {
+            const glm::vec3 a = at(i, j), b = at(i + 1, j), d = at(i + 1, j + 1), e = at(i, j + 1);
+            out.insert(out.end(), { a, b, d, a, d, e });
+        }
+    }
+}
+
 QByteArray binaryStl(const Tris &t)
 {
     const quint32 n = quint32(t.size() / 3);
-    QByteArray out(84 + 50 * qsizetype(n), '\0');
-    qToLittleEndian<quint32>(n, out.data() + 80);
+    uchar count[4];
+    qToLittleEndian<quint32>(n, count);
+    QByteArray out(80, '\0');
+    out.append(reinterpret_cast<const char *>(count), 4);
+    out.resize(84 + 50 * qsizetype(n));
+    std::memset(out.data() + 84, 0, size_t(out.size() - 84));
     for (quint32 f = 0; f < n; ++f)
         std::memcpy(out.data() + 84 + 50 * qsizetype(f) + 12, &t[3 * f], 36);
     return out;
@@ -125,7 +145,7 @@ int main(int argc, char **argv)
 
     {
         Tris t;
-        sphere(t, 50.0f, 1000000, glm::vec3(0));
+        patch(t, 1000, 500, 0.2f, glm::vec3(0));
         const int facets = int(t.size() / 3);
         const QString path = dir.filePath("big.stl");
         QFile f(path);
@@ -139,7 +159,7 @@ int main(int argc, char **argv)
     }
     {
         Tris t;
-        sphere(t, 50.0f, 200000, glm::vec3(0));
+        patch(t, 500, 200, 0.2f, glm::vec3(0));
         const int facets = int(t.size() / 3);
         const QString path = dir.filePath("big_ascii.stl");
         QFile f(path);
@@ -152,10 +172,10 @@ int main(int argc, char **argv)
             QString("%1 facets, %2 MB").arg(facets).arg(data.size() / 1e6, 0, 'f', 1), ms, 600);
     }
     {
-        // 100 separate spheres in a 10 x 10 grid, 10,000 facets each.
+        // 100 separate patches in a 10 x 10 grid, 10,000 facets each.
         Tris t;
         for (int i = 0; i < 100; ++i)
-            sphere(t, 4.0f, 10000, glm::vec3(float(i % 10) * 10.0f, float(i / 10) * 10.0f, 5.0f));
+            patch(t, 100, 50, 0.2f, glm::vec3(float(i % 10) * 30.0f, float(i / 10) * 30.0f, 0.0f));
         QVector<glm::vec3> input(int(t.size()));
         std::copy(t.begin(), t.end(), input.begin());
         const int facets = input.size() / 3;
