@@ -11,6 +11,7 @@
 #include <QSaveFile>
 #include <cmath>
 #include <glm/gtc/quaternion.hpp>
+#include <new>
 
 int printableObject::counterID = 1;
 
@@ -605,6 +606,17 @@ bool printableObject::saveSupportToFile(const QString &fileName) const
 }
 
 bool printableObject::restoreSupportFromFile(const QString &fileName)
+{
+    // Runs in the model loader's worker: nothing may escape it.
+    try {
+        return readSupportFile(fileName);
+    } catch (const std::bad_alloc &) {
+        qDebug() << Q_FUNC_INFO << "Could not allocate memory for the columns of" << fileName;
+        return false;
+    }
+}
+
+bool printableObject::readSupportFile(const QString &fileName)
 {
     QFile file(fileName);
     if (!file.open(QIODevice::ReadOnly)) {

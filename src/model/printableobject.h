@@ -96,6 +96,9 @@ public:
     bool isObjectHasSupport() const { return !m_supports.isEmpty(); }
     int getSupportCount() const { return m_supports.size(); }
     CSupportObject *getSupportObjByInd(int index) const;
+    // The support file beside the model: position, column count and one entry
+    // per column. Writing replaces the file only once all of it is written;
+    // a missing or damaged file adds no column. Both report failure.
     bool saveSupportToFile(const QString &fileName) const;
     bool restoreSupportFromFile(const QString &fileName);
 
@@ -104,6 +107,7 @@ signals:
 
 private:
     void rebuildScaleMatrix();
+    bool readSupportFile(const QString &fileName);
 
     int m_iColorIndex = 0;
     QString m_sFileName;
