@@ -344,10 +344,11 @@ void tst_vellumslice::twoBlocksUseTwoTools()
     QVERIFY(TestSupport::writeFile(m_triangles,
                                    triangleFile({ TestSupport::cube(10.0f, -20.0f, 0.0f),
                                                   TestSupport::cube(10.0f, 20.0f, 0.0f) })));
-    const Run r = run(commandLine({ "layerThickness=200", "initialLayerThickness=200",
-                                    "extruderOffset[1].X=18000", "extruderOffset[1].Y=-1000",
-                                    "startCode=G28\n", "endCode=M84\n" },
-                                  2));
+    const Run r = run(
+        commandLine({ "layerThickness=200", "initialLayerThickness=200",
+                      "extruderOffset[1].X=18000", "extruderOffset[1].Y=-1000",
+                      "retractionAmountExtruderSwitch=16500", "startCode=G28\n", "endCode=M84\n" },
+                    2));
     QVERIFY(r.finished);
     QCOMPARE(r.exitCode, 0);
     QCOMPARE(r.value("Layer count: ").toInt(), 50);
@@ -377,6 +378,19 @@ void tst_vellumslice::twoBlocksUseTwoTools()
         QCOMPARE(toolsPerLayer[l], (QList<int> { 0, 1 }));
     QVERIFY(text.contains("\nT1\n"));
     QVERIFY(text.contains("\nT0\n"));
+    // The start code leaves tool 1 pulled back by the switch amount, as every tool change
+    // leaves the tool it ends: each first move of a tool primes it by that much.
+    const QString code = QString::fromLatin1(text);
+    static const QRegularExpression prime("\nG1 (F\\d+ )?E0\\.00000\n");
+    static const QRegularExpression extrusion("\nG1 [^\n]*X[^\n]*E");
+    int switches = 0;
+    for (int at = code.indexOf("\nT"); at >= 0; at = code.indexOf("\nT", at + 1)) {
+        ++switches;
+        QVERIFY(code.left(at).endsWith("\nG92 E-16.50000"));
+        const int primed = code.indexOf(prime, at);
+        QVERIFY(primed > at && primed < code.indexOf(extrusion, at));
+    }
+    QCOMPARE(switches, 2 * 50 - 1);
     // Both tools used about the same filament for two equal cubes.
     const double f1 = r.value("Filament:").toDouble(), f2 = r.value("Filament2:").toDouble();
     QVERIFY(f1 > 100 && f2 > 100);

@@ -65,8 +65,11 @@ void GCodeWriter::prepare(const std::vector<LayerPlan> &plans)
 {
     // Must follow formatLayer() step for step; only what crosses a layer boundary is kept.
     State s;
-    s.retracted.assign(size_t(m_toolCount), 0);
     const int64_t toolSwitch = m_config.retractionAmountExtruderSwitch * kEPerUm;
+    // The start code hands over tool 0 primed and the other tools pulled back by the switch
+    // amount, as a tool change leaves them: their first use primes them.
+    s.retracted.assign(size_t(m_toolCount), toolSwitch);
+    s.retracted[0] = 0;
     m_start.assign(plans.size(), State());
     std::fill(m_filament.begin(), m_filament.end(), 0);
     for (size_t l = 0; l < plans.size(); ++l) {
