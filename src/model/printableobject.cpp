@@ -635,8 +635,10 @@ bool printableObject::readSupportFile(const QString &fileName)
         qDebug() << Q_FUNC_INFO << fileName << "is too short for a support file";
         return false;
     }
-    if (count < 0 || size < 12 + qint64(count) * kSupportEntryBytes) {
-        qDebug() << Q_FUNC_INFO << fileName << "is damaged: it cannot hold" << count << "columns";
+    // The size must match the count exactly: trailing bytes mean the file is not what it claims.
+    if (count < 0 || size != 12 + qint64(count) * kSupportEntryBytes) {
+        qDebug() << Q_FUNC_INFO << fileName << "is damaged: its size does not match" << count
+                 << "columns";
         return false;
     }
     QVector<glm::vec2> relatives;
