@@ -46,7 +46,10 @@ public:
     {
         if (p == m_pos)
             return;
-        m_travelTime += dist(m_pos, p) / 1000.0 / m_config.moveSpeed;
+        // Where the first travel starts is not known here: the layer's start point is a
+        // stand-in, and counting its travel would let a short layer run too fast.
+        if (m_placed)
+            m_travelTime += dist(m_pos, p) / 1000.0 / m_config.moveSpeed;
         push(OpKind::Travel, 0, p, 0);
     }
 
@@ -124,6 +127,7 @@ private:
     {
         m_plan->ops.push_back({ e, int32_t(p.X), int32_t(p.Y), kind, arg });
         m_pos = p;
+        m_placed = m_placed || kind == OpKind::Travel || kind == OpKind::Extrude;
     }
 
     const PrintConfig &m_config;
@@ -135,6 +139,7 @@ private:
     int m_feature = -1;
     double m_sum = 0;
     int64_t m_emitted = 0;
+    bool m_placed = false;
     double m_travelTime = 0;
     double m_extrudeTime = 0;
 };
