@@ -17,6 +17,7 @@
 #include <limits>
 
 using TestSupport::Triangles;
+using TestSupport::operator+;
 
 namespace {
 
@@ -193,6 +194,8 @@ private slots:
     void builtInProfileOnCube();
     void skirtAndBrimLoops_data();
     void skirtAndBrimLoops();
+    void combing_data();
+    void combing();
 
 private:
     Run run(const QStringList &arguments);
@@ -611,7 +614,7 @@ void tst_vellumslice::builtInProfileOnCube()
         double x = 0, y = 0, z = 0, e = 0;
     } pos;
     bool placed = false;
-    int layer = -1, fanLayer = -1, fanLines = 0;
+    int layer = -1, fanLayer = -1, fanLines = 0, retractions = 0;
     QString type;
     double feed = 0, maxE = 0, seconds = 0, wallE = 0, wallLength = 0;
     QVector<double> layerSeconds(layers, 0.0);
@@ -694,6 +697,7 @@ void tst_vellumslice::builtInProfileOnCube()
         } else {
             QVERIFY2(hasE, qPrintable(line));
             retractFeeds << qRound(feed);
+            retractions += to.e < maxE ? 1 : 0;
             // Back by the retraction distance, or forward to where E stood before.
             QVERIFY2(std::fabs(to.e - (maxE - a.RetractionDistance)) < 1e-6
                          || std::fabs(to.e - maxE) < 1e-6,
@@ -713,6 +717,10 @@ void tst_vellumslice::builtInProfileOnCube()
     QCOMPARE(feedsOfLayer1.value("FILL"), QSet<int> { orPrintSpeed(a.SolidareaSpeed) });
     QCOMPARE(travelFeeds, QSet<int> { qRound(a.TravelSpeed * 60) });
     QCOMPARE(retractFeeds, QSet<int> { qRound(a.RetractionSpeed * 60) });
+    // Combing is on: only the travels that leave the cube (skirt to part, layer to layer)
+    // retract.
+    QCOMPARE(e.RetractionCombing, 1);
+    QVERIFY2(retractions > 0 && retractions <= layers, qPrintable(QString::number(retractions)));
     // Minimal layer time in seconds: a short layer is slowed down to it (down to the minimal
     // feed rate at most).
     for (int l = 0; l < layers; ++l)
@@ -847,6 +855,87 @@ void tst_vellumslice::skirtAndBrimLoops()
     QCOMPARE(rings.size(), loops);
     if (loops > 0)
         QCOMPARE(*std::max_element(rings.begin(), rings.end()), loops - 1);
+}
+
+void tst_vellumslice::combing_data()
+{
+    QTest::addColumn<int>("mode");
+    QTest::newRow("off") << 0;
+    QTest::newRow("all") << 1;
+    QTest::newRow("not over skin") << 2;
+}
+
+void tst_vellumslice::combing()
+{
+    QFETCH(int, mode);
+    // Two cubes in one block: a travel from one to the other always leaves the part.
+    QVERIFY(TestSupport::writeFile(m_triangles,
+                                   triangleFile({ TestSupport::cube(10.0f, -15.0f, 0.0f)
+                                                  + TestSupport::cube(10.0f, 15.0f, 0.0f) })));
+    const int layers = 50, skin = 3;
+    const Run r = run(
+        commandLine({ "layerThickness=200", "initialLayerThickness=200", "downSkinCount=3",
+                      "upSkinCount=3", "retractionAmount=4500", "retractionMinimalDistance=1500",
+                      "enableCombing=" + QString::number(mode) },
+                    1));
+    QCOMPARE(r.exitCode, 0);
+    QCOMPARE(r.value("Layer count: ").toInt(), layers);
+    QFile f(m_gcode);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    auto cubeOf = [](double x, double y) {
+        for (int c : { -1, 1 })
+            if (std::fabs(x - 102 - 15 * c) <= 5 + 1e-6 && std::fabs(y - 102) <= 5 + 1e-6)
+                return c;
+        return 0;
+    };
+    int layer = -1, within = 0, leaving = 0;
+    QString type;
+    bool retracted = false, layerStart = false;
+    double x = 0, y = 0, maxE = 0;
+    for (const QByteArray &raw : f.readAll().split('\n')) {
+        const QString line = QString::fromLatin1(raw);
+        if (line.startsWith(";LAYER:")) {
+            ++layer;
+            layerStart = true;
+        } else if (line.startsWith(";TYPE:")) {
+            type = line.mid(6);
+        } else if (line.startsWith("G0 ") || line.startsWith("G1 ")) {
+            double nx = x, ny = y, e = 0;
+            bool hasXY = false, hasE = false;
+            for (const QString &word : line.split(' ')) {
+                if (word.startsWith('X') || word.startsWith('Y')) {
+                    (word.startsWith('X') ? nx : ny) = word.mid(1).toDouble();
+                    hasXY = true;
+                } else if (word.startsWith('E')) {
+                    e = word.mid(1).toDouble();
+                    hasE = true;
+                }
+            }
+            if (hasE && !hasXY)
+                retracted = e < maxE;
+            if (line.startsWith("G0 ") && hasXY) {
+                const int from = cubeOf(x, y), to = cubeOf(nx, ny);
+                // A layer's first travel comes from the layer below; short ones never retract.
+                if (!layerStart && std::hypot(nx - x, ny - y) > 1.5) {
+                    const bool inside = from != 0 && from == to;
+                    const bool overSkin
+                        = type == "FILL" && (layer < skin || layer >= layers - skin);
+                    const bool retracts = !inside || mode == 0 || (mode == 2 && overSkin);
+                    QVERIFY2(retracted == retracts,
+                             qPrintable(QString("layer %1 %2: %3").arg(layer).arg(type, line)));
+                    ++(inside ? within : leaving);
+                }
+                layerStart = false;
+            }
+            if (hasE)
+                maxE = std::max(maxE, e);
+            x = nx;
+            y = ny;
+        }
+    }
+    QCOMPARE(layer + 1, layers);
+    QVERIFY(within > 4 * layers);
+    QVERIFY(leaving >= layers);
 }
 
 QTEST_GUILESS_MAIN(tst_vellumslice)

@@ -220,8 +220,9 @@ double GCodeWriter::formatLayer(int layer, const LayerPlan &plan, std::string *o
             break;
         case OpKind::Travel: {
             const double len = std::hypot(double(op.x - s.x), double(op.y - s.y));
-            const bool retractNow = s.moved && retract > 0 && s.retracted[size_t(s.tool)] == 0
-                && len > double(c.retractionMinimalDistance);
+            const bool combed = op.arg != 0;
+            const bool retractNow = s.moved && !combed && retract > 0
+                && s.retracted[size_t(s.tool)] == 0 && len > double(c.retractionMinimalDistance);
             if (retractNow)
                 setRetraction(retract);
             const bool hop = retractNow && c.retractionZHop > 0;

@@ -17,6 +17,42 @@ double dist(const IntPoint &p, const IntPoint &q)
     return std::hypot(double(p.X - q.X), double(p.Y - q.Y));
 }
 
+int side(const IntPoint &p, const IntPoint &q, const IntPoint &r)
+{
+    // Coordinates stay below 10^7, so the products fit in 64 bits.
+    const int64_t c
+        = int64_t(q.X - p.X) * int64_t(r.Y - p.Y) - int64_t(q.Y - p.Y) * int64_t(r.X - p.X);
+    return (c > 0) - (c < 0);
+}
+
+// True when the segment a-b lies inside `area` (outer contours and their holes) without
+// touching its boundary: a is inside an odd number of contours and no edge meets the segment.
+bool segmentInside(const Paths &area, const IntPoint &a, const IntPoint &b)
+{
+    int containing = 0;
+    for (const Path &contour : area) {
+        const int in = PointInPolygon(a, contour);
+        if (in < 0)
+            return false;
+        containing += in;
+    }
+    if (containing % 2 == 0)
+        return false;
+    const cInt x0 = std::min(a.X, b.X), x1 = std::max(a.X, b.X);
+    const cInt y0 = std::min(a.Y, b.Y), y1 = std::max(a.Y, b.Y);
+    for (const Path &contour : area) {
+        for (size_t i = 0, n = contour.size(); i < n; ++i) {
+            const IntPoint &p = contour[i], &q = contour[(i + 1) % n];
+            if (std::max(p.X, q.X) < x0 || std::min(p.X, q.X) > x1 || std::max(p.Y, q.Y) < y0
+                || std::min(p.Y, q.Y) > y1)
+                continue;
+            if (side(a, b, p) * side(a, b, q) <= 0 && side(p, q, a) * side(p, q, b) <= 0)
+                return false;
+        }
+    }
+    return true;
+}
+
 // Collects the moves of one layer and keeps the running filament sum exact.
 class MoveBuilder
 {
@@ -42,15 +78,22 @@ public:
         push(OpKind::Feature, f, m_pos, 0);
     }
 
+    // Travels that stay inside this area need no retraction; null: no combing.
+    void combInside(const Paths *area) { m_comb = area; }
+
     void travel(const IntPoint &p)
     {
         if (p == m_pos)
             return;
         // Where the first travel starts is not known here: the layer's start point is a
-        // stand-in, and counting its travel would let a short layer run too fast.
+        // stand-in. That travel is never combed, and counting its time would let a short
+        // layer run too fast.
+        const bool inside = m_placed && m_comb
+            && !(m_config.enableCombing == 2 && m_feature == Skin)
+            && segmentInside(*m_comb, m_pos, p);
         if (m_placed)
             m_travelTime += dist(m_pos, p) / 1000.0 / m_config.moveSpeed;
-        push(OpKind::Travel, 0, p, 0);
+        push(OpKind::Travel, inside ? 1 : 0, p, 0);
     }
 
     void extrude(const IntPoint &p)
@@ -140,6 +183,7 @@ private:
     double m_sum = 0;
     int64_t m_emitted = 0;
     bool m_placed = false;
+    const Paths *m_comb = nullptr;
     double m_travelTime = 0;
     double m_extrudeTime = 0;
 };
@@ -308,6 +352,12 @@ void LayerPlanner::plan(int layer, LayerPlan *out) const
                     best = i;
             std::swap(order[done], order[best]);
             const Island &island = block.islands[order[done]];
+            // Combing area: inside the outline by a quarter line, so the outer wall's
+            // centre line is still inside and travels never touch the part's surface.
+            Paths combArea;
+            if (m_config.enableCombing != 0)
+                combArea = LayerGeometry::offset(island.outline, -double(w) / 4);
+            mb.combInside(combArea.empty() ? nullptr : &combArea);
 
             auto walls = [&]() {
                 // Inner walls first, the outer wall last: it starts where the inner one ended.
@@ -355,6 +405,7 @@ void LayerPlanner::plan(int layer, LayerPlan *out) const
                 fill();
                 walls();
             }
+            mb.combInside(nullptr);
         }
     }
     mb.finish();

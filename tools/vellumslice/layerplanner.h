@@ -15,7 +15,8 @@ enum class OpKind : uint8_t { Tool, Feature, Travel, Extrude };
 
 // One step of a layer's print: select a tool, start a feature, travel or extrude to (x, y).
 // e is the filament of an extrusion in units of 0.00001 mm, already rounded, so that the
-// running sums of all steps are exact wherever they are added up.
+// running sums of all steps are exact wherever they are added up. A travel's arg is 1 when
+// it stays inside the part (combing): it needs no retraction.
 struct PlanOp
 {
     int64_t e;

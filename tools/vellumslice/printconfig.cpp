@@ -126,6 +126,7 @@ bool PrintConfig::load(const std::map<std::string, std::string> &settings, std::
     r.integer("retractionMinimalDistance", &retractionMinimalDistance, 0, big);
     r.integer("retractionAmountExtruderSwitch", &retractionAmountExtruderSwitch, 0, big);
     r.integer("retractionZHop", &retractionZHop, 0, big);
+    r.integer("enableCombing", &enableCombing, -1000000, 1000000);
 
     r.integer("skirtLineCount", &skirtLineCount, 0, 1000);
     r.integer("skirtDistance", &skirtDistance, 0, big);

@@ -40,6 +40,7 @@ struct PrintConfig
     int64_t retractionMinimalDistance = 1500;
     int64_t retractionAmountExtruderSwitch = 14500;
     int64_t retractionZHop = 0;
+    int enableCombing = 1; // 0 off, 1 travel inside a part without retracting, 2 not over skin
 
     int skirtLineCount = 1;
     int64_t skirtDistance = 3000;
