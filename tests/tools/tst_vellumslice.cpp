@@ -394,6 +394,33 @@ void tst_vellumslice::twoBlocksUseTwoTools()
         QVERIFY(primed > at && primed < code.indexOf(extrusion, at));
     }
     QCOMPARE(switches, 2 * 50 - 1);
+    // The preview adds tool 1's offset back: both cubes land where they stand on the platform.
+    GCodeReaderSettings preview;
+    preview.layerHeight = 0.2f;
+    preview.halfWidth = preview.halfDepth = 102;
+    preview.extruderOffsetX[0] = 18.0f;
+    preview.extruderOffsetY[0] = -1.0f;
+    CGCodeReader reader(preview);
+    reader.begin();
+    reader.feed(text.constData(), text.size());
+    QVERIFY(reader.finish());
+    QCOMPARE(reader.layers().size(), 50);
+    int points[2] = { 0, 0 };
+    for (const GCodeLayer &layer : reader.layers()) {
+        for (const GCodePath &path : layer.paths) {
+            if (path.moveType != GCodePath::Extrusion || path.pathType == GCodePath::Skirt)
+                continue;
+            QVERIFY(path.tool == 0 || path.tool == 1);
+            for (int i = 1; i < path.points.size(); ++i) {
+                const glm::vec3 &q = path.points[i];
+                QVERIFY2(std::fabs(q.x - (path.tool == 0 ? -20 : 20)) <= 4.8 + 1e-4
+                             && std::fabs(q.y) <= 4.8 + 1e-4,
+                         qPrintable(QString("T%1 %2 %3").arg(path.tool).arg(q.x).arg(q.y)));
+                ++points[path.tool];
+            }
+        }
+    }
+    QVERIFY(points[0] >= 50 * 8 && points[1] >= 50 * 8); // two square walls a layer at least
     // Both tools used about the same filament for two equal cubes.
     const double f1 = r.value("Filament:").toDouble(), f2 = r.value("Filament2:").toDouble();
     QVERIFY(f1 > 100 && f2 > 100);
