@@ -1,0 +1,467 @@
+#include "cslicer.h"
+
+#include "cglobalsettings.h"
+#include "csupportobject.h"
+#include "mesh.h"
+#include "printableobject.h"
+#include "profile.h"
+#include "scene.h"
+
+#include <QDebug>
+#include <QFile>
+#include <QSaveFile>
+#include <QtEndian>
+
+#include <algorithm>
+#include <cstring>
+#include <limits>
+
+namespace {
+
+const char kHourText[] = QT_TRANSLATE_NOOP("CSlicer", "%1 hour %2 minutes");
+const char kHoursText[] = QT_TRANSLATE_NOOP("CSlicer", "%1 hours %2 minutes");
+const char kMinutesText[] = QT_TRANSLATE_NOOP("CSlicer", "%1 minutes");
+const char kFilamentText[] = QT_TRANSLATE_NOOP("CSlicer", "%1 meter %2 gram");
+
+const float kPi = 3.14159265358979f;
+
+// Vertices of a mesh that the triangle file takes: those in use, never more
+// than the transformed array holds.
+int usedVertexCount(const mesh *m)
+{
+    if (!m)
+        return 0;
+    return std::max(0, std::min(m->getVertexCount(), int(m->getTransformedVertexes()->size())));
+}
+
+void appendVertices(QByteArray *out, const mesh *m)
+{
+    const int count = usedVertexCount(m);
+    if (count == 0)
+        return;
+    const int at = out->size();
+    out->resize(at + count * 12);
+    char *dst = out->data() + at;
+    const glm::vec3 *src = m->getTransformedVertexes()->constData();
+    for (int i = 0; i < count; ++i) {
+        const float xyz[3] = { src[i].x, src[i].y, src[i].z };
+        for (float f : xyz) {
+            quint32 bits;
+            std::memcpy(&bits, &f, 4);
+            qToLittleEndian(bits, dst);
+            dst += 4;
+        }
+    }
+}
+
+} // namespace
+
+CSlicer::CSlicer(scene *sc, profile *pr, QObject *parent)
+    : QObject(parent),
+      m_scene(sc),
+      m_profile(pr),
+      m_gcodePath(CGlobalSettings::getTempPath() + QStringLiteral("/temp.gcode")),
+      m_trianglePath(CGlobalSettings::getTempPath() + QStringLiteral("/temp_f"))
+{
+    m_timer.setInterval(1000);
+    m_timer.setSingleShot(true);
+    connect(&m_timer, &QTimer::timeout, this, &CSlicer::startSlicer);
+}
+
+CSlicer::~CSlicer()
+{
+    killApp();
+    deleteTempFile();
+}
+
+void CSlicer::runSlicer()
+{
+    if (m_timer.isActive())
+        m_timer.stop();
+    m_timer.start();
+}
+
+void CSlicer::abortSlicer()
+{
+    if (m_process) {
+        killApp();
+        qDebug() << Q_FUNC_INFO << "Kill slicer";
+    }
+}
+
+void CSlicer::releaseProcess()
+{
+    if (!m_process)
+        return;
+    QProcess *process = m_process;
+    m_process = nullptr;
+    process->disconnect(this);
+    // Never deleted inside its own notification.
+    process->deleteLater();
+}
+
+void CSlicer::killApp()
+{
+    if (!m_process)
+        return;
+    QProcess *process = m_process;
+    m_process = nullptr;
+    process->disconnect(this);
+    process->kill();
+    process->waitForFinished(5000);
+    delete process;
+    emit SliceDone(false);
+}
+
+void CSlicer::deleteTempFile()
+{
+    QFile::remove(m_gcodePath);
+    QFile::remove(m_trianglePath);
+}
+
+void CSlicer::resetFigures()
+{
+    // A run that reports nothing must not show the previous job's figures.
+    m_iPrintTime = 0;
+    m_iFilament1 = 0;
+    m_iFilament2 = 0;
+    m_iLayerCount = 0;
+    m_outputBuffer.clear();
+    m_lastError.clear();
+}
+
+void CSlicer::startSlicer()
+{
+    killApp();
+    deleteTempFile();
+    qDebug() << Q_FUNC_INFO << "run slicer";
+    m_sliceLog.clear();
+    resetFigures();
+    emit SetLayerCount(0);
+
+    if (!m_scene || m_scene->getObjectCount() == 0) {
+        emit SliceDone(false);
+        return;
+    }
+    startApp();
+}
+
+void CSlicer::startApp()
+{
+    const QStringList args = fillCommandArgs();
+    if (args.isEmpty()) {
+        // No engine run on a missing triangle file.
+        emit SetStatusMessage(
+            tr("Slicing failed: the file %1 could not be written").arg(m_trianglePath));
+        emit SliceDone(false);
+        return;
+    }
+
+    m_process = new QProcess();
+    connect(m_process, &QProcess::started, this, &CSlicer::started);
+    connect(m_process, QOverload<int, QProcess::ExitStatus>::of(&QProcess::finished), this,
+            &CSlicer::finished);
+    connect(m_process, &QProcess::readyRead, this, &CSlicer::readyReadStandardOutput);
+    connect(m_process, &QProcess::errorOccurred, this, &CSlicer::processError);
+    m_process->setProcessChannelMode(QProcess::MergedChannels);
+    const QString program = CGlobalSettings::vellumPath + QStringLiteral("/Vellumslice");
+    m_process->start(program, args, QIODevice::ReadWrite);
+}
+
+void CSlicer::started()
+{
+    emit SliceStarted();
+}
+
+void CSlicer::processError(QProcess::ProcessError error)
+{
+    // A crash also ends in finished(); only a start failure ends here.
+    if (error != QProcess::FailedToStart || !m_process)
+        return;
+    const QString program = m_process->program();
+    qDebug() << Q_FUNC_INFO << program << m_process->errorString();
+    releaseProcess();
+    emit SetStatusMessage(
+        tr("Slicing failed: the slicing engine %1 could not be started").arg(program));
+    emit SliceDone(false);
+}
+
+QStringList CSlicer::fillCommandArgs()
+{
+    QStringList args;
+    args << QStringLiteral("-v") << QStringLiteral("-p");
+    if (m_profile) {
+        args << m_profile->createSlicerSettingsList();
+        // The same halves the preview subtracts, so the toolpaths land at the
+        // centre of any platform.
+        args << QStringLiteral("-s")
+             << QStringLiteral("machineCenterX=%1").arg((m_profile->getMachineWidth() / 2) * 1000)
+             << QStringLiteral("-s")
+             << QStringLiteral("machineCenterY=%1").arg((m_profile->getMachineDepth() / 2) * 1000);
+    }
+    args << QStringLiteral("-o") << m_gcodePath << QStringLiteral("-b") << m_trianglePath;
+    if (!writeTriangleFile(&args)) {
+        qDebug() << Q_FUNC_INFO << m_trianglePath + QStringLiteral(" doesn't exist");
+        return QStringList();
+    }
+    args << QStringLiteral("-s") << QStringLiteral("autoCenter=0");
+    return args;
+}
+
+bool CSlicer::writeTriangleFile(QStringList *args)
+{
+    m_iLayerCount = 0;
+    QSaveFile file(m_trianglePath);
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+
+    const int extruders = m_profile ? std::max(1, m_profile->getExtruderCount()) : 1;
+    const int choice = m_profile ? m_profile->getSupportDualExtrusionType() : 0;
+    // Supports on an extruder the machine lacks would be dropped: clamp.
+    const int supportExtruder = std::clamp(choice > 0 ? choice - 1 : 0, 0, extruders - 1);
+    qDebug() << Q_FUNC_INFO << "extruders" << extruders << "support extruder" << supportExtruder;
+
+    const int objects = m_scene ? m_scene->getObjectCount() : 0;
+    for (int i = 0; i < extruders; ++i) {
+        QList<const mesh *> meshes;
+        for (int o = 0; o < objects; ++o) {
+            printableObject *obj = m_scene->getObjectByInd(o);
+            if (!obj || !m_scene->checkPlatform(obj))
+                continue;
+            qDebug() << Q_FUNC_INFO << "object" << obj->getID() << "mesh" << i << "of"
+                     << obj->getMeshCount();
+            if (obj->getMeshCount() > i)
+                meshes << obj->getMeshByInd(i);
+            if (i == supportExtruder)
+                for (int s = 0; s < obj->getSupportCount(); ++s)
+                    if (CSupportObject *column = obj->getSupportObjByInd(s))
+                        meshes << column->getMesh();
+        }
+        qint64 count = 0;
+        for (const mesh *m : qAsConst(meshes))
+            count += usedVertexCount(m);
+        if (count == 0)
+            continue;
+        if (count > std::numeric_limits<qint32>::max())
+            return false;
+
+        QByteArray block(4, Qt::Uninitialized);
+        qToLittleEndian(qint32(count), block.data());
+        block.reserve(int(4 + 12 * count));
+        for (const mesh *m : qAsConst(meshes))
+            appendVertices(&block, m);
+        if (file.write(block) != block.size())
+            return false;
+        *args << QStringLiteral("#");
+        qDebug() << Q_FUNC_INFO << "#" << i << count;
+    }
+    return file.commit();
+}
+
+void CSlicer::readyReadStandardOutput()
+{
+    if (!m_process)
+        return;
+    m_outputBuffer += m_process->readAll();
+    if (m_outputBuffer.isEmpty())
+        return;
+    qDebug() << Q_FUNC_INFO << m_outputBuffer;
+    // A chunk always ends at a line end.
+    if (m_outputBuffer.endsWith('\n')) {
+        parseString(QString::fromLocal8Bit(m_outputBuffer));
+        m_outputBuffer.clear();
+    }
+}
+
+void CSlicer::parseString(const QString &chunk)
+{
+    static const QString layerTag = QStringLiteral("Layer count:");
+    const int at = chunk.indexOf(layerTag);
+    if (at >= 0) {
+        const int from = at + layerTag.size();
+        int end = chunk.indexOf(QLatin1Char('\n'), from);
+        if (end < 0)
+            end = chunk.size();
+        // toInt skips the blank after the colon (and copes without one).
+        m_iLayerCount += chunk.mid(from, end - from).toInt();
+        emit SetLayerCount(m_iLayerCount);
+    }
+
+    QStringList lines = chunk.split(QLatin1Char('\n'));
+    static const QString progressTag = QStringLiteral("Progress");
+    // Of each run of progress lines only the last is worth reporting.
+    for (int k = lines.size() - 1; k >= 2; --k) {
+        if (lines[k - 1].startsWith(progressTag) && lines[k].startsWith(progressTag))
+            lines.removeAt(k - 1);
+    }
+
+    for (const QString &line : qAsConst(lines)) {
+        const QStringList fields = line.split(QLatin1Char(':'));
+        const QString &first = fields.first();
+        if (first.startsWith(progressTag)) {
+            if (fields.size() < 4)
+                continue;
+            const float done = fields[2].toFloat();
+            const float total = fields[3].toFloat();
+            if (!(total > 0.0f))
+                continue;
+            float p = done / total / 3.0f;
+            const QString stage = fields[1];
+            if (stage.startsWith(QLatin1String("inset")))
+                ;
+            else if (stage.startsWith(QLatin1String("skin")))
+                p += 0.3333f;
+            else if (stage.startsWith(QLatin1String("export")))
+                p += 0.6666f;
+            else
+                p = 1.0f;
+            emit SetProgress(int(p * 100.0f));
+        } else if (first.startsWith(QLatin1String("Print time"))) {
+            if (fields.size() >= 2)
+                m_iPrintTime = int(fields[1].toFloat() * 1.25f);
+        } else if (first == QLatin1String("Filament")) {
+            if (fields.size() >= 2)
+                m_iFilament1 = fields[1].toInt();
+        } else if (first == QLatin1String("Filament2")) {
+            if (fields.size() >= 2)
+                m_iFilament2 = fields[1].toInt();
+        } else if (line.size() > 2) {
+            m_sliceLog << line;
+            if (line.contains(QLatin1String("ERROR:")))
+                m_lastError = line.trimmed();
+            if (line.contains(QLatin1String("...")))
+                emit SetStatusMessage(line);
+        }
+    }
+}
+
+QString CSlicer::printTimeText(bool translated) const
+{
+    const auto text = [translated](const char *source) {
+        return translated ? tr(source) : QString::fromLatin1(source);
+    };
+    const int t = m_iPrintTime;
+    const int h = t / 3600;
+    if (h > 0) {
+        const int m = t / 60 - h * 60;
+        return text(h == 1 ? kHourText : kHoursText).arg(h).arg(m);
+    }
+    return text(kMinutesText).arg(t / 60);
+}
+
+QString CSlicer::getPrintTime() const
+{
+    return printTimeText(true);
+}
+
+QString CSlicer::getPrintTime2() const
+{
+    return printTimeText(false);
+}
+
+float CSlicer::getFilamentWeight(int extruder) const
+{
+    if (!m_profile || (extruder != 1 && extruder != 2))
+        return 0.0f;
+    const float d = m_profile->getFilamentDiameter(extruder - 1);
+    const float length = float(extruder == 1 ? m_iFilament1 : m_iFilament2);
+    return length * (kPi * (d / 2.0f) * (d / 2.0f)) / 1e9f * m_profile->getFilamentDensity();
+}
+
+float CSlicer::getFilamentAmountFloat(int extruder) const
+{
+    if (extruder == 1)
+        return float(m_iFilament1) / 1000.0f;
+    if (extruder == 2)
+        return float(m_iFilament2) / 1000.0f;
+    return 0.0f;
+}
+
+QString CSlicer::filamentText(bool translated) const
+{
+    const QString pattern = translated ? tr(kFilamentText) : QString::fromLatin1(kFilamentText);
+    QString text = pattern.arg(QString::number(double(m_iFilament1) / 1000.0, 'f', 2),
+                               QString::number(double(getFilamentWeight(1)) * 1000.0, 'f', 2));
+    if (m_iFilament2 != 0)
+        text += pattern.arg(QString::number(double(m_iFilament2) / 1000.0, 'f', 2),
+                            QString::number(double(getFilamentWeight(2)) * 1000.0, 'f', 2));
+    return text;
+}
+
+QString CSlicer::getFilamentAmount() const
+{
+    return filamentText(true);
+}
+
+QString CSlicer::getFilamentAmount2() const
+{
+    return filamentText(false);
+}
+
+QString CSlicer::getFilamentCost() const
+{
+    if (!m_profile)
+        return QString();
+    const float perKg = m_profile->getFilamentCostKg();
+    const float perM = m_profile->getFilamentCostM();
+    const QString byWeight = QString::number(double(getFilamentWeight(1) * perKg), 'f', 2);
+    const QString byLength = QString::number(double(getFilamentAmountFloat(1) * perM), 'g', 6);
+    if (perKg > 0.0f && perM > 0.0f)
+        return QStringLiteral("%1 / %2").arg(byWeight, byLength);
+    if (perKg > 0.0f)
+        return byWeight;
+    if (perM > 0.0f)
+        return byLength;
+    return QString();
+}
+
+bool CSlicer::fillPlaceholders()
+{
+    QFile in(m_gcodePath);
+    if (!in.open(QIODevice::ReadOnly))
+        return false;
+    QByteArray content = in.readAll();
+    in.close();
+    content.replace(QByteArrayLiteral("#P_TIME#"), getPrintTime2().toLocal8Bit());
+    content.replace(QByteArrayLiteral("#F_AMNT#m #F_WGHT#g"), getFilamentAmount2().toLocal8Bit());
+    // Replaced as a whole, so a reader never sees a half-written file.
+    QSaveFile out(m_gcodePath);
+    if (!out.open(QIODevice::WriteOnly) || out.write(content) != content.size() || !out.commit()) {
+        qDebug() << Q_FUNC_INFO << "cannot write" << m_gcodePath;
+        return false;
+    }
+    return true;
+}
+
+void CSlicer::finished(int exitCode, QProcess::ExitStatus exitStatus)
+{
+    if (!m_process)
+        return;
+    // Output the last notification did not deliver, and a last line without
+    // its line feed.
+    m_outputBuffer += m_process->readAll();
+    if (!m_outputBuffer.isEmpty()) {
+        parseString(QString::fromLocal8Bit(m_outputBuffer));
+        m_outputBuffer.clear();
+    }
+    releaseProcess();
+    qDebug() << Q_FUNC_INFO << "slicer exit code" << exitCode << exitStatus;
+
+    if (exitStatus != QProcess::NormalExit || exitCode != 0) {
+        // The G-code of a failed run is never offered as a result.
+        QFile::remove(m_gcodePath);
+        emit SetInfoString(QString());
+        emit SetStatusMessage(m_lastError.isEmpty() ? tr("Slicing failed")
+                                                    : tr("Slicing failed (%1)").arg(m_lastError));
+        emit SliceDone(false);
+        return;
+    }
+
+    const QString info
+        = tr("Printing time: %1 \t Filament Info: %2").arg(getPrintTime(), getFilamentAmount());
+    fillPlaceholders();
+    emit SetInfoString(info);
+    emit SetStatusMessage(m_sliceLog.isEmpty() ? tr("Done (100)")
+                                               : tr("Done (%1)").arg(m_sliceLog.last()));
+    emit SliceDone(true);
+}
