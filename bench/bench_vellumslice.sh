@@ -23,7 +23,8 @@ settings=(
   -s inset0Speed=50 -s insetXSpeed=50 -s moveSpeed=150 -s fanFullOnLayerNr=2
   -s fanSpeedMin=100 -s fanSpeedMax=100 -s retractionAmount=4500 -s retractionSpeed=45
   -s retractionMinimalDistance=1500 -s retractionAmountExtruderSwitch=14500
-  -s retractionZHop=0 -s objectSink=0 -s minimalLayerTime=5 -s minimalFeedrate=10
+  -s retractionZHop=0 -s enableCombing=1 -s objectSink=0 -s minimalLayerTime=5
+  -s minimalFeedrate=10 -s machineCenterX=102000 -s machineCenterY=102000
   -s "startCode=M104 T0 S210
 M109 T0 S210
 T0
