@@ -460,6 +460,8 @@ void CSlicer::finished(int exitCode, QProcess::ExitStatus exitStatus)
     const QString info
         = tr("Printing time: %1 \t Filament Info: %2").arg(getPrintTime(), getFilamentAmount());
     fillPlaceholders();
+    // The export stage tops out at 99: a finished run is complete.
+    emit SetProgress(100);
     emit SetInfoString(info);
     emit SetStatusMessage(m_sliceLog.isEmpty() ? tr("Done (100)")
                                                : tr("Done (%1)").arg(m_sliceLog.last()));
