@@ -108,6 +108,7 @@ private slots:
     void destroyedWhileWaiting();
     void profileValuesTakenAtStart();
     void loadOnCallingThread();
+    void loadFromStream();
     void codeWords_data();
     void codeWords();
 
@@ -321,6 +322,19 @@ void tst_CGCode::loadOnCallingThread()
     QCOMPARE(r.pathCounts, QList<int>({ 6 }));
     QCOMPARE(r.layers, QList<int>({ 1, 2, 3 }));
     QVERIFY(clock.elapsed() < 30000);
+}
+
+void tst_CGCode::loadFromStream()
+{
+    QString text = QString::fromLatin1(layeredGCode(2));
+    QTextStream stream(&text);
+    CGCode loader(nullptr);
+    loader.setReaderSettings(settings205());
+    Receiver r(&loader);
+    loader.load(&stream);
+    QCOMPARE(r.pathCounts, QList<int>({ 4 }));
+    QCOMPARE(r.layers, QList<int>({ 1, 2 }));
+    QCOMPARE(r.firstX, QList<float>({ -2.0f, -2.0f }));
 }
 
 void tst_CGCode::codeWords_data()
