@@ -62,6 +62,7 @@ mesh *printableObject::createNewMesh()
 {
     mesh *m = new mesh;
     m_meshes.append(m);
+    refreshSupportHelpers();
     return m;
 }
 
@@ -76,6 +77,7 @@ void printableObject::addMesh(printableObject *other, bool process)
     }
     if (process)
         processMatrix(false);
+    refreshSupportHelpers();
 }
 
 mesh *printableObject::getMeshByInd(int index) const
@@ -92,8 +94,19 @@ mesh *printableObject::getLastMesh() const
 
 void printableObject::deleteLastMesh()
 {
-    if (!m_meshes.isEmpty())
-        delete m_meshes.takeLast();
+    if (m_meshes.isEmpty())
+        return;
+    delete m_meshes.takeLast();
+    refreshSupportHelpers();
+}
+
+// While support editing is open there is one analyser per mesh, each reading
+// its mesh's vertices: a change of the mesh list must not leave one reading a
+// deleted mesh.
+void printableObject::refreshSupportHelpers()
+{
+    if (!m_supportHelpers.isEmpty())
+        updateSupportHelper(true);
 }
 
 void printableObject::copyObject(printableObject *source, int from, int to)

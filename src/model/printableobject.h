@@ -107,6 +107,7 @@ signals:
 
 private:
     void rebuildScaleMatrix();
+    void refreshSupportHelpers();
     bool readSupportFile(const QString &fileName);
 
     int m_iColorIndex = 0;

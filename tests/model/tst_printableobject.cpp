@@ -114,6 +114,7 @@ private slots:
     void columnsFollowPlacementChanges();
     void automaticColumnsNeedAnalysers();
     void pickedColumnAsksMeshesInOrder();
+    void analysersFollowMeshList();
     void removeAndCopyColumns();
     void supportFileRoundTrip();
     void supportFileLayout();
@@ -546,6 +547,33 @@ void tst_printableObject::pickedColumnAsksMeshesInOrder()
     QCOMPARE(object->getSupportCount(), 1);
     QCOMPARE(column->getLength(), 5.0f);
     QVERIFY(glm::length(axisOf(column) - glm::vec2(x, y)) < 1e-4f);
+}
+
+void tst_printableObject::analysersFollowMeshList()
+{
+    // Support editing open while a dual-extrusion merge is made and undone.
+    auto object = loaded(TestSupport::cube(8, -40, 0));
+    auto second = loaded(shelf());
+    object->updateSupportHelper(true);
+    QCOMPARE(object->getSupportHelperCount(), 1);
+    object->addMesh(second.get(), true);
+    QCOMPARE(object->getSupportHelperCount(), 2);
+    const Bounds arm = placedBounds(*object->getMeshByInd(1));
+    const float x = arm.hi.x - 5, y = (arm.lo.y + arm.hi.y) / 2;
+    glm::vec4 rod;
+    QVERIFY(object->getRodCoordinates(x, y, 5.0f, &rod));
+
+    // The analyser of a deleted mesh must not be asked about its vertices.
+    object->deleteLastMesh();
+    QCOMPARE(object->getSupportHelperCount(), 1);
+    QVERIFY(!object->getRodCoordinates(x, y, 5.0f, &rod));
+    supportSettings s = columnSettings();
+    QVERIFY(!object->createSupport(x, y, 5.0f, &s));
+
+    // With support editing closed nothing is built behind the caller's back.
+    object->updateSupportHelper(false);
+    object->addMesh(second.get(), true);
+    QCOMPARE(object->getSupportHelperCount(), 0);
 }
 
 void tst_printableObject::removeAndCopyColumns()
