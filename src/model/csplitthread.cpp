@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <new>
 #include <vector>
 
 namespace {
@@ -57,6 +58,9 @@ void CSplitThread::stop()
 
 bool CSplitThread::checkFacet(int a, int b) const
 {
+    const int triangles = m_pInput ? m_pInput->size() / 3 : 0;
+    if (a < 0 || b < 0 || a >= triangles || b >= triangles)
+        return false;
     const glm::vec3 *v = m_pInput->constData();
     for (int i = 0; i < 3; ++i) {
         const glm::vec3 &p = v[3 * a + i];
@@ -123,13 +127,29 @@ bool CSplitThread::weldVertices(int triangles, std::vector<int> &ids, int &uniqu
 void CSplitThread::run()
 {
     m_bStopped = false;
+    m_bFailed = false;
     m_iLastProgress = 0;
     if (!m_pInput || !m_pOutput || !m_pPartStarts) {
         qDebug() << Q_FUNC_INFO << "missing input or output";
         emit progress(100);
         return;
     }
+    // Nothing may escape a thread's run(): a model too large for the memory
+    // left is reported and stays whole.
+    try {
+        split();
+    } catch (const std::bad_alloc &) {
+        qDebug() << Q_FUNC_INFO << "Could not allocate memory to split the model.";
+        m_bFailed = true;
+        m_pPartStarts->clear();
+        m_pPartStarts->append(0);
+        emit setText(tr("Not enough memory to split the model into parts."));
+        emit progress(100);
+    }
+}
 
+void CSplitThread::split()
+{
     const int n = m_pInput->size() / 3;
     const glm::vec3 *in = m_pInput->constData();
     m_pOutput->fill(glm::vec3(0.0f), m_pInput->size());

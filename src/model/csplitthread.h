@@ -26,6 +26,9 @@ public:
     void stop();
     // True when the last run ended early because stop() was called.
     bool wasStopped() const { return m_bStopped.load(); }
+    // True when the last run could not get the memory it needed; the part
+    // starts then hold only 0 and the model stays whole.
+    bool hasFailed() const { return m_bFailed.load(); }
     // True when triangles a and b share a vertex (exact equality).
     bool checkFacet(int a, int b) const;
 
@@ -39,6 +42,7 @@ protected:
     void run() override;
 
 private:
+    void split();
     bool weldVertices(int triangles, std::vector<int> &ids, int &uniqueCount);
     void emitProgress(int value);
 
@@ -47,5 +51,6 @@ private:
     QVector<int> *m_pPartStarts;
     std::atomic<bool> m_bStop { false };
     std::atomic<bool> m_bStopped { false };
+    std::atomic<bool> m_bFailed { false };
     int m_iLastProgress = 0;
 };

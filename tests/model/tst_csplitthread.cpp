@@ -232,6 +232,9 @@ void tst_CSplitThread::checkFacet()
     QVERIFY(t.checkFacet(1, 0));
     QVERIFY(t.checkFacet(2, 2));
     QVERIFY(!t.checkFacet(0, 2));
+    // Indexes outside the triangle list share nothing.
+    QVERIFY(!t.checkFacet(0, 3));
+    QVERIFY(!t.checkFacet(-1, 0));
 }
 
 void tst_CSplitThread::progressAndText()
