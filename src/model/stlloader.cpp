@@ -16,6 +16,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <new>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -259,7 +260,27 @@ void StlLoader::reportProgress(int value, int &last)
     QCoreApplication::processEvents();
 }
 
+// Loading runs in the model loader's worker: a failed allocation must come
+// back as a failed load, never as an exception out of the worker.
 bool StlLoader::loadStlFile(printableObject *obj, const QString &fileName)
+{
+    try {
+        return readStlFile(obj, fileName);
+    } catch (const std::bad_alloc &) {
+        return fail(Q_FUNC_INFO, QT_TR_NOOP("Could not allocate memory for part."));
+    }
+}
+
+bool StlLoader::saveStlFile(printableObject *obj, const QString &fileName, bool withSupports)
+{
+    try {
+        return writeStlFile(obj, fileName, withSupports);
+    } catch (const std::bad_alloc &) {
+        return fail(Q_FUNC_INFO, QT_TR_NOOP("Could not allocate memory to save the model."));
+    }
+}
+
+bool StlLoader::readStlFile(printableObject *obj, const QString &fileName)
 {
     m_sFileName = fileName;
     m_sError.clear();
@@ -491,7 +512,7 @@ bool StlLoader::loadAsciiStl(QFile &file)
     return true;
 }
 
-bool StlLoader::saveStlFile(printableObject *obj, const QString &fileName, bool withSupports)
+bool StlLoader::writeStlFile(printableObject *obj, const QString &fileName, bool withSupports)
 {
     m_sFileName = fileName;
     m_sError.clear();

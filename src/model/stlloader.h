@@ -32,6 +32,8 @@ signals:
     void progress(int val);
 
 private:
+    bool readStlFile(printableObject *obj, const QString &fileName);
+    bool writeStlFile(printableObject *obj, const QString &fileName, bool withSupports);
     bool fail(const char *func, const QString &logText, const QString &userText);
     bool fail(const char *func, const char *text);
     void reportProgress(int value, int &last);
