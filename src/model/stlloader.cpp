@@ -532,9 +532,13 @@ bool StlLoader::writeStlFile(printableObject *obj, const QString &fileName, bool
                 meshes.append(column->getMesh());
         }
     }
+    // The vertices in use, never more than the mesh holds.
+    auto trianglesOf = [](mesh *m) {
+        return std::max(0, std::min(m->getVertexCount(), m->getTransformedVertexes()->size())) / 3;
+    };
     qint64 facets = 0;
     for (mesh *m : meshes)
-        facets += m->getVertexCount() / 3;
+        facets += trianglesOf(m);
     if (facets >= qint64(kMaxFacets))
         return fail(Q_FUNC_INFO, QT_TR_NOOP("Too many facets for binary STL"));
 
@@ -563,7 +567,7 @@ bool StlLoader::writeStlFile(printableObject *obj, const QString &fileName, bool
     };
     for (mesh *m : meshes) {
         const glm::vec3 *v = m->getTransformedVertexes()->constData();
-        const int triangles = m->getVertexCount() / 3;
+        const int triangles = trianglesOf(m);
         for (int t = 0; t < triangles; ++t) {
             char *record = block.data() + size_t(inBlock) * kRecordSize;
             // Normal and attribute bytes stay zero.

@@ -68,6 +68,8 @@ private slots:
     void progressSteps();
     void savesPlacedMeshes();
     void savesSupportColumns();
+    void savesVerticesInUse_data();
+    void savesVerticesInUse();
     void saveFailureKeepsOldFile();
 
 private:
@@ -310,6 +312,37 @@ void tst_StlLoader::savesSupportColumns()
         const quint32 expected = quint32(12 + (withSupports ? columnFacets : 0));
         QCOMPARE(f.size(), qint64(84 + 50 * expected));
         QCOMPARE(qFromLittleEndian<quint32>(f.read(84).constData() + 80), expected);
+    }
+}
+
+void tst_StlLoader::savesVerticesInUse_data()
+{
+    QTest::addColumn<int>("inUse");
+    QTest::addColumn<quint32>("facets");
+    // The split preview draws a leading part of a mesh by lowering its count.
+    QTest::newRow("leading part") << 18 << 6u;
+    QTest::newRow("partial triangle dropped") << 20 << 6u;
+    QTest::newRow("count beyond the arrays") << 1000 << 12u;
+    QTest::newRow("negative count") << -3 << 0u;
+}
+
+void tst_StlLoader::savesVerticesInUse()
+{
+    QFETCH(int, inUse);
+    QFETCH(quint32, facets);
+    std::unique_ptr<printableObject> obj(ModelIo::makeObject(TestSupport::cube(10.0f)));
+    obj->getLastMesh()->setVetexCount(inUse);
+    const QString path = m_dir.filePath(QString("inuse%1.stl").arg(inUse));
+    StlLoader writer;
+    QVERIFY(writer.saveStlFile(obj.get(), path, false));
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    QCOMPARE(f.size(), qint64(84 + 50 * facets));
+    const QByteArray bytes = f.readAll();
+    QCOMPARE(qFromLittleEndian<quint32>(bytes.constData() + 80), facets);
+    if (facets > 0) {
+        const glm::vec3 *placed = obj->getLastMesh()->getTransformedVertexes()->constData();
+        QCOMPARE(bytes.mid(84 + 12, 36), QByteArray(reinterpret_cast<const char *>(placed), 36));
     }
 }
 
