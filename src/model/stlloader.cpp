@@ -402,18 +402,36 @@ bool StlLoader::loadAsciiStl(QFile &file)
     if (!target)
         return fail(Q_FUNC_INFO, QT_TR_NOOP("printableObject *obj is Null pointer"));
 
+    auto badVertexLine = [&](VertexParse r, qint64 n) {
+        if (r == VertexParse::WrongParts)
+            return fail(func, QStringLiteral("Error at line %1").arg(n),
+                        tr("Error at line %1").arg(n));
+        return fail(func, QStringLiteral("Not a number at line %1").arg(n),
+                    tr("Not a number at line %1").arg(n));
+    };
+
     // Counting pass over the bytes: every codec a system locale uses here
-    // keeps the ASCII letters and digits of an STL file as they are.
+    // keeps the ASCII letters and digits of an STL file as they are. Vertex
+    // lines are checked here too, so a broken file fails at its first bad
+    // line before the mesh is sized from its count (lines of a bare "vertex"
+    // would otherwise demand several times the file's size).
     qint64 lines = 0, vertexLines = 0;
+    std::string scratch;
     if (!file.seek(0))
         return fail(Q_FUNC_INFO, QT_TR_NOOP("Failed to read the file"));
     {
         LineScanner scan(file);
         std::string_view line;
+        float xyz[3];
         while (scan.next(line)) {
-            ++lines;
-            if (isVertexLine(line))
+            const std::string_view text = trimmed(line);
+            if (isVertexLine(text)) {
+                const VertexParse r = parseVertexLine(text, xyz, scratch);
+                if (r != VertexParse::Ok)
+                    return badVertexLine(r, lines);
                 ++vertexLines;
+            }
+            ++lines;
         }
     }
 
@@ -462,7 +480,6 @@ bool StlLoader::loadAsciiStl(QFile &file)
     qint64 n = 0, added = 0;
     float corners[9];
     int corner = 0;
-    std::string scratch;
     // One line: progress first, then a vertex line adds a corner.
     auto handle = [&](std::string_view raw) -> bool {
         const int p = lines > 0 ? int(std::min<qint64>(99, n * 100 / lines)) : 0;
@@ -470,14 +487,8 @@ bool StlLoader::loadAsciiStl(QFile &file)
         const std::string_view line = trimmed(raw);
         if (isVertexLine(line)) {
             const VertexParse r = parseVertexLine(line, corners + 3 * corner, scratch);
-            if (r == VertexParse::WrongParts) {
-                return fail(func, QStringLiteral("Error at line %1").arg(n),
-                            tr("Error at line %1").arg(n));
-            }
-            if (r == VertexParse::NotANumber) {
-                return fail(func, QStringLiteral("Not a number at line %1").arg(n),
-                            tr("Not a number at line %1").arg(n));
-            }
+            if (r != VertexParse::Ok)
+                return badVertexLine(r, n);
             if (++corner == 3) {
                 corner = 0;
                 if (added == faces) // the file grew since it was counted

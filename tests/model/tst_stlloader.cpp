@@ -176,23 +176,29 @@ void tst_StlLoader::rejects_data()
         << withCoordinate(cube, 11, 8, -std::numeric_limits<float>::infinity())
         << "Invalid coordinate (not a number or infinite) in facet 11 of binary STL" << 12;
 
+    // A broken ASCII file fails at its first bad vertex line before the mesh
+    // is sized, so nothing is allocated for it.
     const QByteArray head = QByteArray("solid t\n").append(kAsciiFacet); // lines 0..7
     QTest::newRow("ascii tabs between numbers")
         << QByteArray(head).append("facet normal 0 0 0\nouter loop\nvertex 1\t2\t3\n")
-        << "Error at line 10" << 1;
+        << "Error at line 10" << 0;
     QTest::newRow("ascii keyword alone")
         << QByteArray(head).append("vertex\nvertex 1 2 3\nvertex 1 2 3\n") << "Error at line 8"
-        << 2;
+        << 0;
     QTest::newRow("ascii four numbers")
-        << QByteArray(head).append("vertex 1 2 3 4\n") << "Error at line 8" << 1;
+        << QByteArray(head).append("vertex 1 2 3 4\n") << "Error at line 8" << 0;
     QTest::newRow("ascii solid name containing vertex")
-        << QByteArray("solid vertexpaint\n").append(kAsciiFacet) << "Error at line 0" << 1;
+        << QByteArray("solid vertexpaint\n").append(kAsciiFacet) << "Error at line 0" << 0;
     QTest::newRow("ascii letters for a number")
-        << QByteArray(head).append("vertex 1 2 abc\n") << "Not a number at line 8" << 1;
+        << QByteArray(head).append("vertex 1 2 abc\n") << "Not a number at line 8" << 0;
     QTest::newRow("ascii number beyond float")
-        << QByteArray(head).append("vertex 1 2 1e39\n") << "Not a number at line 8" << 1;
+        << QByteArray(head).append("vertex 1 2 1e39\n") << "Not a number at line 8" << 0;
     QTest::newRow("ascii nan") << QByteArray(head).append("vertex 1 nan 2\n")
-                               << "Not a number at line 8" << 1;
+                               << "Not a number at line 8" << 0;
+    QByteArray bare("solid t\n");
+    for (int i = 0; i < 3000; ++i)
+        bare.append("vertex\n");
+    QTest::newRow("ascii of bare keywords") << bare << "Error at line 1" << 0;
     QTest::newRow("ascii without a whole triangle")
         << QByteArray("solid t\nvertex 0 0 0\nvertex 1 0 0\nendsolid t\n")
         << "ASCII STL holds no complete triangle" << 0;
