@@ -8,6 +8,7 @@
 #include <QDebug>
 #include <QFile>
 #include <QSaveFile>
+#include <QSet>
 #include <QTextCodec>
 #include <QTextStream>
 #include <QtEndian>
@@ -16,6 +17,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <memory>
 #include <new>
 #include <string>
 #include <string_view>
@@ -230,6 +232,39 @@ private:
     bool m_skipRest = false;
 };
 
+// The codec probe reads eleven lines of at most this many characters.
+constexpr int kProbeLines = 11;
+constexpr int kProbeLineChars = 4096;
+// Enough of the file's head to decode those lines in any usual encoding.
+constexpr qint64 kProbeHeadBytes = 128 * 1024;
+
+// False when probing the file with `codec` surely finds no "vertex" in its
+// first eleven lines: the text those lines can span, decoded from the head of
+// the file, holds none. A byte-order mark makes the probing text stream switch
+// to its own encoding, so such a file is always left to the real probe.
+bool probeMayFindVertex(QTextCodec *codec, const QByteArray &head, bool wholeFile)
+{
+    const uchar *b = reinterpret_cast<const uchar *>(head.constData());
+    if (head.size() >= 2 && ((b[0] == 0xFF && b[1] == 0xFE) || (b[0] == 0xFE && b[1] == 0xFF)))
+        return true;
+    if (head.size() >= 4 && b[0] == 0 && b[1] == 0 && b[2] == 0xFE && b[3] == 0xFF)
+        return true;
+    const std::unique_ptr<QTextDecoder> decoder(codec->makeDecoder());
+    const int spanChars = kProbeLines * (kProbeLineChars + 1);
+    QString text;
+    int newlines = 0;
+    for (int at = 0; at < head.size(); at += 4096) {
+        const QString part
+            = decoder->toUnicode(head.constData() + at, std::min(4096, head.size() - at));
+        newlines += part.count(QLatin1Char('\n'));
+        text += part;
+        if (newlines >= kProbeLines || text.size() >= spanChars)
+            return text.contains(QLatin1String("vertex"), Qt::CaseInsensitive);
+    }
+    // The head ended before the lines did: only a whole file is decided here.
+    return !wholeFile || text.contains(QLatin1String("vertex"), Qt::CaseInsensitive);
+}
+
 inline bool finiteBits(quint32 bits)
 {
     return (bits & 0x7f800000u) != 0x7f800000u;
@@ -439,10 +474,20 @@ bool StlLoader::loadAsciiStl(QFile &file)
     // eleven lines (of bounded length, so a binary file cannot stall us).
     QTextCodec *codec = nullptr;
     if (vertexLines == 0) {
+        if (!file.seek(0))
+            return fail(Q_FUNC_INFO, QT_TR_NOOP("Failed to read the file"));
+        const QByteArray head = file.read(kProbeHeadBytes);
+        const bool wholeFile = file.atEnd();
+        QSet<QTextCodec *> tried;
         QTextStream stream(&file);
         for (const QByteArray &name : QTextCodec::availableCodecs()) {
             QTextCodec *candidate = QTextCodec::codecForName(name);
-            if (!candidate)
+            // Aliases name the same codec, which would find the same; most
+            // codecs are ruled out by decoding the head of the file once.
+            if (!candidate || tried.contains(candidate))
+                continue;
+            tried.insert(candidate);
+            if (!probeMayFindVertex(candidate, head, wholeFile))
                 continue;
             stream.resetStatus();
             stream.setCodec(candidate);

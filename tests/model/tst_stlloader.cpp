@@ -110,6 +110,12 @@ void tst_StlLoader::reads_data()
                       "   vertex 1e0 2 3   \n"
                       "  ENDLOOP\n ENDFACET\nENDSOLID Part")
         << Triangles { 10.0f, -0.25f, 3.0f, 0.5f, 0.25f, 7.0f, 1.0f, 2.0f, 3.0f } << false;
+    // Text whose vertex lines only show in a wide encoding is read with the
+    // first codec that finds them.
+    QByteArray wide("solid x\n");
+    for (const char c : TestSupport::asciiStl(cube))
+        wide.append(c).append('\0');
+    QTest::newRow("ascii in UTF-16 after a solid line") << wide << cube << false;
     // A seventh corner is dropped.
     QTest::newRow("ascii seven vertex lines")
         << QByteArray("solid x\n")
