@@ -156,6 +156,20 @@ int main(int argc, char **argv)
         const double ms = bestMs(5, [&] { return loadInto(path, facets); });
         row("binary STL read (normals, bounds)",
             QString("%1 facets, %2 MB").arg(facets).arg(data.size() / 1e6, 0, 'f', 1), ms, 250);
+
+        // Many CAD programs start the binary header with "solid": the file is
+        // first looked at as text, then read as binary.
+        QByteArray solid = data;
+        std::memcpy(solid.data(), "solid part", 10);
+        const QString solidPath = dir.filePath("big_solid.stl");
+        QFile g(solidPath);
+        if (!g.open(QIODevice::WriteOnly) || g.write(solid) != solid.size())
+            return 1;
+        g.close();
+        const double solidMs = bestMs(5, [&] { return loadInto(solidPath, facets); });
+        row("binary STL, header \"solid...\"",
+            QString("%1 facets, %2 MB").arg(facets).arg(solid.size() / 1e6, 0, 'f', 1), solidMs,
+            250);
     }
     {
         Tris t;
