@@ -87,6 +87,11 @@ public:
     CSupportObject *createSupport(float x, float y, float z, profile *settingsProfile);
     CSupportObject *createSupport(float x, float y, float z, const supportSettings *settings);
     bool getRodCoordinates(float x, float y, float z, glm::vec4 *out);
+    // The same with the rod first, as the 3D view calls it.
+    bool getRodCoordinates(glm::vec4 *rod, float x, float y, float z)
+    {
+        return getRodCoordinates(x, y, z, rod);
+    }
     void restoreSupport(glm::vec2 position, QVector<glm::vec2> *relatives, QVector<float> *tops,
                         QVector<float> *feet, QVector<supportSettings> *settings,
                         QVector<CSupportObject *> *out = nullptr);

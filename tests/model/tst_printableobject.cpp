@@ -540,6 +540,9 @@ void tst_printableObject::pickedColumnAsksMeshesInOrder()
     // Picked just above the underside, the underside itself is the surface below.
     QVERIFY(object->getRodCoordinates(x, y, 5.1f, &rod));
     QCOMPARE(rod, glm::vec4(x, y, 5, 5));
+    rod = glm::vec4(0);
+    QVERIFY(object->getRodCoordinates(&rod, x, y, 5.1f));
+    QCOMPARE(rod, glm::vec4(x, y, 5, 5));
     QVERIFY(!object->getRodCoordinates(x, y, 8.0f, &rod));
     QVERIFY(!object->createSupport(x, y, 8.0f, &s));
     CSupportObject *column = object->createSupport(x, y, 5.0f, &s);
