@@ -196,10 +196,14 @@ private slots:
     void skirtAndBrimLoops();
     void combing_data();
     void combing();
+    void raftUnderTheModel_data();
+    void raftUnderTheModel();
 
 private:
     Run run(const QStringList &arguments);
     QStringList commandLine(const QStringList &settings, int blocks) const;
+    static bool loadBuiltInProfile(profile *p);
+    QStringList profileCommandLine(profile &p, const QStringList &list) const;
 
     QScopedPointer<QTemporaryDir> m_dir;
     QString m_gcode;
@@ -234,6 +238,35 @@ Run tst_vellumslice::run(const QStringList &arguments)
         if (!l.isEmpty())
             r.lines << QString::fromLocal8Bit(l);
     return r;
+}
+
+// Built-in profile 0 on the default machine.
+bool tst_vellumslice::loadBuiltInProfile(profile *p)
+{
+    defaultPreferenceLoader().loadPreferenceSettings(QString(), p->getPreferenceSettings());
+    defaultProfileLoader loader;
+    profileLoaderStruct records { p->getBaseSettings(),
+                                  p->getAdvancedSettings(),
+                                  p->getExpertSettings(),
+                                  nullptr,
+                                  nullptr,
+                                  nullptr };
+    if (!loader.loadDefaultSettings(0, &records))
+        return false;
+    loader.loadDefaultGCode(p->getStartGCode(), p->getEndGCode());
+    return true;
+}
+
+// The profile's settings list, in the order the slicing driver uses, for one block.
+QStringList tst_vellumslice::profileCommandLine(profile &p, const QStringList &list) const
+{
+    QStringList args { "-v", "-p" };
+    args << list << "-s" << QString("machineCenterX=%1").arg(p.getMachineWidth() / 2 * 1000) << "-s"
+         << QString("machineCenterY=%1").arg(p.getMachineDepth() / 2 * 1000) << "-o" << m_gcode
+         << "-b" << m_triangles << "#"
+         << "-s"
+         << "autoCenter=0";
+    return args;
 }
 
 QStringList tst_vellumslice::commandLine(const QStringList &settings, int blocks) const
@@ -583,16 +616,7 @@ void tst_vellumslice::imperfectMeshes()
 void tst_vellumslice::builtInProfileOnCube()
 {
     profile p;
-    defaultPreferenceLoader().loadPreferenceSettings(QString(), p.getPreferenceSettings());
-    defaultProfileLoader loader;
-    profileLoaderStruct records { p.getBaseSettings(),
-                                  p.getAdvancedSettings(),
-                                  p.getExpertSettings(),
-                                  nullptr,
-                                  nullptr,
-                                  nullptr };
-    QVERIFY(loader.loadDefaultSettings(0, &records));
-    loader.loadDefaultGCode(p.getStartGCode(), p.getEndGCode());
+    QVERIFY(loadBuiltInProfile(&p));
     const baseSettings &b = *p.getBaseSettings();
     const advancedSettings &a = *p.getAdvancedSettings();
     const expertSettings &e = *p.getExpertSettings();
@@ -602,12 +626,7 @@ void tst_vellumslice::builtInProfileOnCube()
     QCOMPARE(p.getExtruderCount(), 1);
 
     const QStringList list = p.createSlicerSettingsList();
-    QStringList args { "-v", "-p" };
-    args << list << "-s" << QString("machineCenterX=%1").arg(p.getMachineWidth() / 2 * 1000) << "-s"
-         << QString("machineCenterY=%1").arg(p.getMachineDepth() / 2 * 1000) << "-o" << m_gcode
-         << "-b" << m_triangles << "#"
-         << "-s"
-         << "autoCenter=0";
+    const QStringList args = profileCommandLine(p, list);
     const double size = 20.0, half = size / 2;
     QVERIFY(TestSupport::writeFile(m_triangles, triangleFile({ TestSupport::cube(float(size)) })));
     const Run r = run(args);
@@ -963,6 +982,161 @@ void tst_vellumslice::combing()
     QCOMPARE(layer + 1, layers);
     QVERIFY(within > 4 * layers);
     QVERIFY(leaving >= layers);
+}
+
+void tst_vellumslice::raftUnderTheModel_data()
+{
+    QTest::addColumn<int>("surfaceLayers");
+    QTest::addColumn<double>("firstLayerAirgap");
+    QTest::addColumn<double>("airgap");
+    QTest::newRow("built-in raft: two surface layers, a gap under the first layer")
+        << 2 << 0.22 << 0.0;
+    QTest::newRow("base and interface only, a gap under every layer") << 0 << 0.0 << 0.1;
+}
+
+// Platform adhesion "Raft" through the application's own settings list: the raft's layers
+// come first, under the model's outline grown by the margin, and lift the model.
+void tst_vellumslice::raftUnderTheModel()
+{
+    QFETCH(int, surfaceLayers);
+    QFETCH(double, firstLayerAirgap);
+    QFETCH(double, airgap);
+    profile p;
+    QVERIFY(loadBuiltInProfile(&p));
+    p.getBaseSettings()->platformAdhesionType = 2;
+    expertSettings &e = *p.getExpertSettings();
+    e.SurfaceLayers = surfaceLayers;
+    e.FirstLayerAirgap = firstLayerAirgap;
+    e.Airgap = airgap;
+    const baseSettings &b = *p.getBaseSettings();
+    const advancedSettings &a = *p.getAdvancedSettings();
+    QVERIFY(e.ExtraMargin > 0 && e.BaseThickness > 0 && e.InterfaceThickness > 0
+            && e.SurfaceLayerThickness > 0);
+    const QStringList list = p.createSlicerSettingsList();
+    QVERIFY(!settingOf(list, "raftBaseThickness").isEmpty());
+
+    const double size = 10.0, half = size / 2;
+    QVERIFY(TestSupport::writeFile(m_triangles, triangleFile({ TestSupport::cube(float(size)) })));
+    const Run r = run(profileCommandLine(p, list));
+    QVERIFY(r.finished);
+    QCOMPARE(r.exitCode, 0);
+
+    struct RaftLayer
+    {
+        double top, width, thickness, spacing;
+        bool alongX;
+    };
+    QVector<RaftLayer> raft;
+    raft << RaftLayer { e.BaseThickness, e.BaseLineWidth, e.BaseThickness, e.LineSpacing, true };
+    raft << RaftLayer { raft.last().top + e.InterfaceThickness, e.InterfaceLineWidth,
+                        e.InterfaceThickness, 2 * e.InterfaceLineWidth, false };
+    for (int i = 0; i < surfaceLayers; ++i)
+        raft << RaftLayer { raft.last().top + e.SurfaceLayerThickness, e.SurfaceLayerLineWidth,
+                            e.SurfaceLayerThickness, e.SurfaceLayerLineWidth, i % 2 == 0 };
+    const double raftTop = raft.last().top;
+    const double h = b.LayerHeight, first = a.InitialLayerThickness;
+    const int modelLayers = 1 + int(std::lround((size - first) / h));
+    const int layers = raft.size() + modelLayers;
+    QCOMPARE(r.value("Layer count: ").toInt(), layers);
+
+    QFile file(m_gcode);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray text = file.readAll();
+    const QByteArray start = settingOf(list, "startCode").toLocal8Bit();
+    const QByteArray end = settingOf(list, "endCode").toLocal8Bit();
+    const GCode g = parseGCode(text.left(text.size() - end.size()), start);
+    QVERIFY2(g.badLines.isEmpty(), qPrintable(g.badLines.mid(0, 5).join(" | ")));
+    QCOMPARE(g.layerMarkers, layers);
+    QCOMPARE(g.layerZ.size(), layers);
+    for (int l = 0; l < raft.size(); ++l)
+        QVERIFY2(std::fabs(g.layerZ[l] - raft[l].top) < 1e-6, qPrintable(QString::number(l)));
+    // The first layer lies on the raft across both gaps, the later ones across the common one.
+    QVERIFY(std::fabs(g.layerZ[raft.size()] - (raftTop + firstLayerAirgap + airgap + first))
+            < 1e-6);
+    QVERIFY(std::fabs(g.layerZ[raft.size() + 1] - (raftTop + airgap + first + h)) < 1e-6);
+
+    const double cx = p.getMachineWidth() / 2, cy = p.getMachineDepth() / 2;
+    const double filamentArea = M_PI * std::pow(e.FilamentDiameter[0] / 2, 2);
+    QVector<double> reach(raft.size(), 0.0), covered(raft.size(), 0.0);
+    QVector<double> filament(raft.size(), 0.0), length(raft.size(), 0.0);
+    QSet<QString> modelTypes;
+    for (int i = 1; i < g.moves.size(); ++i) {
+        const Move &m = g.moves[i], &from = g.moves[i - 1];
+        if (!m.extrude)
+            continue;
+        if (m.layer >= raft.size()) {
+            modelTypes << m.type;
+            QVERIFY(std::fabs(m.x - cx) <= half && std::fabs(m.y - cy) <= half);
+            continue;
+        }
+        const RaftLayer &rl = raft[m.layer];
+        QCOMPARE(m.type, QString("SUPPORT"));
+        // Straight lines on a platform grid, across the lines of the layer below.
+        const double along = rl.alongX ? m.x - from.x : m.y - from.y;
+        const double across = rl.alongX ? m.y - cy : m.x - cx;
+        const double drift = rl.alongX ? m.y - from.y : m.x - from.x;
+        QVERIFY2(std::fabs(drift) < 1e-6 && std::fabs(along) > 0,
+                 qPrintable(QString("raft layer %1").arg(m.layer)));
+        QVERIFY2(std::fabs(across / rl.spacing - std::lround(across / rl.spacing)) < 1e-3,
+                 qPrintable(QString("raft layer %1: %2").arg(m.layer).arg(across)));
+        // Inside the margin, half a line in from its edge.
+        for (const Move *q : { &from, &m }) {
+            const double out = outsideSquare(q->x - cx, q->y - cy, half);
+            QVERIFY2(out <= e.ExtraMargin - rl.width / 2 + 0.002, qPrintable(QString::number(out)));
+            reach[m.layer] = std::max(reach[m.layer], out);
+        }
+        if (std::fabs(across) <= half)
+            covered[m.layer] += std::fabs(along);
+        filament[m.layer] += m.e - from.e;
+        length[m.layer] += std::fabs(along);
+    }
+    QCOMPARE(modelTypes, (QSet<QString> { "WALL-OUTER", "WALL-INNER", "FILL" }));
+    for (int l = 0; l < raft.size(); ++l) {
+        const RaftLayer &rl = raft[l];
+        QVERIFY2(reach[l] > e.ExtraMargin - rl.width / 2 - rl.spacing,
+                 qPrintable(QString("raft layer %1 reaches %2").arg(l).arg(reach[l])));
+        // Every line across the cube's footprint runs the whole way under it.
+        const int linesUnder = int(std::floor(half / rl.spacing)) * 2 + 1;
+        QVERIFY2(covered[l] >= linesUnder * size - 1e-3,
+                 qPrintable(QString("raft layer %1 covers %2").arg(l).arg(covered[l])));
+        // Filament for the raft line's own width and thickness.
+        const double perMm = rl.width * rl.thickness / filamentArea * e.FilamentFlow / 100;
+        QVERIFY2(std::fabs(filament[l] / length[l] - perMm) < 0.005 * perMm,
+                 qPrintable(QString("raft layer %1: %2 per mm, expected %3")
+                                .arg(l)
+                                .arg(filament[l] / length[l])
+                                .arg(perMm)));
+    }
+    // No skirt with a raft; the raft's fan setting is off and the model's fan layer counts
+    // from the model's first layer.
+    QVERIFY(!text.contains(";TYPE:SKIRT"));
+    QCOMPARE(e.FanOnLayerNumber, 0);
+    QCOMPARE(text.count("\nM106 "), 1);
+    QVERIFY(text.contains(QString(";LAYER:%1\nM106 ").arg(raft.size()).toLatin1()));
+
+    // The preview reads the raft as support layers of their own.
+    QStringList log;
+    s_previewLog = &log;
+    const QtMessageHandler previous = qInstallMessageHandler(capturePreviewLog);
+    CGCodeReader reader(CGCode::settingsFromProfile(&p));
+    reader.begin();
+    reader.feed(text.constData(), text.size());
+    const bool read = reader.finish();
+    qInstallMessageHandler(previous);
+    s_previewLog = nullptr;
+    QVERIFY(read);
+    QVERIFY(log.filter("Unknown").isEmpty());
+    QCOMPARE(reader.layers().size(), layers);
+    for (int l = 0; l < raft.size(); ++l) {
+        int raftPaths = 0;
+        for (const GCodePath &path : reader.layers().at(l).paths) {
+            if (path.moveType != GCodePath::Extrusion)
+                continue;
+            QCOMPARE(int(path.pathType), int(GCodePath::Support));
+            ++raftPaths;
+        }
+        QVERIFY(raftPaths > 0);
+    }
 }
 
 QTEST_GUILESS_MAIN(tst_vellumslice)

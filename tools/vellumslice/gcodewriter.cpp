@@ -47,6 +47,10 @@ const char *marker(int feature)
     case Sparse:
         return ";TYPE:FILL\n";
     case Support:
+    case RaftBase:
+    case RaftInterface:
+    case RaftSurface:
+        // The preview has no raft type; a raft is support under the whole part.
         return ";TYPE:SUPPORT\n";
     default:
         return ";TYPE:SKIRT\n";
@@ -74,6 +78,8 @@ void GCodeWriter::prepare(const std::vector<LayerPlan> &plans)
     std::fill(m_filament.begin(), m_filament.end(), 0);
     for (size_t l = 0; l < plans.size(); ++l) {
         m_start[l] = s;
+        s.z = plans[l].z;
+        s.fan = plans[l].fan;
         for (const PlanOp &op : plans[l].ops) {
             switch (op.kind) {
             case OpKind::Tool:
@@ -132,8 +138,9 @@ double GCodeWriter::formatLayer(int layer, const LayerPlan &plan, std::string *o
     t.reserve(t.size() + plan.ops.size() * 32 + 64);
     double seconds = 0;
 
-    const int64_t z = LayerPlanner::layerTop(c, layer);
-    const int64_t previousZ = layer == 0 ? 0 : LayerPlanner::layerTop(c, layer - 1);
+    const int64_t z = plan.z;
+    const int64_t previousZ = s.z;
+    const int speedLayer = plan.modelLayer;
     const int64_t retract = c.retractionAmount * kEPerUm;
     const int64_t toolSwitch = c.retractionAmountExtruderSwitch * kEPerUm;
     const int64_t moveF = std::max<int64_t>(1, std::llround(c.moveSpeed * 60));
@@ -187,10 +194,15 @@ double GCodeWriter::formatLayer(int layer, const LayerPlan &plan, std::string *o
     t += ";LAYER:";
     appendInt(t, layer);
     t += '\n';
-    if (layer == std::max(0, c.fanFullOnLayerNr) && c.fanSpeedMax > 0) {
-        t += "M106 S";
-        appendInt(t, c.fanSpeedMax * 255 / 100);
-        t += '\n';
+    if (plan.fan != s.fan) {
+        if (plan.fan > 0) {
+            t += "M106 S";
+            appendInt(t, plan.fan * 255 / 100);
+            t += '\n';
+        } else {
+            t += "M107\n";
+        }
+        s.fan = plan.fan;
     }
 
     for (const PlanOp &op : plan.ops) {
@@ -249,7 +261,7 @@ double GCodeWriter::formatLayer(int layer, const LayerPlan &plan, std::string *o
                 zPending = false;
             }
             setRetraction(0);
-            double speed = LayerPlanner::featureSpeed(c, feature, layer);
+            double speed = LayerPlanner::featureSpeed(c, feature, speedLayer);
             if (plan.slowdown > 1.0)
                 speed = std::max(speed / plan.slowdown, std::min(c.minimalFeedrate, speed));
             const double len = std::hypot(double(op.x - s.x), double(op.y - s.y));

@@ -36,6 +36,8 @@ private:
         std::vector<int64_t> retracted; // per tool, 0.00001 mm
         int32_t x = 0, y = 0;
         bool moved = false;
+        int64_t z = 0; // the layer before's nozzle height
+        int fan = 0; // per cent; the header switches the fan off
     };
 
     const PrintConfig &m_config;

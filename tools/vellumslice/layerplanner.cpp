@@ -67,6 +67,12 @@ public:
 
     const IntPoint &position() const { return m_pos; }
 
+    // Lines of another width or height than the layer's own (raft lines).
+    void lineSize(double widthUm, double heightUm)
+    {
+        m_perUm = LayerPlanner::filamentPerUm(m_config, widthUm, heightUm);
+    }
+
     void tool(int t) { push(OpKind::Tool, uint8_t(t), m_pos, 0); }
 
     void feature(Feature f)
@@ -203,12 +209,129 @@ IntPoint centre(const Paths &paths)
     return IntPoint((x0 + x1) / 2, (y0 + y1) / 2);
 }
 
+// Only the outside of an area: a skirt or a raft does not follow holes.
+Paths outsideOnly(Paths paths)
+{
+    paths.erase(
+        std::remove_if(paths.begin(), paths.end(), [](const Path &p) { return !Orientation(p); }),
+        paths.end());
+    return paths;
+}
+
+// Skirt loops around `base`, outermost first so the nozzle is primed before it reaches
+// the part; lengthened beyond the line count to the minimal length.
+void skirt(MoveBuilder &mb, const PrintConfig &config, const Paths &base)
+{
+    const double w = double(config.extrusionWidth);
+    std::vector<Paths> rings;
+    double length = 0;
+    constexpr int kMaxRings = 200;
+    for (int i = 0;
+         i < kMaxRings && (i < config.skirtLineCount || length < double(config.skirtMinLength));
+         ++i) {
+        Paths ring = outsideOnly(
+            LayerGeometry::offset(base, double(config.skirtDistance) + w / 2.0 + w * i, jtRound));
+        for (const Path &p : ring)
+            for (size_t j = 0; j < p.size(); ++j)
+                length += dist(p[j], p[(j + 1) % p.size()]);
+        rings.push_back(std::move(ring));
+    }
+    mb.feature(Skirt);
+    for (auto it = rings.rbegin(); it != rings.rend(); ++it)
+        mb.loops(*it);
+}
+
 } // namespace
 
 LayerPlanner::LayerPlanner(const PrintConfig &config,
                            const std::vector<std::vector<BlockLayer>> &geometry)
     : m_config(config), m_geometry(geometry)
-{ }
+{
+    if (m_geometry.empty())
+        return;
+    Paths base;
+    for (size_t b = 0; b < m_geometry[0].size(); ++b) {
+        const BlockLayer &block = m_geometry[0][b];
+        if (!block.islands.empty() && m_firstTool < 0)
+            m_firstTool = int(b);
+        base.insert(base.end(), block.outline.begin(), block.outline.end());
+    }
+    if (m_firstTool < 0 || !m_config.raft())
+        return;
+    // One raft under everything on the first layer: the margin joins nearby parts, and
+    // holes are filled so every part stands on raft.
+    m_raftArea = outsideOnly(
+        LayerGeometry::offset(outsideOnly(base), double(m_config.raftMargin), jtRound));
+    m_raftArea = LayerGeometry::clip(m_raftArea, Paths(), ctUnion);
+    if (!m_raftArea.empty())
+        m_raftLayers = m_config.raftLayerCount();
+}
+
+int64_t LayerPlanner::modelZ(int modelLayer) const
+{
+    int64_t z = layerTop(m_config, modelLayer);
+    if (m_raftLayers > 0) {
+        // The first layer lies loosely on the raft, from its larger gap: it sags onto the
+        // raft, so the next layers keep their height above the raft and the common gap.
+        z += m_config.raftTop(m_raftLayers)
+            + (modelLayer == 0 ? m_config.raftAirGapLayer0 : m_config.raftAirGap);
+    }
+    return z;
+}
+
+void LayerPlanner::plan(int layer, LayerPlan *out) const
+{
+    out->ops.clear();
+    out->slowdown = 1.0;
+    if (layer < m_raftLayers)
+        planRaft(layer, out);
+    else
+        planModel(layer - m_raftLayers, out);
+}
+
+void LayerPlanner::planRaft(int layer, LayerPlan *out) const
+{
+    const PrintConfig &c = m_config;
+    out->z = c.raftTop(layer);
+    out->modelLayer = -1;
+    out->fan = c.raftFanSpeed;
+    MoveBuilder mb(c, 0, out, IntPoint(-c.machineCenterX, -c.machineCenterY));
+    if (m_geometry[0].size() > 1)
+        mb.tool(m_firstTool);
+    if (layer == 0 && c.skirtLineCount > 0)
+        skirt(mb, c, m_raftArea);
+
+    // Base lines, the interface across them, then the surface layers crossing each other.
+    Feature feature = RaftBase;
+    int64_t width = c.raftBaseLinewidth, height = c.raftBaseThickness, spacing = c.raftLineSpacing;
+    double angle = 0;
+    if (layer > 0 && c.raftInterface() && layer == 1) {
+        feature = RaftInterface;
+        width = c.raftInterfaceLinewidth;
+        height = c.raftInterfaceThickness;
+        spacing = c.raftInterfaceLineSpacing;
+        angle = 90;
+    } else if (layer > 0) {
+        const int surface = layer - (c.raftInterface() ? 2 : 1);
+        feature = RaftSurface;
+        width = c.raftSurfaceLinewidth;
+        height = c.raftSurfaceThickness;
+        spacing = c.raftSurfaceLineSpacing;
+        angle = surface % 2 == 0 ? 0 : 90;
+    }
+    // Lines keep half their width inside the raft's edge.
+    const Paths region = LayerGeometry::offset(m_raftArea, -double(width) / 2);
+    Paths lines = FillLines::generate(region, angle, spacing, width / 2);
+    if (c.enableCombing != 0)
+        mb.combInside(&m_raftArea);
+    if (!lines.empty()) {
+        mb.feature(feature);
+        mb.lineSize(double(width), double(height));
+        mb.lines(std::move(lines));
+    }
+    mb.combInside(nullptr);
+    mb.finish();
+}
 
 int64_t LayerPlanner::layerTop(const PrintConfig &config, int layer)
 {
@@ -222,7 +345,11 @@ int64_t LayerPlanner::layerHeight(const PrintConfig &config, int layer)
 
 double LayerPlanner::featureSpeed(const PrintConfig &config, int feature, int layer)
 {
-    if (layer == 0)
+    if (feature == RaftBase || feature == RaftInterface)
+        return config.raftBaseSpeed;
+    if (feature == RaftSurface)
+        return config.raftSurfaceSpeed;
+    if (layer <= 0)
         return config.initialLayerSpeed;
     switch (feature) {
     case OuterWall:
@@ -242,8 +369,13 @@ double LayerPlanner::featureSpeed(const PrintConfig &config, int feature, int la
 
 double LayerPlanner::filamentPerUm(const PrintConfig &config, int layer)
 {
+    return filamentPerUm(config, double(config.extrusionWidth), double(layerHeight(config, layer)));
+}
+
+double LayerPlanner::filamentPerUm(const PrintConfig &config, double widthUm, double heightUm)
+{
     // Filament length = line length x width x height / filament cross-section x flow.
-    const double w = config.extrusionWidth / 1000.0, h = layerHeight(config, layer) / 1000.0;
+    const double w = widthUm / 1000.0, h = heightUm / 1000.0;
     const double r = config.filamentDiameter / 2000.0;
     const double mmPerMm = w * h / (3.14159265358979323846 * r * r) * config.filamentFlow / 100.0;
     return mmPerMm * 100000.0 / 1000.0;
@@ -279,10 +411,11 @@ LayerPlanner::SkinCoverage LayerPlanner::skinArea(int layer, int block, Paths *s
     return skin->empty() ? NoSkin : SomeSkin;
 }
 
-void LayerPlanner::plan(int layer, LayerPlan *out) const
+void LayerPlanner::planModel(int layer, LayerPlan *out) const
 {
-    out->ops.clear();
-    out->slowdown = 1.0;
+    out->z = modelZ(layer);
+    out->modelLayer = layer;
+    out->fan = layer >= m_config.fanFullOnLayerNr ? m_config.fanSpeedMax : 0;
     const std::vector<BlockLayer> &blocks = m_geometry[size_t(layer)];
     const bool multi = blocks.size() > 1;
     const cInt w = m_config.extrusionWidth;
@@ -290,39 +423,14 @@ void LayerPlanner::plan(int layer, LayerPlan *out) const
     MoveBuilder mb(m_config, layer, out,
                    IntPoint(-m_config.machineCenterX, -m_config.machineCenterY));
 
-    if (layer == 0 && m_config.skirtLineCount > 0) {
+    // With a raft the skirt goes around the raft, on its first layer.
+    if (layer == 0 && m_config.skirtLineCount > 0 && m_firstTool >= 0 && m_raftLayers == 0) {
         Paths base;
-        int firstTool = -1;
-        for (size_t b = 0; b < blocks.size(); ++b) {
-            if (!blocks[b].islands.empty() && firstTool < 0)
-                firstTool = int(b);
-            base.insert(base.end(), blocks[b].outline.begin(), blocks[b].outline.end());
-        }
-        if (firstTool >= 0) {
-            std::vector<Paths> rings;
-            double length = 0;
-            constexpr int kMaxRings = 200;
-            for (int i = 0; i < kMaxRings
-                 && (i < m_config.skirtLineCount || length < double(m_config.skirtMinLength));
-                 ++i) {
-                Paths ring = LayerGeometry::offset(
-                    base, double(m_config.skirtDistance) + w / 2.0 + double(w) * i, jtRound);
-                // Only the outside: the skirt does not follow holes.
-                ring.erase(std::remove_if(ring.begin(), ring.end(),
-                                          [](const Path &p) { return !Orientation(p); }),
-                           ring.end());
-                for (const Path &p : ring)
-                    for (size_t j = 0; j < p.size(); ++j)
-                        length += dist(p[j], p[(j + 1) % p.size()]);
-                rings.push_back(std::move(ring));
-            }
-            if (multi)
-                mb.tool(firstTool);
-            mb.feature(Skirt);
-            // Outermost first: the nozzle is primed before it reaches the part.
-            for (auto it = rings.rbegin(); it != rings.rend(); ++it)
-                mb.loops(*it);
-        }
+        for (const BlockLayer &block : blocks)
+            base.insert(base.end(), block.outline.begin(), block.outline.end());
+        if (multi)
+            mb.tool(m_firstTool);
+        skirt(mb, m_config, base);
     }
 
     const double angle = layer % 2 == 0 ? 45.0 : 135.0;

@@ -9,7 +9,17 @@
 namespace Vellum {
 
 // Kinds of printed lines; each has its speed and its ";TYPE:" marker.
-enum Feature : uint8_t { OuterWall, InnerWall, Skin, Sparse, Support, Skirt };
+enum Feature : uint8_t {
+    OuterWall,
+    InnerWall,
+    Skin,
+    Sparse,
+    Support,
+    Skirt,
+    RaftBase,
+    RaftInterface,
+    RaftSurface
+};
 
 enum class OpKind : uint8_t { Tool, Feature, Travel, Extrude };
 
@@ -30,17 +40,27 @@ struct LayerPlan
     std::vector<PlanOp> ops;
     double slowdown
         = 1.0; // >= 1: print moves run this much slower to respect the minimal layer time
+    int64_t z = 0; // nozzle height while printing the layer, micrometres
+    int modelLayer = -1; // -1: a raft layer
+    int fan = 0; // per cent
 };
 
 // Turns the walls of one layer and the areas of its neighbours into the ordered moves of
-// the layer: skirt, walls, top and bottom skin, sparse infill, block by block.
+// the layer: skirt, walls, top and bottom skin, sparse infill, block by block. A raft, when
+// configured, comes first as layers of its own under the model's layers.
 class LayerPlanner
 {
 public:
-    // geometry[layer][block]; read only, shared by all workers.
+    // geometry[layer][block] of the model's layers; read only, shared by all workers.
     LayerPlanner(const PrintConfig &config, const std::vector<std::vector<BlockLayer>> &geometry);
 
+    // Printed layers: the raft's, then the model's.
+    int layerCount() const { return m_raftLayers + int(m_geometry.size()); }
+    int raftLayerCount() const { return m_raftLayers; }
+    // `layer` counts printed layers from 0, raft included.
     void plan(int layer, LayerPlan *out) const;
+    // Nozzle height of a model layer, above the raft and its air gap when there is one.
+    int64_t modelZ(int modelLayer) const;
 
     // Height of the top of a layer above the platform, micrometres.
     static int64_t layerTop(const PrintConfig &config, int layer);
@@ -49,13 +69,19 @@ public:
     static double featureSpeed(const PrintConfig &config, int feature, int layer);
     // Filament (0.00001 mm units) per micrometre of line on a layer.
     static double filamentPerUm(const PrintConfig &config, int layer);
+    static double filamentPerUm(const PrintConfig &config, double widthUm, double heightUm);
 
 private:
     enum SkinCoverage { NoSkin, AllSkin, SomeSkin };
     SkinCoverage skinArea(int layer, int block, ClipperLib::Paths *skin) const;
+    void planModel(int layer, LayerPlan *out) const;
+    void planRaft(int layer, LayerPlan *out) const;
 
     const PrintConfig &m_config;
     const std::vector<std::vector<BlockLayer>> &m_geometry;
+    ClipperLib::Paths m_raftArea;
+    int m_raftLayers = 0;
+    int m_firstTool = -1; // first block with something on the first layer
 };
 
 } // namespace Vellum

@@ -1,5 +1,6 @@
 #include "printconfig.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
@@ -135,6 +136,23 @@ bool PrintConfig::load(const std::map<std::string, std::string> &settings, std::
     r.integer("fanFullOnLayerNr", &fanFullOnLayerNr, -1000000, 1000000);
     r.integer("fanSpeedMax", &fanSpeedMax, 0, 100);
 
+    r.integer("raftMargin", &raftMargin, 0, big);
+    r.integer("raftLineSpacing", &raftLineSpacing, 0, big);
+    r.integer("raftBaseThickness", &raftBaseThickness, 0, big);
+    r.integer("raftBaseLinewidth", &raftBaseLinewidth, 0, big);
+    r.integer("raftInterfaceThickness", &raftInterfaceThickness, 0, big);
+    r.integer("raftInterfaceLinewidth", &raftInterfaceLinewidth, 0, big);
+    r.integer("raftInterfaceLineSpacing", &raftInterfaceLineSpacing, 0, big);
+    r.integer("raftAirGapLayer0", &raftAirGapLayer0, 0, big);
+    r.integer("raftAirGap", &raftAirGap, 0, big);
+    r.real("raftBaseSpeed", &raftBaseSpeed, 0, speedMax);
+    r.real("raftSurfaceSpeed", &raftSurfaceSpeed, 0, speedMax);
+    r.integer("raftFanSpeed", &raftFanSpeed, 0, 100);
+    r.integer("raftSurfaceLayers", &raftSurfaceLayers, 0, 1000);
+    r.integer("raftSurfaceThickness", &raftSurfaceThickness, 0, big);
+    r.integer("raftSurfaceLinewidth", &raftSurfaceLinewidth, 0, big);
+    r.integer("raftSurfaceLineSpacing", &raftSurfaceLineSpacing, 0, big);
+
     r.integer("machineCenterX", &machineCenterX, -big, big);
     r.integer("machineCenterY", &machineCenterY, -big, big);
 
@@ -193,7 +211,35 @@ bool PrintConfig::load(const std::map<std::string, std::string> &settings, std::
     // Infill closer than one line width would overlap itself: that is solid infill.
     if (sparseInfillLineDistance > 0 && sparseInfillLineDistance < extrusionWidth)
         sparseInfillLineDistance = extrusionWidth;
+
+    for (double *s : { &raftBaseSpeed, &raftSurfaceSpeed })
+        if (*s <= 0)
+            *s = initialLayerSpeed;
+    if (raftSurfaceLinewidth <= 0)
+        raftSurfaceLinewidth = extrusionWidth;
+    if (raftInterfaceLineSpacing <= 0)
+        raftInterfaceLineSpacing = 2 * raftInterfaceLinewidth;
+    if (raftSurfaceLineSpacing <= 0)
+        raftSurfaceLineSpacing = raftSurfaceLinewidth;
+    // Raft lines closer than their width would be drawn over each other.
+    raftLineSpacing = std::max(raftLineSpacing, raftBaseLinewidth);
+    raftInterfaceLineSpacing = std::max(raftInterfaceLineSpacing, raftInterfaceLinewidth);
+    raftSurfaceLineSpacing = std::max(raftSurfaceLineSpacing, raftSurfaceLinewidth);
     return true;
+}
+
+int64_t PrintConfig::raftTop(int layer) const
+{
+    int64_t top = 0;
+    for (int i = 0; i <= layer && i < raftLayerCount(); ++i) {
+        if (i == 0)
+            top += raftBaseThickness;
+        else if (i == 1 && raftInterface())
+            top += raftInterfaceThickness;
+        else
+            top += raftSurfaceThickness;
+    }
+    return top;
 }
 
 int64_t PrintConfig::extruderOffsetX(int tool) const

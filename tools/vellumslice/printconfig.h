@@ -49,6 +49,43 @@ struct PrintConfig
     int fanFullOnLayerNr = 2;
     int fanSpeedMax = 100;
 
+    // Raft under the first layer's outline grown by the margin: one base layer of wide lines,
+    // one interface layer of finer lines across them, then the surface layers. The application
+    // sends these keys only when the platform adhesion is a raft. Off while the base has no
+    // thickness or line width.
+    int64_t raftMargin = 5000;
+    int64_t raftLineSpacing = 1000; // between base lines
+    int64_t raftBaseThickness = 0;
+    int64_t raftBaseLinewidth = 700;
+    int64_t raftInterfaceThickness = 200;
+    int64_t raftInterfaceLinewidth = 200;
+    int64_t raftInterfaceLineSpacing = 0; // 0: twice the interface line width
+    int64_t raftAirGapLayer0 = 0; // raft top to the model's first layer
+    int64_t raftAirGap = 0; // raft top to the model's later layers
+    double raftBaseSpeed = 0; // 0: initialLayerSpeed
+    double raftSurfaceSpeed = 0; // 0: initialLayerSpeed
+    int raftFanSpeed = 0;
+    int raftSurfaceLayers = 0;
+    int64_t raftSurfaceThickness = 0;
+    int64_t raftSurfaceLinewidth = 0; // 0: extrusionWidth
+    int64_t raftSurfaceLineSpacing = 0; // 0: the surface line width
+
+    bool raft() const { return raftBaseThickness > 0 && raftBaseLinewidth > 0; }
+    bool raftInterface() const
+    {
+        return raft() && raftInterfaceThickness > 0 && raftInterfaceLinewidth > 0;
+    }
+    int raftSurfaceCount() const
+    {
+        return raft() && raftSurfaceThickness > 0 ? raftSurfaceLayers : 0;
+    }
+    int raftLayerCount() const
+    {
+        return raft() ? 1 + (raftInterface() ? 1 : 0) + raftSurfaceCount() : 0;
+    }
+    // Top of raft layer `layer` (from 0) above the platform; the whole raft for raftLayerCount().
+    int64_t raftTop(int layer) const;
+
     int64_t machineCenterX = 102000;
     int64_t machineCenterY = 102000;
 

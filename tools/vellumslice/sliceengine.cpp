@@ -205,13 +205,17 @@ SliceEngine::ExitCode SliceEngine::run()
     // Skin needs the neighbouring layers' areas, so it runs once all walls exist.
     m_console.line("Generating skin and infill...");
     phase = std::chrono::steady_clock::now();
-    std::vector<LayerPlan> plans(static_cast<size_t>(layerCount));
+    // A raft adds layers of its own under the model's.
     LayerPlanner planner(config, geometry);
+    const int printedLayers = planner.layerCount();
+    if (planner.raftLayerCount() > 0)
+        m_console.verbose("Raft of " + std::to_string(planner.raftLayerCount()) + " layers");
+    std::vector<LayerPlan> plans(static_cast<size_t>(printedLayers));
     done = 0;
     m_console.startStage();
-    parallelFor(layerCount, threads, [&](int l) {
+    parallelFor(printedLayers, threads, [&](int l) {
         errors.guard([&]() { planner.plan(l, &plans[size_t(l)]); });
-        m_console.progress("skin", ++done, layerCount);
+        m_console.progress("skin", ++done, printedLayers);
     });
     if (errors.failed())
         return fail(Failed, "planning failed: " + errors.message());
@@ -219,7 +223,7 @@ SliceEngine::ExitCode SliceEngine::run()
     m_console.verbose("Skin, infill and paths: " + seconds(phase));
 
     writer.prepare(plans);
-    m_console.line("Layer count: " + std::to_string(layerCount));
+    m_console.line("Layer count: " + std::to_string(printedLayers));
     m_console.line("Writing G-code...");
     phase = std::chrono::steady_clock::now();
     if (!write(writer.header()))
@@ -232,8 +236,8 @@ SliceEngine::ExitCode SliceEngine::run()
     std::vector<std::string> texts(static_cast<size_t>(batch));
     std::vector<double> times(static_cast<size_t>(batch));
     m_console.startStage();
-    for (int first = 0; first < layerCount; first += batch) {
-        const int n = std::min(batch, layerCount - first);
+    for (int first = 0; first < printedLayers; first += batch) {
+        const int n = std::min(batch, printedLayers - first);
         parallelFor(n, threads, [&](int i) {
             errors.guard([&]() {
                 texts[size_t(i)].clear();
@@ -252,7 +256,7 @@ SliceEngine::ExitCode SliceEngine::run()
             printSeconds += times[size_t(i)];
             std::string().swap(texts[size_t(i)]);
         }
-        m_console.progress("export", first + n, layerCount);
+        m_console.progress("export", first + n, printedLayers);
     }
     if (!write(writer.footer()) || !output.commit())
         return fail(Failed,
@@ -261,7 +265,7 @@ SliceEngine::ExitCode SliceEngine::run()
     m_console.verbose("G-code: " + seconds(phase));
     m_console.verbose("Peak memory: " + std::to_string(peakMegabytes()) + " MB");
 
-    m_console.line("Sliced " + std::to_string(layerCount) + " layers in " + seconds(start));
+    m_console.line("Sliced " + std::to_string(printedLayers) + " layers in " + seconds(start));
     m_console.line("Print time:" + std::to_string(std::llround(printSeconds)));
     m_console.line("Filament:" + std::to_string(std::llround(writer.filament(0))));
     m_console.line("Filament2:" + std::to_string(std::llround(writer.filament(1))));
