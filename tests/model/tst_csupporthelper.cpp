@@ -419,6 +419,7 @@ private slots:
     void segmentSteps_data();
     void segmentSteps();
     void boundaryHeightExactlyOne();
+    void tinySpacingIsBounded();
     void gridKeepsSpacingFromBoundary_data();
     void gridKeepsSpacingFromBoundary();
     void areasAreIndependent();
@@ -760,6 +761,21 @@ void tst_CSupportHelper::segmentSteps_data()
     QTest::newRow("d 0: starts only") << 0.0f << 4;
     QTest::newRow("d negative: starts only") << -3.0f << 4;
     QTest::newRow("d not a number: starts only") << float(NAN) << 4;
+}
+
+void tst_CSupportHelper::tinySpacingIsBounded()
+{
+    // A spacing far below any real column would walk each 10 mm edge in ten
+    // million steps; the walk is capped instead of running for minutes.
+    QVector<glm::vec3> v;
+    addCeiling(v, 0, 0, 10, 10, 5);
+    CSupportHelper helper(&v);
+    QVector<glm::vec4> supports;
+    helper.getAllSupportsCoordinates(&supports, 1e-6f, 100.0f, 0);
+    QVERIFY(supports.size() > 4);
+    QVERIFY2(supports.size() <= 4 * 100000 + 1, QByteArray::number(supports.size()));
+    for (const glm::vec4 &p : supports)
+        QVERIFY(p.x >= -0.5f && p.x <= 10.5f && p.y >= -0.5f && p.y <= 10.5f && p.z == 5.0f);
 }
 
 void tst_CSupportHelper::segmentSteps()
