@@ -28,6 +28,9 @@ void put(float *target, float value)
 
 // Size of one column entry of the support file, after the 12-byte head.
 constexpr int kSupportEntryBytes = 44;
+// Every column becomes a mesh of tens of kilobytes: a file announcing more than
+// any real model carries is refused rather than allowed to exhaust memory.
+constexpr qint32 kMaxSupportColumns = 50000;
 
 } // namespace
 
@@ -652,6 +655,11 @@ bool printableObject::readSupportFile(const QString &fileName)
     if (count < 0 || size != 12 + qint64(count) * kSupportEntryBytes) {
         qDebug() << Q_FUNC_INFO << fileName << "is damaged: its size does not match" << count
                  << "columns";
+        return false;
+    }
+    if (count > kMaxSupportColumns) {
+        qDebug() << Q_FUNC_INFO << fileName << "announces" << count << "columns, more than the"
+                 << kMaxSupportColumns << "a model can carry";
         return false;
     }
     QVector<glm::vec2> relatives;

@@ -712,6 +712,8 @@ void tst_printableObject::damagedSupportFile_data()
     QByteArray nan = head(1) + QByteArray(44, '\0');
     qToLittleEndian<quint32>(0x7fc00000u, nan.data() + 20); // top z
     QTest::newRow("not a number") << nan << false;
+    QTest::newRow("more columns than a model carries")
+        << head(50001) + QByteArray(50001 * 44, '\0') << false;
     QTest::newRow("longer than its columns") << head(1) + QByteArray(45, '\0') << false;
     QTest::newRow("one zero column") << head(1) + QByteArray(44, '\0') << true;
 }
