@@ -198,6 +198,8 @@ private slots:
     void combing();
     void raftUnderTheModel_data();
     void raftUnderTheModel();
+    void thinWalls_data();
+    void thinWalls();
 
 private:
     Run run(const QStringList &arguments);
@@ -1136,6 +1138,100 @@ void tst_vellumslice::raftUnderTheModel()
             ++raftPaths;
         }
         QVERIFY(raftPaths > 0);
+    }
+}
+
+void tst_vellumslice::thinWalls_data()
+{
+    // 0.4 mm lines: parts from 0.2 to 0.4 mm wide get one line along their middle, 2 mm high
+    // shapes give 10 layers of 0.2 mm.
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<QString>("shape"); // where the line must run: "fin", "tee", "ring"
+    QTest::addColumn<int>("dropped");
+    using TestSupport::box;
+    QTest::newRow("0.3 mm fin") << triangleFile({ box(-5, -0.15f, 0, 5, 0.15f, 2) }) << "fin" << 0;
+    QTest::newRow("fin on a block")
+        << triangleFile({ box(-15, -5, 0, -5, 5, 2) + box(-5, -0.15f, 0, 5, 0.15f, 2) }) << "tee"
+        << 0;
+    QTest::newRow("square tube with 0.3 mm sides")
+        << triangleFile({ box(-5, -5, 0, 5, -4.7f, 2) + box(-5, 4.7f, 0, 5, 5, 2)
+                          + box(-5, -5, 0, -4.7f, 5, 2) + box(4.7f, -5, 0, 5, 5, 2) })
+        << "ring" << 0;
+    // Narrower than half a line: nothing can print it, and the log says so.
+    QTest::newRow("0.15 mm fin") << triangleFile({ box(-5, -0.075f, 0, 5, 0.075f, 2) }) << "" << 10;
+}
+
+// Parts narrower than the outer wall's loop needs were lost without a word.
+void tst_vellumslice::thinWalls()
+{
+    QFETCH(QByteArray, file);
+    QFETCH(QString, shape);
+    QFETCH(int, dropped);
+    QVERIFY(TestSupport::writeFile(m_triangles, file));
+    const Run r = run(commandLine({ "layerThickness=200", "initialLayerThickness=200",
+                                    "extrusionWidth=400", "insetCount=2", "skirtLineCount=0",
+                                    "filamentDiameter=1750", "filamentFlow=100" },
+                                  1));
+    QCOMPARE(r.exitCode, 0);
+    const int layers = 10;
+    QCOMPARE(r.value("Layer count: ").toInt(), layers);
+    const QStringList left
+        = r.lines.filter(QRegularExpression("^Left out \\d+ regions narrower than half a line"));
+    QCOMPARE(left.size(), dropped > 0 ? 1 : 0);
+    if (dropped > 0)
+        QCOMPARE(left.first().split(' ').at(2).toInt(), dropped);
+
+    QFile f(m_gcode);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    const GCode g = parseGCode(f.readAll(), QByteArray());
+    QVERIFY2(g.badLines.isEmpty(), qPrintable(g.badLines.mid(0, 5).join(" | ")));
+    const double perMm = 0.4 * 0.2 / (M_PI * 0.875 * 0.875);
+    QVector<double> thinLength(layers, 0.0);
+    QVector<double> xMin(layers, 1e9), xMax(layers, -1e9);
+    for (int i = 1; i < g.moves.size(); ++i) {
+        const Move &m = g.moves[i], &from = g.moves[i - 1];
+        if (!m.extrude)
+            continue;
+        QVERIFY(!shape.isEmpty());
+        const double x = m.x - 102, y = m.y - 102;
+        const double length = std::hypot(m.x - from.x, m.y - from.y);
+        bool thin = false;
+        if (shape == "fin" || (shape == "tee" && x > -5 + 1e-6)) {
+            // Along the fin's middle, from end to end less half its width.
+            QCOMPARE(m.type, QString("WALL-OUTER"));
+            QVERIFY2(std::fabs(y) < 0.005 && std::fabs(from.y - 102) < 0.005,
+                     qPrintable(QString("%1 %2").arg(x).arg(y)));
+            QVERIFY(std::fabs(x) <= 4.85 + 0.005);
+            thin = true;
+        } else if (shape == "ring") {
+            // Along the middle of the tube's sides.
+            QCOMPARE(m.type, QString("WALL-OUTER"));
+            const double d = std::max(std::fabs(x), std::fabs(y));
+            QVERIFY2(std::fabs(d - 4.85) < 0.03, qPrintable(QString("%1 %2").arg(x).arg(y)));
+            thin = true;
+        }
+        if (thin) {
+            thinLength[m.layer] += length;
+            xMin[m.layer] = std::min({ xMin[m.layer], x, from.x - 102 });
+            xMax[m.layer] = std::max({ xMax[m.layer], x, from.x - 102 });
+            // As much filament as any line of this width and height.
+            QVERIFY(std::fabs((m.e - from.e) - length * perMm) < 0.0001 + 0.005 * length * perMm);
+        }
+    }
+    for (int l = 0; l < layers; ++l) {
+        if (shape == "fin") {
+            QVERIFY(std::fabs(xMin[l] + 4.85) < 0.005 && std::fabs(xMax[l] - 4.85) < 0.005);
+            QVERIFY(std::fabs(thinLength[l] - 9.7) < 0.01);
+        } else if (shape == "tee") {
+            // From the block's outer wall to the fin's end.
+            QVERIFY2(xMin[l] < -5 + 0.01 && std::fabs(xMax[l] - 4.85) < 0.005,
+                     qPrintable(QString("%1 %2").arg(xMin[l]).arg(xMax[l])));
+        } else if (shape == "ring") {
+            QVERIFY2(thinLength[l] > 4 * 9.4 && thinLength[l] < 4 * 9.7 + 0.01,
+                     qPrintable(QString::number(thinLength[l])));
+        } else {
+            QCOMPARE(thinLength[l], 0.0);
+        }
     }
 }
 

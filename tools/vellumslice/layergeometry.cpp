@@ -1,5 +1,9 @@
 #include "layergeometry.h"
 
+#include "thinwalls.h"
+
+#include <cmath>
+
 namespace Vellum {
 
 using namespace ClipperLib;
@@ -17,6 +21,54 @@ void collectIslands(const PolyNode &node, std::vector<Island> *islands)
             collectIslands(*inner, islands);
     }
     islands->push_back(std::move(island));
+}
+
+double area(const Paths &paths)
+{
+    double a = 0;
+    for (const Path &p : paths)
+        a += Area(p);
+    return a;
+}
+
+// Splits paths (outer contours and their holes) into connected pieces.
+std::vector<Paths> pieces(const Paths &paths)
+{
+    std::vector<Island> islands;
+    PolyTree tree;
+    Clipper c;
+    c.AddPaths(paths, ptSubject, true);
+    c.Execute(ctUnion, tree, pftNonZero, pftNonZero);
+    for (const PolyNode *node : tree.Childs)
+        collectIslands(*node, &islands);
+    std::vector<Paths> out;
+    for (Island &island : islands)
+        out.push_back(std::move(island.outline));
+    return out;
+}
+
+// The parts of an island narrower than the outer wall's loop needs: what survives an
+// inward offset of a quarter line but not of a half line gets a single centred line; what
+// does not even survive the quarter line is counted as dropped.
+void thinParts(Island *island, const Paths &outerWallArea, double w, int *dropped)
+{
+    const Paths quarter = LayerGeometry::offset(island->outline, -w / 4);
+    // Slivers left by rounding at corners are far smaller than any real thin part.
+    const double minArea = w * w / 16;
+    const Paths wide = LayerGeometry::offset(outerWallArea, w / 4);
+    Paths thin;
+    for (Paths &piece : pieces(LayerGeometry::clip(quarter, wide, ctDifference)))
+        if (area(piece) >= minArea)
+            thin.insert(thin.end(), piece.begin(), piece.end());
+    if (!thin.empty()) {
+        island->thinLines
+            = ThinWalls::centreLines(island->outline, LayerGeometry::offset(thin, w / 8), w / 2, w);
+    }
+    const Paths lost = LayerGeometry::clip(island->outline,
+                                           LayerGeometry::offset(quarter, w / 4 + 1), ctDifference);
+    for (const Paths &piece : pieces(lost))
+        if (area(piece) >= w * w / 4)
+            ++*dropped;
 }
 
 } // namespace
@@ -55,6 +107,7 @@ void LayerGeometry::build(const Paths &cut, int insetCount, cInt lineWidth, Bloc
     out->islands.clear();
     out->inner.clear();
     out->outline.clear();
+    out->thinDropped = 0;
     if (cut.empty())
         return;
     Paths cleaned;
@@ -76,6 +129,9 @@ void LayerGeometry::build(const Paths &cut, int insetCount, cInt lineWidth, Bloc
                 break;
             island.walls.push_back(std::move(loops));
         }
+        if (insetCount > 0)
+            thinParts(&island, island.walls.empty() ? Paths() : island.walls[0], w,
+                      &out->thinDropped);
         // Without walls the fill lines still keep half a line inside the outline.
         const double innerDelta = insetCount > 0 ? w * insetCount : w / 2;
         if (insetCount == 0 || int(island.walls.size()) == insetCount)

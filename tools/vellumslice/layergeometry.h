@@ -12,6 +12,9 @@ struct Island
     ClipperLib::Paths outline;
     std::vector<ClipperLib::Paths> walls; // walls[0] is the outer wall
     ClipperLib::Paths inner; // inside the innermost wall: skin and infill go here
+    // Single lines through the parts too narrow for the outer wall's loop (open polylines;
+    // a closed one repeats its first point).
+    ClipperLib::Paths thinLines;
 };
 
 // What one extruder block prints on one layer.
@@ -20,6 +23,7 @@ struct BlockLayer
     std::vector<Island> islands;
     ClipperLib::Paths inner; // all islands' inner areas (they never overlap)
     ClipperLib::Paths outline;
+    int thinDropped = 0; // parts narrower than half a line: not printed at all
 };
 
 // Turns cut outlines into islands with walls. Clipper does every union and offset.

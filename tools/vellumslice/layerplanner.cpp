@@ -153,6 +153,36 @@ public:
         }
     }
 
+    // Open polylines, nearest end first; a closed one (last point = first) as a loop.
+    void polylines(Paths paths)
+    {
+        while (!paths.empty()) {
+            size_t bestIndex = 0;
+            double best = std::numeric_limits<double>::max();
+            for (size_t i = 0; i < paths.size(); ++i) {
+                for (const IntPoint &q : { paths[i].front(), paths[i].back() }) {
+                    const double d = dist(q, m_pos);
+                    if (d < best) {
+                        best = d;
+                        bestIndex = i;
+                    }
+                }
+            }
+            Path p = std::move(paths[bestIndex]);
+            paths.erase(paths.begin() + ptrdiff_t(bestIndex));
+            if (p.size() > 3 && p.front() == p.back()) {
+                p.pop_back();
+                loop(p);
+                continue;
+            }
+            if (dist(p.back(), m_pos) < dist(p.front(), m_pos))
+                std::reverse(p.begin(), p.end());
+            travel(p.front());
+            for (size_t i = 1; i < p.size(); ++i)
+                extrude(p[i]);
+        }
+    }
+
     void lines(Paths lines)
     {
         IntPoint from = m_pos;
@@ -472,6 +502,11 @@ void LayerPlanner::planModel(int layer, LayerPlan *out) const
                 for (size_t i = island.walls.size(); i-- > 0;) {
                     mb.feature(i == 0 ? OuterWall : InnerWall);
                     mb.loops(island.walls[i]);
+                }
+                // Parts too narrow for the outer wall's loop: one line along their middle.
+                if (!island.thinLines.empty()) {
+                    mb.feature(OuterWall);
+                    mb.polylines(island.thinLines);
                 }
             };
             auto fill = [&]() {

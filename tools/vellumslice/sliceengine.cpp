@@ -168,6 +168,7 @@ SliceEngine::ExitCode SliceEngine::run()
     std::vector<std::vector<BlockLayer>> geometry(size_t(layerCount),
                                                   std::vector<BlockLayer>(blocks.size()));
     std::atomic<int> done { 0 }, stitched { 0 }, dropped { 0 }, droppedLayers { 0 };
+    std::atomic<int> thinDropped { 0 };
     m_console.startStage();
     parallelFor(layerCount, threads, [&](int l) {
         errors.guard([&]() {
@@ -179,6 +180,7 @@ SliceEngine::ExitCode SliceEngine::run()
                 layerDropped += cut.dropped;
                 LayerGeometry::build(cut.polygons, config.insetCount, config.extrusionWidth,
                                      &geometry[size_t(l)][b]);
+                thinDropped += geometry[size_t(l)][b].thinDropped;
             }
             if (layerDropped > 0) {
                 dropped += layerDropped;
@@ -198,6 +200,10 @@ SliceEngine::ExitCode SliceEngine::run()
         m_console.line("Dropped " + std::to_string(dropped.load()) + " open outline pieces on "
                        + std::to_string(droppedLayers.load())
                        + " layers: the model has holes in its surface");
+    if (thinDropped > 0)
+        m_console.line("Left out " + std::to_string(thinDropped.load())
+                       + " regions narrower than half a line width ("
+                       + std::to_string(config.extrusionWidth / 2) + " um)");
     if (stitched > 0)
         m_console.verbose("Closed " + std::to_string(stitched.load()) + " small outline gaps");
     m_console.verbose("Outlines and walls: " + seconds(phase));
