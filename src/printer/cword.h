@@ -28,6 +28,10 @@ enum WordType : char {
     CancelCode = 26
 };
 
+// The byte the upload dialogs hand to both transfer threads through
+// ResPauCan: ResumeCode, PauseCode or CancelCode.
+typedef unsigned char ResPauCanCode;
+
 // One frame of the file-transfer protocol:
 //   total length (ASCII decimal) TAB payload length (ASCII decimal) LF type [NUL payload]
 // The total counts every byte of the frame, its own digits included. A frame
