@@ -200,6 +200,7 @@ private slots:
     void raftUnderTheModel();
     void thinWalls_data();
     void thinWalls();
+    void spiralize();
 
 private:
     Run run(const QStringList &arguments);
@@ -1232,6 +1233,61 @@ void tst_vellumslice::thinWalls()
         } else {
             QCOMPARE(thinLength[l], 0.0);
         }
+    }
+}
+
+// "Spiralize the outer contour": after the bottom layers one outer wall a layer, its height
+// rising with the length printed, so the seam never shows.
+void tst_vellumslice::spiralize()
+{
+    QVERIFY(TestSupport::writeFile(m_triangles, triangleFile({ TestSupport::cube(10.0f) })));
+    const int layers = 50, bottom = 3;
+    const Run r = run(
+        commandLine({ "layerThickness=200", "initialLayerThickness=200", "extrusionWidth=400",
+                      "insetCount=2", "downSkinCount=3", "upSkinCount=3",
+                      "sparseInfillLineDistance=2000", "skirtLineCount=0", "spiralizeMode=1" },
+                    1));
+    QCOMPARE(r.exitCode, 0);
+    QCOMPARE(r.value("Layer count: ").toInt(), layers);
+    QFile f(m_gcode);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    const GCode g = parseGCode(f.readAll(), QByteArray());
+    QVERIFY2(g.badLines.isEmpty(), qPrintable(g.badLines.mid(0, 5).join(" | ")));
+
+    QVector<QSet<QString>> types(layers);
+    QVector<double> length(layers, 0.0);
+    QVector<QVector<QPair<double, double>>> climb(layers); // (length so far, Z) per extrusion
+    for (int i = 1; i < g.moves.size(); ++i) {
+        const Move &m = g.moves[i], &from = g.moves[i - 1];
+        if (!m.extrude)
+            continue;
+        types[m.layer] << m.type;
+        if (m.layer < bottom) {
+            QVERIFY(std::fabs(m.z - 0.2 * (m.layer + 1)) < 1e-6);
+            continue;
+        }
+        QVERIFY2(std::fabs(std::max(std::fabs(m.x - 102), std::fabs(m.y - 102)) - 4.8) < 0.002,
+                 qPrintable(QString("layer %1: %2 %3").arg(m.layer).arg(m.x).arg(m.y)));
+        length[m.layer] += std::hypot(m.x - from.x, m.y - from.y);
+        climb[m.layer] << qMakePair(length[m.layer], m.z);
+    }
+    for (int l = 0; l < layers; ++l) {
+        if (l < bottom) {
+            QVERIFY(types[l].contains("FILL") && types[l].contains("WALL-INNER"));
+            continue;
+        }
+        QCOMPARE(types[l], QSet<QString> { "WALL-OUTER" });
+        // One loop around the 9.6 mm square of the outer wall.
+        QVERIFY2(std::fabs(length[l] - 4 * 9.6) < 0.01, qPrintable(QString::number(length[l])));
+        const double below = 0.2 * l, top = 0.2 * (l + 1);
+        for (const auto &step : climb[l]) {
+            const double expected = below + (top - below) * step.first / length[l];
+            QVERIFY2(
+                std::fabs(step.second - expected) < 0.0011,
+                qPrintable(
+                    QString("layer %1: Z %2, expected %3").arg(l).arg(step.second).arg(expected)));
+        }
+        QVERIFY(std::fabs(climb[l].last().second - top) < 1e-6);
     }
 }
 

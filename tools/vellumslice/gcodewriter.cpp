@@ -149,6 +149,22 @@ double GCodeWriter::formatLayer(int layer, const LayerPlan &plan, std::string *o
     int feature = -1;
     bool zPending = true;
     int64_t currentZ = previousZ;
+    // Spiralized layer: the nozzle starts at the layer below's height and climbs in
+    // proportion to the length extruded, reaching this layer's height at its end.
+    double spiralTotal = 0, spiralDone = 0;
+    if (plan.spiral) {
+        int32_t x = s.x, y = s.y;
+        for (const PlanOp &op : plan.ops) {
+            if (op.kind == OpKind::Extrude)
+                spiralTotal += std::hypot(double(op.x - x), double(op.y - y));
+            if (op.kind == OpKind::Extrude || op.kind == OpKind::Travel) {
+                x = op.x;
+                y = op.y;
+            }
+        }
+    }
+    const bool spiral = spiralTotal > 0;
+    int64_t baseZ = spiral ? previousZ : z; // where the nozzle prints now
 
     auto feed = [&](int64_t f) {
         if (f != currentF) {
@@ -239,7 +255,7 @@ double GCodeWriter::formatLayer(int layer, const LayerPlan &plan, std::string *o
                 setRetraction(retract);
             const bool hop = retractNow && c.retractionZHop > 0;
             if (zPending || hop) {
-                moveZ(z + (hop ? c.retractionZHop : 0));
+                moveZ(baseZ + (hop ? c.retractionZHop : 0));
                 zPending = false;
             }
             t += "G0";
@@ -249,7 +265,7 @@ double GCodeWriter::formatLayer(int layer, const LayerPlan &plan, std::string *o
             if (s.moved)
                 seconds += len / 1000.0 / c.moveSpeed;
             if (hop)
-                moveZ(z);
+                moveZ(baseZ);
             s.x = op.x;
             s.y = op.y;
             s.moved = true;
@@ -257,7 +273,7 @@ double GCodeWriter::formatLayer(int layer, const LayerPlan &plan, std::string *o
         }
         case OpKind::Extrude: {
             if (zPending) {
-                moveZ(z);
+                moveZ(baseZ);
                 zPending = false;
             }
             setRetraction(0);
@@ -269,6 +285,16 @@ double GCodeWriter::formatLayer(int layer, const LayerPlan &plan, std::string *o
             t += "G1";
             feed(std::max<int64_t>(1, std::llround(speed * 60)));
             xy(op.x, op.y);
+            if (spiral) {
+                spiralDone += len;
+                baseZ = previousZ
+                    + std::llround(double(z - previousZ) * std::min(1.0, spiralDone / spiralTotal));
+                if (baseZ != currentZ) {
+                    t += " Z";
+                    appendFixed(t, baseZ, 3);
+                    currentZ = baseZ;
+                }
+            }
             eWord();
             t += '\n';
             seconds += len / 1000.0 / speed;

@@ -446,6 +446,8 @@ void LayerPlanner::planModel(int layer, LayerPlan *out) const
     out->z = modelZ(layer);
     out->modelLayer = layer;
     out->fan = layer >= m_config.fanFullOnLayerNr ? m_config.fanSpeedMax : 0;
+    // Spiralized: the bottom layers as usual (at least the first), then only the outer wall.
+    out->spiral = m_config.spiralizeMode && layer >= std::max(1, m_config.downSkinCount);
     const std::vector<BlockLayer> &blocks = m_geometry[size_t(layer)];
     const bool multi = blocks.size() > 1;
     const cInt w = m_config.extrusionWidth;
@@ -490,6 +492,13 @@ void LayerPlanner::planModel(int layer, LayerPlan *out) const
                     best = i;
             std::swap(order[done], order[best]);
             const Island &island = block.islands[order[done]];
+            if (out->spiral) {
+                if (!island.walls.empty()) {
+                    mb.feature(OuterWall);
+                    mb.loops(outsideOnly(island.walls[0]));
+                }
+                continue;
+            }
             // Combing area: inside the outline by a quarter line, so the outer wall's
             // centre line is still inside and travels never touch the part's surface.
             Paths combArea;

@@ -43,6 +43,7 @@ struct LayerPlan
     int64_t z = 0; // nozzle height while printing the layer, micrometres
     int modelLayer = -1; // -1: a raft layer
     int fan = 0; // per cent
+    bool spiral = false; // Z rises along the layer's extrusions from the layer below's
 };
 
 // Turns the walls of one layer and the areas of its neighbours into the ordered moves of

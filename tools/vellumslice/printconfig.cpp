@@ -133,6 +133,9 @@ bool PrintConfig::load(const std::map<std::string, std::string> &settings, std::
     r.integer("skirtDistance", &skirtDistance, 0, big);
     r.integer("skirtMinLength", &skirtMinLength, 0, 1000 * big);
 
+    int spiralize = spiralizeMode ? 1 : 0;
+    r.integer("spiralizeMode", &spiralize, 0, 1);
+    spiralizeMode = spiralize != 0;
     r.integer("fanFullOnLayerNr", &fanFullOnLayerNr, -1000000, 1000000);
     r.integer("fanSpeedMax", &fanSpeedMax, 0, 100);
 

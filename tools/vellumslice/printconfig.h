@@ -46,6 +46,9 @@ struct PrintConfig
     int64_t skirtDistance = 3000;
     int64_t skirtMinLength = 0; // only sent for a skirt: a brim has just its line count
 
+    // Above the bottom layers only the outer wall, its height rising all along the loop.
+    bool spiralizeMode = false;
+
     int fanFullOnLayerNr = 2;
     int fanSpeedMax = 100;
 
