@@ -17,8 +17,10 @@ public:
     ~PrinterSimulator() override;
 
     // Starts the simulator and waits up to timeoutMs for "ready". The program
-    // is VC_BIN_DIR/printer-sim unless setProgram() chose another.
-    bool start(const QStringList &arguments = QStringList(), int timeoutMs = 10000);
+    // is VC_BIN_DIR/printer-sim unless setProgram() chose another. The bounds
+    // here are generous: they only matter when something hangs, and a loaded
+    // machine running sanitized builds is slow.
+    bool start(const QStringList &arguments = QStringList(), int timeoutMs = 30000);
     // SIGTERM, up to timeoutMs for the exit, then kill. True when it ended by
     // itself with exit code 0.
     bool stop(int timeoutMs = 5000);
@@ -39,7 +41,7 @@ public:
     QStringList lines() const { return m_lines; }
     // Waits (running the event loop) for a line that starts with prefix, at or
     // after index `from` of lines(); returns its index or -1 after timeoutMs.
-    int waitForLine(const QString &prefix, int timeoutMs = 5000, int from = 0);
+    int waitForLine(const QString &prefix, int timeoutMs = 15000, int from = 0);
 
     QString errorString() const { return m_error; }
 
