@@ -113,12 +113,13 @@ private slots:
 private:
     bool startSim(const QStringList &misbehave = QStringList());
     CSendThread *makeThread(const QStringList &paths, Upload *upload, quint16 port = 0);
-    bool runToEnd(CSendThread *thread, Upload *upload, int timeoutMs = 15000);
+    // The bound only matters when the upload hangs; a loaded machine is slow.
+    bool runToEnd(CSendThread *thread, Upload *upload, int timeoutMs = 60000);
     QByteArray trace(int session = 1) const;
     // Waits until the simulator is done with the connection.
     bool simDone()
     {
-        return m_sim->waitForLine(QStringLiteral("transfer: disconnected"), 5000) >= 0;
+        return m_sim->waitForLine(QStringLiteral("transfer: disconnected"), 30000) >= 0;
     }
 
     QTemporaryDir *m_dir = nullptr;
@@ -168,7 +169,6 @@ CSendThread *tst_CSendThread::makeThread(const QStringList &paths, Upload *uploa
         m_model.appendRow(new QStandardItem(p));
     auto *thread = new CSendThread(QStringLiteral("127.0.0.1"), port ? port : m_sim->transferPort(),
                                    &m_model);
-    thread->setWriteTimeout(3000);
     connect(thread, &CSendThread::SetText, this, [upload](QString t) { upload->texts << t; });
     connect(thread, &CSendThread::SetProgress, this, [upload](int p) { upload->progress << p; });
     connect(thread, &CSendThread::Bytes, this, [upload](uint b) { upload->bytes += b; });
@@ -298,25 +298,30 @@ void tst_CSendThread::refusal()
 void tst_CSendThread::userPauseAndResume()
 {
     QVERIFY(startSim());
-    const QByteArray data = pattern(2 * 1024 * 1024, 3);
+    const QByteArray data = pattern(256 * 1024, 3);
     const QString path = m_dir->filePath(QStringLiteral("big.gcode"));
     QVERIFY(writeFile(path, data));
 
     Upload up;
     CSendThread *thread = makeThread({ path }, &up);
+    // Asked from the thread itself on its first piece, so the requests are
+    // queued before its next step however slowly this thread runs.
     bool paused = false;
-    connect(thread, &CSendThread::SetProgress, this, [&](int) {
-        if (!paused) {
-            paused = true;
-            ask(thread, ResumeCode); // not paused: nothing to resume
-            ask(thread, PauseCode);
-        }
-    });
+    connect(
+        thread, &CSendThread::SetProgress, thread,
+        [&paused, thread](int) {
+            if (!paused) {
+                paused = true;
+                ask(thread, ResumeCode); // not paused: nothing to resume
+                ask(thread, PauseCode);
+            }
+        },
+        Qt::DirectConnection);
     thread->setStackSize(100000);
     thread->start();
     // The printer acknowledges the pause with its own PauseCode.
     QVERIFY(m_sim->waitForLine(QStringLiteral("transfer: host paused")) >= 0);
-    QTRY_VERIFY(up.texts.contains(QStringLiteral("Paused ")));
+    QTRY_VERIFY_WITH_TIMEOUT(up.texts.contains(QStringLiteral("Paused ")), 30000);
     const int before = up.progress.size();
     QTest::qWait(300);
     QCOMPARE(up.progress.size(), before); // nothing moves while paused
@@ -330,9 +335,11 @@ void tst_CSendThread::userPauseAndResume()
 
     // One pause, one resume, and no data between them.
     const QVector<Frame> got = frames(trace());
-    int pauses = 0, resumes = 0;
+    int pauses = 0, resumes = 0, dataBeforePause = 0;
     bool inPause = false;
     for (const Frame &f : got) {
+        if (f.type == wordFileData && pauses == 0)
+            ++dataBeforePause;
         if (f.type == PauseCode) {
             ++pauses;
             inPause = true;
@@ -345,17 +352,22 @@ void tst_CSendThread::userPauseAndResume()
     }
     QCOMPARE(pauses, 1);
     QCOMPARE(resumes, 1);
+    QCOMPARE(dataBeforePause, 1); // the pause came right after the first piece
 }
 
 void tst_CSendThread::printerPauseIgnoresUserResume()
 {
     QVERIFY(startSim({ QStringLiteral("pause-at=100000"), QStringLiteral("pause-ms=400") }));
-    const QByteArray data = pattern(1024 * 1024, 5);
+    const QByteArray data = pattern(256 * 1024, 5);
     const QString path = m_dir->filePath(QStringLiteral("p.gcode"));
     QVERIFY(writeFile(path, data));
+    // The second file waits for the printer's Go, which comes after its
+    // pause: the upload cannot end before the pause is seen.
+    const QString second = m_dir->filePath(QStringLiteral("q.gcode"));
+    QVERIFY(writeFile(second, pattern(10000, 6)));
 
     Upload up;
-    CSendThread *thread = makeThread({ path }, &up);
+    CSendThread *thread = makeThread({ path, second }, &up);
     bool resumed = false;
     connect(thread, &CSendThread::SetText, this, [&](QString text) {
         if (text == QLatin1String("Paused ") && !resumed) {
@@ -368,6 +380,7 @@ void tst_CSendThread::printerPauseIgnoresUserResume()
     QVERIFY(up.success);
     QVERIFY(simDone());
     QCOMPARE(readFile(m_dir->filePath(QStringLiteral("printer/p.gcode"))), data);
+    QCOMPARE(readFile(m_dir->filePath(QStringLiteral("printer/q.gcode"))), pattern(10000, 6));
     for (const Frame &f : frames(trace()))
         QVERIFY2(f.type != ResumeCode && f.type != PauseCode, "the host paused or resumed");
     QVERIFY(m_sim->waitForLine(QStringLiteral("transfer: printer resumed")) >= 0);
@@ -377,16 +390,21 @@ void tst_CSendThread::userCancel()
 {
     QVERIFY(startSim());
     const QString path = m_dir->filePath(QStringLiteral("c.gcode"));
-    QVERIFY(writeFile(path, pattern(4 * 1024 * 1024)));
+    QVERIFY(writeFile(path, pattern(256 * 1024)));
     Upload up;
     CSendThread *thread = makeThread({ path }, &up);
-    connect(thread, &CSendThread::SetProgress, this, [thread](int) { ask(thread, CancelCode); });
+    // Asked from the thread on its first piece: queued before its next step.
+    connect(
+        thread, &CSendThread::SetProgress, thread, [thread](int) { ask(thread, CancelCode); },
+        Qt::DirectConnection);
     QVERIFY(runToEnd(thread, &up));
     QVERIFY(!up.success);
     QVERIFY(m_sim->waitForLine(QStringLiteral("upload: cancelled by host")) >= 0);
     QVERIFY(simDone());
     const QVector<Frame> got = frames(trace());
     QCOMPARE(got.last().type, char(CancelCode));
+    QCOMPARE(got.at(got.size() - 2).type, char(wordFileData)); // one piece, then the cancel
+    QCOMPARE(got.at(got.size() - 3).type, char(wordFileReady));
     QVERIFY(m_sim->waitForLine(QStringLiteral("stored:"), 0) < 0);
 }
 
@@ -407,9 +425,13 @@ void tst_CSendThread::printerEndsUpload()
     QFETCH(QString, text);
     QVERIFY(startSim({ fault }));
     const QString path = m_dir->filePath(QStringLiteral("e.gcode"));
-    QVERIFY(writeFile(path, pattern(2 * 1024 * 1024)));
+    QVERIFY(writeFile(path, pattern(256 * 1024)));
+    // The second file waits for a Go the printer never sends, so the upload
+    // cannot complete before the printer's end arrives.
+    const QString second = m_dir->filePath(QStringLiteral("f.gcode"));
+    QVERIFY(writeFile(second, pattern(100)));
     Upload up;
-    QVERIFY(runToEnd(makeThread({ path }, &up), &up));
+    QVERIFY(runToEnd(makeThread({ path, second }, &up), &up));
     QVERIFY(!up.success);
     QVERIFY(!up.outcomeText.isEmpty());
     if (!text.isEmpty())
@@ -540,7 +562,7 @@ void tst_CSendThread::malformedAnswers()
     const QString path = m_dir->filePath(QStringLiteral("m.gcode"));
     QVERIFY(writeFile(path, pattern(100)));
     Upload up;
-    QVERIFY(runToEnd(makeThread({ path }, &up), &up, 5000));
+    QVERIFY(runToEnd(makeThread({ path }, &up), &up));
     QVERIFY(!up.success);
     QCOMPARE(up.outcomeText, QStringLiteral("The printer sent data that is not a transfer frame."));
     QVERIFY(simDone());
@@ -555,13 +577,13 @@ void tst_CSendThread::silentPrinterEndsOnFinish()
     Upload up;
     CSendThread *thread = makeThread({ path }, &up);
     thread->start();
-    QTRY_VERIFY(up.texts.contains(QStringLiteral("Wait for acceptance...")));
+    QTRY_VERIFY_WITH_TIMEOUT(up.texts.contains(QStringLiteral("Wait for acceptance...")), 30000);
     QTest::qWait(200);
     QVERIFY(!up.finished);
     // The dialog is closed: the thread says goodbye and ends.
     QMetaObject::invokeMethod(
         thread, [thread]() { thread->Finish(); }, Qt::QueuedConnection);
-    QVERIFY(runToEnd(thread, &up, 5000));
+    QVERIFY(runToEnd(thread, &up));
     QVERIFY(!up.success);
     QVERIFY(m_sim->waitForLine(QStringLiteral("upload: closed by host")) >= 0);
 }
@@ -570,11 +592,13 @@ void tst_CSendThread::stalledPrinterTimesOut()
 {
     QVERIFY(startSim({ QStringLiteral("stall-at=65536") }));
     const QString path = m_dir->filePath(QStringLiteral("huge.gcode"));
-    QVERIFY(writeFile(path, pattern(48 * 1024 * 1024)));
+    // The simulator keeps small socket buffers once it stalls, so a few
+    // megabytes fill everything between the two sides.
+    QVERIFY(writeFile(path, pattern(16 * 1024 * 1024)));
     Upload up;
     CSendThread *thread = makeThread({ path }, &up);
     thread->setWriteTimeout(1000);
-    QVERIFY(runToEnd(thread, &up, 60000));
+    QVERIFY(runToEnd(thread, &up));
     QVERIFY(!up.success);
     QCOMPARE(up.outcomeText,
              QStringLiteral("The printer does not take the data (write timed out)."));
@@ -582,15 +606,23 @@ void tst_CSendThread::stalledPrinterTimesOut()
 
 void tst_CSendThread::localReadErrorCancels()
 {
-    QVERIFY(startSim({ QStringLiteral("go-delay=500") }));
+    QVERIFY(startSim());
     const QString path = m_dir->filePath(QStringLiteral("shrinks.gcode"));
     QVERIFY(writeFile(path, pattern(20000)));
     Upload up;
     CSendThread *thread = makeThread({ path }, &up);
-    thread->start();
-    QVERIFY(m_sim->waitForLine(QStringLiteral("transfer: announced")) >= 0);
-    QVERIFY(QFile::resize(path, 100)); // shorter than announced before the data starts
+    // The file shrinks once it is announced (its seventh frame, written by
+    // the thread) and before the printer's Go lets the data start.
+    int written = 0;
+    connect(
+        thread, &CSendThread::Bytes, thread,
+        [&written, path](uint) {
+            if (++written == 7)
+                QFile::resize(path, 100);
+        },
+        Qt::DirectConnection);
     QVERIFY(runToEnd(thread, &up));
+    QCOMPARE(QFileInfo(path).size(), qint64(100));
     QVERIFY(!up.success);
     QVERIFY(up.outcomeText.startsWith(QStringLiteral("Cannot read shrinks.gcode")));
     QVERIFY(m_sim->waitForLine(QStringLiteral("upload: cancelled by host")) >= 0);
@@ -611,7 +643,7 @@ void tst_CSendThread::connectionRefused()
     const QString path = m_dir->filePath(QStringLiteral("r.gcode"));
     QVERIFY(writeFile(path, pattern(10)));
     Upload up;
-    QVERIFY(runToEnd(makeThread({ path }, &up, port), &up, 5000));
+    QVERIFY(runToEnd(makeThread({ path }, &up, port), &up));
     QVERIFY(!up.success);
     QVERIFY(!up.outcomeText.isEmpty());
     QVERIFY(up.texts.contains(up.outcomeText));

@@ -12,7 +12,7 @@ namespace {
 // reading, and this bound makes the host's writes back up.
 constexpr qint64 ReadBufferSize = 64 * 1024;
 // How long a session that ends the upload itself waits for the host to go.
-constexpr int LingerMs = 2000;
+constexpr int LingerMs = 10000;
 } // namespace
 
 TransferSession::TransferSession(QTcpSocket *socket, const QString &storage,
@@ -21,6 +21,11 @@ TransferSession::TransferSession(QTcpSocket *socket, const QString &storage,
 {
     m_pSocket->setParent(this);
     m_pSocket->setReadBufferSize(ReadBufferSize);
+    // A session that will stall keeps a small kernel buffer too, so the host's
+    // writes back up after a few megabytes instead of tens.
+    if (m_misbehaviour.has(QStringLiteral("stall-at")))
+        m_pSocket->setSocketOption(QAbstractSocket::ReceiveBufferSizeSocketOption,
+                                   int(ReadBufferSize));
     connect(m_pSocket, &QTcpSocket::readyRead, this, &TransferSession::onReadyRead);
     connect(m_pSocket, &QTcpSocket::disconnected, this, &TransferSession::onDisconnected);
     if (!SimLog::traceDir().isEmpty()) {
