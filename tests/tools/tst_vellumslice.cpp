@@ -201,6 +201,8 @@ private slots:
     void thinWalls_data();
     void thinWalls();
     void spiralize();
+    void coolingOnShortLayers_data();
+    void coolingOnShortLayers();
 
 private:
     Run run(const QStringList &arguments);
@@ -1289,6 +1291,131 @@ void tst_vellumslice::spiralize()
         }
         QVERIFY(std::fabs(climb[l].last().second - top) < 1e-6);
     }
+}
+
+void tst_vellumslice::coolingOnShortLayers_data()
+{
+    QTest::addColumn<bool>("lift");
+    QTest::newRow("slow down only") << false;
+    QTest::newRow("cool head lift") << true;
+}
+
+// A 20 mm plate (five long layers) under a 2 mm tower (ten short ones): the fan runs at its
+// minimum on the long layers and at its maximum on the short ones; with cool head lift a
+// layer still too short at the minimal feed rate waits out the rest with the head lifted.
+void tst_vellumslice::coolingOnShortLayers()
+{
+    QFETCH(bool, lift);
+    using TestSupport::box;
+    QVERIFY(TestSupport::writeFile(
+        m_triangles, triangleFile({ box(-10, -10, 0, 10, 10, 1) + box(-1, -1, 0.5f, 1, 1, 3) })));
+    const int layers = 15, plate = 5;
+    const double minimalTime = 5, minimalFeed = 10, retraction = 4.5;
+    const Run r = run(
+        commandLine({ "layerThickness=200", "initialLayerThickness=200", "skirtLineCount=0",
+                      "fanFullOnLayerNr=1", "fanSpeedMin=40", "fanSpeedMax=100",
+                      "minimalLayerTime=5", "minimalFeedrate=10", "printSpeed=50",
+                      "retractionAmount=4500", "coolHeadLift=" + QString::number(lift ? 1 : 0) },
+                    1));
+    QCOMPARE(r.exitCode, 0);
+    QCOMPARE(r.value("Layer count: ").toInt(), layers);
+    QFile f(m_gcode);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+
+    int layer = -1;
+    double x = 0, y = 0, z = 0, e = 0, feed = 0, maxE = 0, printSeconds = 0;
+    bool placed = false, lifted = false;
+    QMap<int, QString> fan; // layer -> fan line
+    QVector<double> seconds(layers, 0.0), waits(layers, 0.0);
+    QVector<bool> atFloor(layers, true); // every extrusion at the minimal feed rate
+    for (const QByteArray &raw : f.readAll().split('\n')) {
+        const QString line = QString::fromLatin1(raw);
+        if (line.startsWith(";LAYER:")) {
+            layer = line.mid(7).toInt();
+            lifted = false;
+            continue;
+        }
+        if (line.startsWith("M106") || (line == "M107" && layer >= 0)) {
+            fan[layer] = line;
+            continue;
+        }
+        if (line.startsWith("G4 ")) {
+            // The wait comes last, with the filament pulled back and the head 3 mm up.
+            QVERIFY(line.startsWith("G4 P"));
+            QVERIFY(lifted && std::fabs(e - (maxE - retraction)) < 1e-6);
+            waits[layer] += line.mid(4).toDouble() / 1000;
+            printSeconds += line.mid(4).toDouble() / 1000;
+            continue;
+        }
+        if (!line.startsWith("G0 ") && !line.startsWith("G1 "))
+            continue;
+        double nx = x, ny = y, nz = z, ne = e;
+        bool hasXY = false, hasE = false;
+        for (const QString &word : line.split(' ').mid(1)) {
+            const double v = word.mid(1).toDouble();
+            switch (word.at(0).toLatin1()) {
+            case 'F':
+                feed = v;
+                break;
+            case 'X':
+                nx = v;
+                hasXY = true;
+                break;
+            case 'Y':
+                ny = v;
+                hasXY = true;
+                break;
+            case 'Z':
+                nz = v;
+                break;
+            case 'E':
+                ne = v;
+                hasE = true;
+                break;
+            }
+        }
+        QVERIFY2(waits[std::max(layer, 0)] == 0, qPrintable(line)); // nothing after the wait
+        const double length
+            = std::sqrt(std::pow(nx - x, 2) + std::pow(ny - y, 2) + std::pow(nz - z, 2));
+        const double t
+            = (length > 0 ? (placed || !hasXY ? length : 0) : std::fabs(ne - e)) / (feed / 60);
+        seconds[layer] += t;
+        printSeconds += t;
+        // Never pulled back twice: E stays within one retraction of its highest value.
+        QVERIFY2(ne >= maxE - retraction - 1e-6, qPrintable(line));
+        if (line.startsWith("G1") && hasXY && hasE && ne > e && feed > minimalFeed * 60 + 0.5)
+            atFloor[layer] = false;
+        lifted = std::fabs(nz - (0.2 * (layer + 1) + 3)) < 1e-6;
+        placed = placed || hasXY;
+        maxE = std::max(maxE, ne);
+        x = nx;
+        y = ny;
+        z = nz;
+        e = ne;
+    }
+    QCOMPARE(layer + 1, layers);
+    // Fan off on layer 0, 40 per cent from layer 1, full once the layers get short.
+    QCOMPARE(fan, (QMap<int, QString> { { 1, "M106 S102" }, { plate, "M106 S255" } }));
+    for (int l = 0; l < layers; ++l) {
+        if (l < plate) {
+            QVERIFY(seconds[l] > minimalTime);
+            QCOMPARE(waits[l], 0.0);
+            continue;
+        }
+        // Slowed down to the floor, and still short of the minimal time by itself.
+        QVERIFY(atFloor[l]);
+        QVERIFY(seconds[l] < minimalTime - 1);
+        if (lift)
+            QVERIFY2(
+                std::fabs(seconds[l] + waits[l] - minimalTime) < 0.1,
+                qPrintable(QString("layer %1: %2 s + %3 s").arg(l).arg(seconds[l]).arg(waits[l])));
+        else
+            QCOMPARE(waits[l], 0.0);
+    }
+    QVERIFY2(std::fabs(r.value("Print time:").toDouble() - printSeconds) <= 1 + 0.01 * printSeconds,
+             qPrintable(QString("%1 reported, %2 in the G-code")
+                            .arg(r.value("Print time:"))
+                            .arg(printSeconds)));
 }
 
 QTEST_GUILESS_MAIN(tst_vellumslice)

@@ -70,6 +70,7 @@ void GCodeWriter::prepare(const std::vector<LayerPlan> &plans)
     // Must follow formatLayer() step for step; only what crosses a layer boundary is kept.
     State s;
     const int64_t toolSwitch = m_config.retractionAmountExtruderSwitch * kEPerUm;
+    const int64_t retract = m_config.retractionAmount * kEPerUm;
     // The start code hands over tool 0 primed and the other tools pulled back by the switch
     // amount, as a tool change leaves them: their first use primes them.
     s.retracted.assign(size_t(m_toolCount), toolSwitch);
@@ -106,6 +107,8 @@ void GCodeWriter::prepare(const std::vector<LayerPlan> &plans)
                 break;
             }
         }
+        if (plans[l].coolLift > 0 && retract > 0 && s.retracted[size_t(s.tool)] < retract)
+            s.retracted[size_t(s.tool)] = retract;
     }
 }
 
@@ -307,6 +310,21 @@ double GCodeWriter::formatLayer(int layer, const LayerPlan &plan, std::string *o
     }
     if (zPending)
         moveZ(z);
+    if (plan.coolLift > 0) {
+        // Too short even at the minimal feed rate: pull the filament back, lift the head off
+        // the layer and wait out the rest of the minimal layer time. The next layer's first
+        // travel brings the head down again and its first extrusion primes.
+        if (retract > 0 && s.retracted[size_t(s.tool)] < retract)
+            setRetraction(retract);
+        moveZ(currentZ + PrintConfig::kCoolHeadLiftUm);
+        const int64_t ms = std::llround((c.minimalLayerTime - seconds) * 1000);
+        if (ms > 0) {
+            t += "G4 P";
+            appendInt(t, ms);
+            t += '\n';
+            seconds += double(ms) / 1000.0;
+        }
+    }
     return seconds;
 }
 

@@ -110,6 +110,9 @@ public:
         m_sum += len * m_perUm;
         const int64_t total = std::llround(m_sum);
         m_extrudeTime += len / 1000.0 / m_speed;
+        if (m_lengths.empty() || m_lengths.back().first != m_speed)
+            m_lengths.emplace_back(m_speed, 0.0);
+        m_lengths.back().second += len;
         push(OpKind::Extrude, m_feature, p, total - m_emitted);
         m_emitted = total;
     }
@@ -194,11 +197,26 @@ public:
     }
 
     // Slow the print moves of a short layer down so it takes at least the minimal layer time.
-    void finish()
+    // With `coolingFan` the fan follows the layer's time (raft layers keep their own setting).
+    void finish(bool coolingFan)
     {
         const double minimal = m_config.minimalLayerTime;
+        if (coolingFan)
+            m_plan->fan = m_config.coolingFan(m_extrudeTime + m_travelTime);
         if (minimal > 0 && m_extrudeTime > 0 && m_extrudeTime + m_travelTime < minimal)
             m_plan->slowdown = std::max(1.0, (minimal - m_travelTime) / m_extrudeTime);
+        // Not on a spiral: the climbing wall would get a seam.
+        if (m_config.coolHeadLift && m_plan->slowdown > 1.0 && !m_plan->spiral) {
+            // The writer slows each move down, but never below the minimal feed rate.
+            double slowed = m_travelTime;
+            for (const auto &run : m_lengths) {
+                const double speed = std::max(run.first / m_plan->slowdown,
+                                              std::min(m_config.minimalFeedrate, run.first));
+                slowed += run.second / 1000.0 / speed;
+            }
+            if (slowed < minimal - 0.001)
+                m_plan->coolLift = minimal - slowed;
+        }
     }
 
 private:
@@ -222,6 +240,7 @@ private:
     const Paths *m_comb = nullptr;
     double m_travelTime = 0;
     double m_extrudeTime = 0;
+    std::vector<std::pair<double, double>> m_lengths; // extruded micrometres per speed
 };
 
 IntPoint centre(const Paths &paths)
@@ -313,6 +332,7 @@ void LayerPlanner::plan(int layer, LayerPlan *out) const
 {
     out->ops.clear();
     out->slowdown = 1.0;
+    out->coolLift = 0;
     if (layer < m_raftLayers)
         planRaft(layer, out);
     else
@@ -360,7 +380,7 @@ void LayerPlanner::planRaft(int layer, LayerPlan *out) const
         mb.lines(std::move(lines));
     }
     mb.combInside(nullptr);
-    mb.finish();
+    mb.finish(false);
 }
 
 int64_t LayerPlanner::layerTop(const PrintConfig &config, int layer)
@@ -445,7 +465,8 @@ void LayerPlanner::planModel(int layer, LayerPlan *out) const
 {
     out->z = modelZ(layer);
     out->modelLayer = layer;
-    out->fan = layer >= m_config.fanFullOnLayerNr ? m_config.fanSpeedMax : 0;
+    const bool fanOn = layer >= m_config.fanFullOnLayerNr;
+    out->fan = fanOn ? m_config.fanSpeedMax : 0;
     // Spiralized: the bottom layers as usual (at least the first), then only the outer wall.
     out->spiral = m_config.spiralizeMode && layer >= std::max(1, m_config.downSkinCount);
     const std::vector<BlockLayer> &blocks = m_geometry[size_t(layer)];
@@ -560,7 +581,7 @@ void LayerPlanner::planModel(int layer, LayerPlan *out) const
             mb.combInside(nullptr);
         }
     }
-    mb.finish();
+    mb.finish(fanOn);
 }
 
 } // namespace Vellum

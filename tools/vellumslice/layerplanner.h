@@ -44,6 +44,9 @@ struct LayerPlan
     int modelLayer = -1; // -1: a raft layer
     int fan = 0; // per cent
     bool spiral = false; // Z rises along the layer's extrusions from the layer below's
+    // Estimated seconds the layer falls short of the minimal layer time at the minimal feed
+    // rate; > 0: the head is lifted at the end of the layer to wait (the writer times it).
+    double coolLift = 0;
 };
 
 // Turns the walls of one layer and the areas of its neighbours into the ordered moves of

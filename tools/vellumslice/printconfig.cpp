@@ -137,7 +137,11 @@ bool PrintConfig::load(const std::map<std::string, std::string> &settings, std::
     r.integer("spiralizeMode", &spiralize, 0, 1);
     spiralizeMode = spiralize != 0;
     r.integer("fanFullOnLayerNr", &fanFullOnLayerNr, -1000000, 1000000);
+    r.integer("fanSpeedMin", &fanSpeedMin, 0, 100);
     r.integer("fanSpeedMax", &fanSpeedMax, 0, 100);
+    int lift = coolHeadLift ? 1 : 0;
+    r.integer("coolHeadLift", &lift, 0, 1);
+    coolHeadLift = lift != 0;
 
     r.integer("raftMargin", &raftMargin, 0, big);
     r.integer("raftLineSpacing", &raftLineSpacing, 0, big);
@@ -229,6 +233,18 @@ bool PrintConfig::load(const std::map<std::string, std::string> &settings, std::
     raftInterfaceLineSpacing = std::max(raftInterfaceLineSpacing, raftInterfaceLinewidth);
     raftSurfaceLineSpacing = std::max(raftSurfaceLineSpacing, raftSurfaceLinewidth);
     return true;
+}
+
+int PrintConfig::coolingFan(double seconds) const
+{
+    const int low = fanSpeedMin < 0 ? fanSpeedMax : fanSpeedMin;
+    const int high = std::max(low, fanSpeedMax);
+    const double minimal = minimalLayerTime;
+    if (minimal <= 0 || seconds >= minimal)
+        return low;
+    if (seconds <= minimal / 2)
+        return high;
+    return low + int(std::lround((high - low) * (minimal - seconds) / (minimal / 2)));
 }
 
 int64_t PrintConfig::raftTop(int layer) const

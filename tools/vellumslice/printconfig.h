@@ -49,8 +49,15 @@ struct PrintConfig
     // Above the bottom layers only the outer wall, its height rising all along the loop.
     bool spiralizeMode = false;
 
+    // The fan runs at fanSpeedMin on layers that take the minimal layer time, and rises to
+    // fanSpeedMax on shorter ones (reached at half that time). -1: as fanSpeedMax.
     int fanFullOnLayerNr = 2;
+    int fanSpeedMin = -1;
     int fanSpeedMax = 100;
+    // A layer still shorter than the minimal time at the minimal feed rate: lift the head
+    // and wait out the rest.
+    bool coolHeadLift = false;
+    static constexpr int64_t kCoolHeadLiftUm = 3000;
 
     // Raft under the first layer's outline grown by the margin: one base layer of wide lines,
     // one interface layer of finer lines across them, then the surface layers. The application
@@ -98,6 +105,9 @@ struct PrintConfig
     // Reads the keys this engine uses; others are ignored. False with a reason on a value
     // that is not a number or that no print can have (zero layer height or line width).
     bool load(const std::map<std::string, std::string> &settings, std::string *error);
+
+    // Fan in per cent for a layer whose moves take `seconds` at their nominal speeds.
+    int coolingFan(double seconds) const;
 
     int64_t extruderOffsetX(int tool) const;
     int64_t extruderOffsetY(int tool) const;
