@@ -55,7 +55,7 @@ bool CUsbSendThread::autoDetectPort()
     return autoDetectPort(names);
 }
 
-bool CUsbSendThread::autoDetectPort(const QStringList &portNames)
+bool CUsbSendThread::autoDetectPort(const QStringList &portNames, int timeoutMs)
 {
     for (const QString &name : portNames) {
         m_sPortName = name;
@@ -70,7 +70,7 @@ bool CUsbSendThread::autoDetectPort(const QStringList &portNames)
         }
         QByteArray reply;
         port.write("WHO ARE YOU\n");
-        if (waitWritten(&port, DetectTimeoutMs) && port.waitForReadyRead(DetectTimeoutMs))
+        if (waitWritten(&port, timeoutMs) && port.waitForReadyRead(timeoutMs))
             reply = collectReply(&port);
         port.close();
         if (replyText(reply).startsWith(QLatin1String("IT IS ME"))) {

@@ -40,9 +40,10 @@ public:
     bool isPortOpen() const { return !m_sPortName.isEmpty(); }
     QString getPortName() const { return m_sPortName; }
 
-    // Asks each port "WHO ARE YOU" and keeps the first that answers "IT IS ME".
+    // Asks each port "WHO ARE YOU" and keeps the first that answers "IT IS ME",
+    // allowing each port timeoutMs for the question and again for the answer.
     bool autoDetectPort();
-    bool autoDetectPort(const QStringList &portNames);
+    bool autoDetectPort(const QStringList &portNames, int timeoutMs = DetectTimeoutMs);
 
     static QByteArray prepareSendingArr(const char *data, int length);
     static QByteArray prepareSendingStr(const QString &line);

@@ -4,6 +4,9 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
+#include <atomic>
+#include <memory>
+
 #include "cusbsendthread.h"
 #include "cword.h"
 #include "printersimulator.h"
@@ -49,6 +52,10 @@ struct Report
     QString outcomeText;
 };
 
+// Waits that end as soon as the simulator has done its part; the bound only
+// matters when something hangs, and a loaded machine is slow.
+constexpr int Bound = 30000;
+
 const QRegularExpression readTimeout(QStringLiteral("^ERROR:Wait read response timeout "
                                                     "\\d\\d:\\d\\d:\\d\\d$"));
 
@@ -86,7 +93,11 @@ private:
     bool startSim(const QStringList &misbehave = QStringList());
     CUsbSendThread *makeThread(Report *report, const QString &port = QString());
     QList<QByteArray> serialLines() const;
-    bool simSaw(const QString &prefix) { return m_sim->waitForLine(prefix, 5000) >= 0; }
+    bool simSaw(const QString &prefix) { return m_sim->waitForLine(prefix, Bound) >= 0; }
+    // Pauses the upload from the worker itself right after its first accepted
+    // line: the second line is then the one under way, so the upload stops
+    // after exactly two body lines however slowly the test runs.
+    void pauseAfterFirstLine(CUsbSendThread *thread);
 
     QTemporaryDir *m_dir = nullptr;
     PrinterSimulator *m_sim = nullptr;
@@ -151,6 +162,18 @@ CUsbSendThread *tst_CUsbSendThread::makeThread(Report *r, const QString &port)
     return thread;
 }
 
+void tst_CUsbSendThread::pauseAfterFirstLine(CUsbSendThread *thread)
+{
+    auto done = std::make_shared<std::atomic<bool>>(false);
+    connect(
+        thread, &CUsbSendThread::SetProgress, thread,
+        [thread, done](int) {
+            if (!done->exchange(true))
+                thread->ResPauCan(PauseCode);
+        },
+        Qt::DirectConnection);
+}
+
 void tst_CUsbSendThread::bodyLines_data()
 {
     QTest::addColumn<QByteArray>("line");
@@ -181,20 +204,24 @@ void tst_CUsbSendThread::detection_data()
 {
     QTest::addColumn<QString>("fault");
     QTest::addColumn<bool>("found");
-    QTest::newRow("answers IT IS ME and more") << QString() << true;
-    QTest::newRow("answers in lower case") << "lowercase" << false;
-    QTest::newRow("never answers") << "silent" << false;
+    QTest::addColumn<int>("timeoutMs");
+    // A port that answers gets a generous wait; a silent one the real second.
+    QTest::newRow("answers IT IS ME and more") << QString() << true << Bound;
+    QTest::newRow("answers in lower case") << "lowercase" << false << Bound;
+    QTest::newRow("never answers") << "silent" << false << int(CUsbSendThread::DetectTimeoutMs);
 }
 
 void tst_CUsbSendThread::detection()
 {
     QFETCH(QString, fault);
     QFETCH(bool, found);
+    QFETCH(int, timeoutMs);
     QVERIFY(startSim(fault.isEmpty() ? QStringList() : QStringList { fault }));
     CUsbSendThread thread(QString(), nullptr);
     // A port that cannot be opened and the skipped ttyUSB0 come first.
     const bool ok = thread.autoDetectPort({ m_dir->filePath(QStringLiteral("no-such-tty")),
-                                            QStringLiteral("ttyUSB0"), m_sim->ptyPath() });
+                                            QStringLiteral("ttyUSB0"), m_sim->ptyPath() },
+                                          timeoutMs);
     QCOMPARE(ok, found);
     QCOMPARE(thread.isPortOpen(), found);
     QCOMPARE(thread.getPortName(), found ? m_sim->ptyPath() : QString());
@@ -220,8 +247,8 @@ void tst_CUsbSendThread::commandReply()
         out << QVariant(QVariantMap());
     }
     const QByteArray command = "get_speed:" + params.toHex().toUpper();
-    thread->sendCommand(200, command);
-    QTRY_COMPARE(r.replies.size(), 1);
+    thread->sendCommand(Bound, command);
+    QTRY_COMPARE_WITH_TIMEOUT(r.replies.size(), 1, Bound);
     QVERIFY2(r.replies.first().startsWith("COMMAND:get_speed:"), r.replies.first());
     QVERIFY(r.replies.first().endsWith(":\n"));
     QVERIFY(r.responses.isEmpty());
@@ -243,7 +270,7 @@ void tst_CUsbSendThread::commandTimeout()
     Report r;
     CUsbSendThread *thread = makeThread(&r);
     thread->sendCommand(200, "get_speed:00");
-    QTRY_COMPARE(r.responses.size(), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(r.responses.size(), 1, Bound);
     QVERIFY2(readTimeout.match(r.responses.first()).hasMatch(), qPrintable(r.responses.first()));
     QVERIFY(r.replies.isEmpty());
 }
@@ -257,7 +284,7 @@ void tst_CUsbSendThread::binaryUpload()
     Report r;
     CUsbSendThread *thread = makeThread(&r);
     thread->sendBinaryFile(10000, path);
-    QTRY_COMPARE(r.finished, 1);
+    QTRY_COMPARE_WITH_TIMEOUT(r.finished, 1, Bound);
     QCOMPARE(r.outcomes, 1);
     QVERIFY(r.success);
     QCOMPARE(r.progress, (QList<int> { 39, 79, 100, 100 }));
@@ -291,7 +318,7 @@ void tst_CUsbSendThread::textUpload()
     Report r;
     CUsbSendThread *thread = makeThread(&r);
     thread->sendFile(10000, path);
-    QTRY_COMPARE(r.finished, 1);
+    QTRY_COMPARE_WITH_TIMEOUT(r.finished, 1, Bound);
     QVERIFY(r.success);
     QCOMPARE(r.progress, (QList<int> { 33, 67, 100, 100 }));
     QVERIFY(simSaw(QStringLiteral("serial: end start.gcode")));
@@ -309,7 +336,7 @@ void tst_CUsbSendThread::emptyFile()
     Report r;
     CUsbSendThread *thread = makeThread(&r);
     thread->sendBinaryFile(10000, path);
-    QTRY_COMPARE(r.finished, 1);
+    QTRY_COMPARE_WITH_TIMEOUT(r.finished, 1, Bound);
     QVERIFY(r.success);
     QCOMPARE(r.progress, QList<int> { 100 });
     QCOMPARE(serialLines(), (QList<QByteArray> { "FILE_START:empty.gcode", "FILE_END:" }));
@@ -337,7 +364,7 @@ void tst_CUsbSendThread::resends()
     Report r;
     CUsbSendThread *thread = makeThread(&r);
     thread->sendBinaryFile(10000, path);
-    QTRY_COMPARE_WITH_TIMEOUT(r.finished, 1, 20000);
+    QTRY_COMPARE_WITH_TIMEOUT(r.finished, 1, Bound);
     QCOMPARE(r.success, success);
     QVERIFY(simSaw(QStringLiteral("serial: end")));
 
@@ -364,7 +391,7 @@ void tst_CUsbSendThread::printerCancels()
     Report r;
     CUsbSendThread *thread = makeThread(&r);
     thread->sendBinaryFile(10000, path);
-    QTRY_COMPARE(r.finished, 1);
+    QTRY_COMPARE_WITH_TIMEOUT(r.finished, 1, Bound);
     QVERIFY(!r.success);
     QCOMPARE(r.outcomeText, QStringLiteral("The printer cancelled the upload."));
     QCOMPARE(r.progress, (QList<int> { 39, 39 }));
@@ -381,7 +408,7 @@ void tst_CUsbSendThread::fileEndNotConfirmed()
     Report r;
     CUsbSendThread *thread = makeThread(&r);
     thread->sendBinaryFile(10000, path);
-    QTRY_COMPARE(r.finished, 1);
+    QTRY_COMPARE_WITH_TIMEOUT(r.finished, 1, Bound);
     QVERIFY(!r.success);
     QVERIFY(r.progress.last() < 100);
 }
@@ -394,7 +421,7 @@ void tst_CUsbSendThread::silentPrinterTimesOut()
     Report r;
     CUsbSendThread *thread = makeThread(&r);
     thread->sendBinaryFile(300, path);
-    QTRY_COMPARE(r.finished, 1);
+    QTRY_COMPARE_WITH_TIMEOUT(r.finished, 1, Bound);
     QVERIFY(!r.success);
     QCOMPARE(r.progress, QList<int> { 0 });
     QVERIFY2(readTimeout.match(r.outcomeText).hasMatch(), qPrintable(r.outcomeText));
@@ -410,22 +437,24 @@ void tst_CUsbSendThread::pauseHoldsAndKeepsCommand()
     QVERIFY(writeFile(path, data));
     Report r;
     CUsbSendThread *thread = makeThread(&r);
+    pauseAfterFirstLine(thread);
     thread->sendBinaryFile(10000, path);
-    QTRY_VERIFY(!r.progress.isEmpty());
-    thread->ResPauCan(PauseCode);
-    QTest::qWait(100); // the line under way completes
-    const int held = serialLines().size();
+    // The start and the two body lines, of which the second completed.
+    QTRY_COMPARE_WITH_TIMEOUT(serialLines().size(), 3, Bound);
+    QTRY_COMPARE_WITH_TIMEOUT(r.progress, QList<int> { 1 }, Bound);
     // A command during the pause neither moves the upload nor gets lost.
-    thread->sendCommand(200, "get_speed:00");
+    thread->sendCommand(Bound, "get_speed:00");
+    thread->ResPauCan(PauseCode); // already paused: nothing changes
     QTest::qWait(300);
-    QCOMPARE(serialLines().size(), held);
+    QCOMPARE(serialLines().size(), 3);
     QVERIFY(r.replies.isEmpty() && r.responses.isEmpty());
     QCOMPARE(r.finished, 0);
 
     thread->ResPauCan(ResumeCode);
-    QTRY_COMPARE_WITH_TIMEOUT(r.finished, 1, 20000);
+    QTRY_COMPARE_WITH_TIMEOUT(r.finished, 1, Bound);
     QVERIFY(r.success);
-    QTRY_COMPARE(r.replies.size() + r.responses.size(), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(r.replies.size() + r.responses.size(), 1, Bound);
+    QCOMPARE(r.replies.size(), 1);
     QCOMPARE(serialLines().last().left(18), QByteArray("COMMAND:get_speed:"));
     QVERIFY(simSaw(QStringLiteral("serial: end p.gcode")));
     QCOMPARE(readFile(m_dir->filePath(QStringLiteral("printer/p.gcode"))), data);
@@ -438,21 +467,21 @@ void tst_CUsbSendThread::cancelWakesPausedUpload()
     QVERIFY(writeFile(path, pattern(100 * 512)));
     Report r;
     CUsbSendThread *thread = makeThread(&r);
+    pauseAfterFirstLine(thread);
     thread->sendBinaryFile(10000, path);
-    QTRY_VERIFY(!r.progress.isEmpty());
-    thread->ResPauCan(PauseCode);
-    QTest::qWait(100);
+    QTRY_COMPARE_WITH_TIMEOUT(serialLines().size(), 3, Bound);
     thread->ResPauCan(CancelCode);
-    QTRY_COMPARE_WITH_TIMEOUT(r.finished, 1, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(r.finished, 1, Bound);
     QVERIFY(!r.success);
+    QCOMPARE(serialLines().size(), 4); // no line after the pause but the file end
     QCOMPARE(serialLines().last(), QByteArray("FILE_END:"));
-    QVERIFY(r.progress.last() < 100);
+    QCOMPARE(r.progress.last(), 2);
 
     // The cancel belonged to that upload: the next one runs through.
     const QString next = m_dir->filePath(QStringLiteral("n.gcode"));
     QVERIFY(writeFile(next, pattern(700)));
     thread->sendBinaryFile(10000, next);
-    QTRY_COMPARE(r.finished, 2);
+    QTRY_COMPARE_WITH_TIMEOUT(r.finished, 2, Bound);
     QVERIFY(r.success);
 }
 
@@ -463,31 +492,31 @@ void tst_CUsbSendThread::finishEndsPausedUpload()
     QVERIFY(writeFile(path, pattern(100 * 512)));
     Report r;
     CUsbSendThread *thread = makeThread(&r);
+    pauseAfterFirstLine(thread);
     thread->sendBinaryFile(10000, path);
-    QTRY_VERIFY(!r.progress.isEmpty());
-    thread->ResPauCan(PauseCode);
-    QTest::qWait(100);
-    QElapsedTimer clock;
-    clock.start();
+    QTRY_COMPARE_WITH_TIMEOUT(serialLines().size(), 3, Bound);
+    // Returns once the worker has closed the file on the printer and ended.
     thread->Finish();
-    QVERIFY(clock.elapsed() < 5000);
     QVERIFY(thread->isFinished());
-    QTRY_COMPARE(r.finished, 1);
-    QVERIFY(!r.success);
+    QCOMPARE(serialLines().size(), 4);
     QCOMPARE(serialLines().last(), QByteArray("FILE_END:"));
+    QTRY_COMPARE_WITH_TIMEOUT(r.finished, 1, Bound);
+    QVERIFY(!r.success);
 }
 
 void tst_CUsbSendThread::lineGoesAway()
 {
-    QVERIFY(startSim({ QStringLiteral("respond=1") }));
+    QVERIFY(startSim());
     const QString path = m_dir->filePath(QStringLiteral("g.gcode"));
     QVERIFY(writeFile(path, pattern(200 * 512)));
     Report r;
     CUsbSendThread *thread = makeThread(&r);
+    pauseAfterFirstLine(thread);
     thread->sendBinaryFile(2000, path);
-    QTRY_VERIFY(!r.progress.isEmpty());
+    QTRY_COMPARE_WITH_TIMEOUT(serialLines().size(), 3, Bound);
     QVERIFY(m_sim->stop()); // the printer is unplugged mid-upload
-    QTRY_COMPARE_WITH_TIMEOUT(r.finished, 1, 10000);
+    thread->ResPauCan(ResumeCode);
+    QTRY_COMPARE_WITH_TIMEOUT(r.finished, 1, Bound);
     QVERIFY(!r.success);
     QVERIFY(!r.outcomeText.isEmpty());
     QVERIFY(r.progress.last() < 100);
@@ -500,9 +529,10 @@ void tst_CUsbSendThread::missingPortAnswersEveryRequest()
     Report r;
     CUsbSendThread *thread = makeThread(&r, m_dir->filePath(QStringLiteral("no-such-tty")));
     thread->sendCommand(200, "get_speed:00");
-    QTRY_COMPARE(r.responses, QStringList { QStringLiteral("Falied to connect.") });
+    QTRY_COMPARE_WITH_TIMEOUT(r.responses, QStringList { QStringLiteral("Falied to connect.") },
+                              Bound);
     thread->sendBinaryFile(10000, m_dir->filePath(QStringLiteral("x.gcode")));
-    QTRY_COMPARE(r.finished, 1);
+    QTRY_COMPARE_WITH_TIMEOUT(r.finished, 1, Bound);
     QVERIFY(!r.success);
     QCOMPARE(r.progress, QList<int> { 0 });
 

@@ -2,7 +2,6 @@
 
 #include <QFileInfo>
 #include <QSocketNotifier>
-#include <QTimer>
 
 #include <cerrno>
 #include <fcntl.h>
@@ -151,10 +150,14 @@ void SerialFirmware::answer(const QByteArray &text)
         return;
     }
     // Three pieces, 5 ms apart: the host must wait for the line to go quiet.
+    // The pauses are slept here rather than timed by the event loop, which a
+    // busy machine may serve too late.
     const int third = qMax(1, text.size() / 3);
     writeMaster(text.left(third));
-    QTimer::singleShot(5, this, [this, text, third]() { writeMaster(text.mid(third, third)); });
-    QTimer::singleShot(10, this, [this, text, third]() { writeMaster(text.mid(2 * third)); });
+    ::usleep(5000);
+    writeMaster(text.mid(third, third));
+    ::usleep(5000);
+    writeMaster(text.mid(2 * third));
 }
 
 void SerialFirmware::closeUpload()
