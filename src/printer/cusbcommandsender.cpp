@@ -30,7 +30,7 @@ void CUsbCommandSender::executeCommand(const QString &method, QVariant &params)
         return;
     // Pending first: the thread may answer at once when the line is missing.
     setPending(method);
-    m_pThread->sendCommand(CommandTimeout, commandLine(method, params));
+    m_pThread->sendCommand(m_iCommandTimeout, commandLine(method, params));
 }
 
 void CUsbCommandSender::onResponseCommand(QByteArray result)

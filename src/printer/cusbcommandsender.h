@@ -18,6 +18,10 @@ public:
 
     explicit CUsbCommandSender(CUsbSendThread *thread, QObject *parent = nullptr);
 
+    // How long the serial line waits for each request to be written and for
+    // the first byte of its reply.
+    void setCommandTimeout(int msec) { m_iCommandTimeout = msec; }
+
     void executeCommand(const QString &method, QVariant &params) override;
 
     // The request line for a method and its params (without "COMMAND:").
@@ -29,4 +33,5 @@ private slots:
 
 private:
     CUsbSendThread *m_pThread;
+    int m_iCommandTimeout = CommandTimeout;
 };

@@ -20,6 +20,10 @@ QByteArray hexOf(const QVariantMap &map)
     return data.toHex().toUpper();
 }
 
+// Waits that end as soon as the simulator has answered; the bound only
+// matters when something hangs, and a loaded machine is slow.
+constexpr int Bound = 30000;
+
 struct Answers
 {
     QList<QPair<QString, QVariant>> replies;
@@ -44,7 +48,9 @@ private slots:
 
 private:
     bool startSim(const QStringList &misbehave = QStringList());
-    CUsbCommandSender *makeSender(Answers *answers, const QString &port = QString());
+    // A sender whose line waits timeoutMs for each answer.
+    CUsbCommandSender *makeSender(Answers *answers, const QString &port = QString(),
+                                  int timeoutMs = CUsbCommandSender::CommandTimeout);
     QList<QByteArray> serialLines() const;
 
     QTemporaryDir *m_dir = nullptr;
@@ -94,10 +100,11 @@ QList<QByteArray> tst_CUsbCommandSender::serialLines() const
     return all.isEmpty() ? QList<QByteArray>() : all.split('\n');
 }
 
-CUsbCommandSender *tst_CUsbCommandSender::makeSender(Answers *a, const QString &port)
+CUsbCommandSender *tst_CUsbCommandSender::makeSender(Answers *a, const QString &port, int timeoutMs)
 {
     m_thread = new CUsbSendThread(port.isNull() ? m_sim->ptyPath() : port);
     m_sender = new CUsbCommandSender(m_thread);
+    m_sender->setCommandTimeout(timeoutMs);
     connect(m_sender, &CAbstractCommandSender::ResponseCommand, this,
             [a](QString method, QVariant result) {
                 a->replies.append({ method, result });
@@ -113,11 +120,11 @@ void tst_CUsbCommandSender::requestLineAndReply()
 {
     QVERIFY(startSim());
     Answers a;
-    CUsbCommandSender *sender = makeSender(&a);
+    CUsbCommandSender *sender = makeSender(&a, QString(), Bound);
     QVariant params = QVariantMap();
     sender->executeCommand(QStringLiteral("get_speed"), params);
     QVERIFY(sender->isWaiting());
-    QTRY_COMPARE(a.replies.size(), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(a.replies.size(), 1, Bound);
     QVERIFY(a.errors.isEmpty());
     QVERIFY(!sender->isWaiting());
     QCOMPARE(a.replies.first().first, QStringLiteral("get_speed"));
@@ -175,6 +182,8 @@ void tst_CUsbCommandSender::replyParsing()
     QVERIFY(startSim({ QStringLiteral("silent") }));
     Answers a;
     CUsbCommandSender *sender = makeSender(&a);
+    int lineAnswers = 0;
+    connect(m_thread, &CUsbSendThread::Response, this, [&lineAnswers]() { ++lineAnswers; });
     QVariant params = QVariantMap();
     sender->executeCommand(QStringLiteral("get_speed"), params);
     emit m_thread->ResponseCommand(reply);
@@ -191,7 +200,7 @@ void tst_CUsbCommandSender::replyParsing()
         QVERIFY(a.replies.isEmpty());
     }
     // The thread's own time-out for that line comes later and is dropped.
-    QTest::qWait(400);
+    QTRY_COMPARE_WITH_TIMEOUT(lineAnswers, 1, Bound);
     QCOMPARE(a.replies.size() + a.errors.size(), 1);
 }
 
@@ -207,7 +216,7 @@ void tst_CUsbCommandSender::oneRequestAtATime()
     QCOMPARE(a.errors.first(),
              qMakePair(QStringLiteral("get_temperature"), QStringLiteral("Waiting respose")));
     // No answer within 200 ms: the time-out text goes to the pending method.
-    QTRY_COMPARE(a.errors.size(), 2);
+    QTRY_COMPARE_WITH_TIMEOUT(a.errors.size(), 2, Bound);
     QCOMPARE(a.errors.last().first, QStringLiteral("get_speed"));
     QVERIFY2(QRegularExpression(
                  QStringLiteral("^ERROR:Wait read response timeout \\d\\d:\\d\\d:\\d\\d$"))
@@ -222,10 +231,10 @@ void tst_CUsbCommandSender::printerError()
 {
     QVERIFY(startSim());
     Answers a;
-    CUsbCommandSender *sender = makeSender(&a);
+    CUsbCommandSender *sender = makeSender(&a, QString(), Bound);
     QVariant params = QVariantMap();
     sender->executeCommand(QStringLiteral("no_such_method"), params);
-    QTRY_COMPARE(a.errors.size(), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(a.errors.size(), 1, Bound);
     QCOMPARE(a.errors.first().first, QStringLiteral("no_such_method"));
     QVERIFY(!a.errors.first().second.isEmpty());
     QVERIFY(!sender->isWaiting());
@@ -239,7 +248,7 @@ void tst_CUsbCommandSender::missingLineAnswers()
     CUsbCommandSender *sender = makeSender(&a, m_dir->filePath(QStringLiteral("gone")));
     QVariant params = QVariantMap();
     sender->executeCommand(QStringLiteral("get_speed"), params);
-    QTRY_COMPARE(a.errors.size(), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(a.errors.size(), 1, Bound);
     QCOMPARE(a.errors.first(),
              qMakePair(QStringLiteral("get_speed"), QStringLiteral("Falied to connect.")));
     QVERIFY(!sender->isWaiting());
