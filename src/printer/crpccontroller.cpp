@@ -7,7 +7,10 @@
 #include "cusbcommandsender.h"
 
 CRpcController::CRpcController(const QString &uid, const QString &password, QObject *parent)
-    : QObject(parent), m_sUserId(uid), m_sUserPassword(password)
+    : QObject(parent),
+      m_sUserId(uid),
+      m_sUserPassword(password),
+      m_iSerialCommandTimeout(CUsbCommandSender::CommandTimeout)
 {
     m_waitTimer.setSingleShot(true);
     m_waitTimer.setInterval(ReplyTimeoutMs);
@@ -21,6 +24,13 @@ CRpcController::~CRpcController()
     delete m_pNetSender;
 }
 
+void CRpcController::setTimeouts(int replyMs, int connectMs, int serialCommandMs)
+{
+    m_waitTimer.setInterval(replyMs);
+    m_iConnectTimeout = connectMs;
+    m_iSerialCommandTimeout = serialCommandMs;
+}
+
 void CRpcController::setNetSender(const QString &host, int port)
 {
     auto *sender = new CNetCommandSender(host, port);
@@ -32,13 +42,14 @@ void CRpcController::setNetSender(const QString &host, int port)
     connect(sender, &CAbstractCommandSender::Disconnected, this, &CRpcController::onDisconnected);
     connect(sender, &CAbstractCommandSender::Connected, this,
             &CRpcController::requestCheckConnection);
-    QTimer::singleShot(ConnectTimeoutMs, this, &CRpcController::connectionTimeout);
+    QTimer::singleShot(m_iConnectTimeout, this, &CRpcController::connectionTimeout);
 }
 
 void CRpcController::setUsbSender(CUsbSendThread *thread)
 {
     m_bConnecting = true;
     auto *sender = new CUsbCommandSender(thread);
+    sender->setCommandTimeout(m_iSerialCommandTimeout);
     m_pUsbSender = sender;
     connect(sender, &CAbstractCommandSender::ResponseCommand, this,
             &CRpcController::responseCommand);

@@ -23,6 +23,11 @@ public:
     CRpcController(const QString &uid, const QString &password, QObject *parent = nullptr);
     ~CRpcController() override;
 
+    // The reply and link time-outs, and the serial line's wait for each
+    // request (all ms); set before a sender is attached. The defaults are
+    // what a printer is given.
+    void setTimeouts(int replyMs, int connectMs, int serialCommandMs);
+
     void setNetSender(const QString &host, int port);
     void setUsbSender(CUsbSendThread *thread);
 
@@ -90,4 +95,6 @@ private:
     int m_iListingLocation = 0;
     // True between the echo going out and its reply.
     bool m_bEchoPending = false;
+    int m_iConnectTimeout = ConnectTimeoutMs;
+    int m_iSerialCommandTimeout;
 };

@@ -3,6 +3,7 @@
 #include <QtTest>
 
 #include "crpccontroller.h"
+#include "cusbcommandsender.h"
 #include "cusbsendthread.h"
 #include "printersimulator.h"
 
@@ -11,6 +12,11 @@ using TestSupport::PrinterSimulator;
 namespace {
 
 const char Password[] = "s3cret-Pw";
+
+// Time-outs and waits for what is not itself a time-out under test: replies
+// and links may take this long on a loaded machine, and a wait ends as soon
+// as its signal comes.
+constexpr int Slow = 30000;
 
 // Everything written to the debug log while a test runs.
 QStringList g_log;
@@ -43,9 +49,10 @@ public:
             args << "--misbehave" << misbehave;
         QVERIFY2(sim.start(args), qPrintable(sim.errorString()));
         rpc.reset(new CRpcController("user", password));
+        rpc->setTimeouts(Slow, Slow, Slow);
     }
 
-    // Connects and waits for the outcome of the echo check.
+    // Connects; connected records the outcome of the echo check.
     void connect()
     {
         connected.reset(new QSignalSpy(rpc.data(), &CRpcController::Connected));
@@ -54,7 +61,7 @@ public:
     bool connectAndLogin()
     {
         connect();
-        return connected->wait(5000) && connected->count() == 1 && connected->at(0).at(0).toBool();
+        return connected->wait(Slow) && connected->count() == 1 && connected->at(0).at(0).toBool();
     }
 
     QTemporaryDir storage;
@@ -102,10 +109,12 @@ void tst_CRpcController::login()
     g_log.clear();
     const QtMessageHandler previous = qInstallMessageHandler(captureLog);
     Session s(QString(), password);
+    const int connectMs = 3000;
+    s.rpc->setTimeouts(Slow, connectMs, Slow);
     s.connect();
-    QVERIFY(s.connected->wait(5000));
+    QVERIFY(s.connected->wait(Slow));
     // The connection time-out must not report a second result.
-    QTest::qWait(CRpcController::ConnectTimeoutMs + 200);
+    QTest::qWait(connectMs + 200);
     qInstallMessageHandler(previous);
 
     QCOMPARE(s.connected->count(), 1);
@@ -132,7 +141,7 @@ void tst_CRpcController::noPrinterListening()
     QElapsedTimer timer;
     timer.start();
     rpc.setNetSender("127.0.0.1", port);
-    QVERIFY(connected.wait(5000));
+    QVERIFY(connected.wait(Slow));
     QVERIFY(timer.elapsed() >= CRpcController::ConnectTimeoutMs - 100);
     QCOMPARE(connected.at(0).at(0).toBool(), false);
     QTest::qWait(1500);
@@ -148,30 +157,30 @@ void tst_CRpcController::temperatureAndGCode()
     QSignalSpy timeouts(s.rpc.data(), &CRpcController::ResponseWaitTimeout);
 
     s.rpc->requestGetTemperature();
-    QVERIFY(temps.wait(3000));
+    QVERIFY(temps.wait(Slow));
     QCOMPARE(temps.at(0).at(0).toFloat(), 25.0f);
     QCOMPARE(temps.at(0).at(1).toFloat(), 25.0f);
 
     s.rpc->requestExecuteGCode("M104 S200");
-    QVERIFY(gcode.wait(3000));
+    QVERIFY(gcode.wait(Slow));
     QCOMPARE(gcode.at(0).at(0).toBool(), true);
     QCOMPARE(gcode.at(0).at(1).toString(), QString("ok"));
 
     // The hot end heats towards its target; the bed stays where it was.
     QTest::qWait(600);
     s.rpc->requestGetTemperature();
-    QVERIFY(temps.wait(3000));
+    QVERIFY(temps.wait(Slow));
     const float t1 = temps.at(1).at(0).toFloat();
     QVERIFY2(t1 > 30 && t1 < 200, qPrintable(QString::number(t1)));
     QCOMPARE(temps.at(1).at(1).toFloat(), 25.0f);
 
     s.rpc->requestExecuteGCode("M999");
-    QVERIFY(gcode.wait(3000));
+    QVERIFY(gcode.wait(Slow));
     QCOMPARE(gcode.at(1).at(0).toBool(), false);
     QVERIFY(gcode.at(1).at(1).toString().contains("M999"));
 
     s.rpc->requestExecuteGCode("M105");
-    QVERIFY(gcode.wait(3000));
+    QVERIFY(gcode.wait(Slow));
     QVERIFY(gcode.at(2).at(1).toString().contains("/200.0"));
     QCOMPARE(timeouts.count(), 0);
 }
@@ -185,30 +194,36 @@ void tst_CRpcController::speedAndMoves()
     QSignalSpy moved(s.rpc.data(), &CRpcController::ResponseMoveAxis);
 
     s.rpc->requestSetSpeed(150);
-    QVERIFY(setSpeed.wait(3000));
+    QVERIFY(setSpeed.wait(Slow));
     QCOMPARE(setSpeed.at(0), (QList<QVariant> { true, 150 }));
     s.rpc->requestSetSpeed(500);
-    QVERIFY(setSpeed.wait(3000));
+    QVERIFY(setSpeed.wait(Slow));
     QCOMPARE(setSpeed.at(1), (QList<QVariant> { false, 150 }));
     s.rpc->requestGetSpeed();
-    QVERIFY(getSpeed.wait(3000));
+    QVERIFY(getSpeed.wait(Slow));
     QCOMPARE(getSpeed.at(0).at(0).toInt(), 150);
 
     // Moves are relative; a float goes out as the nearest integer.
     s.rpc->requestMoveAxis(1, 0, 10.0f, 0, 0);
-    QVERIFY(moved.wait(3000));
+    QVERIFY(moved.wait(Slow));
     QCOMPARE(moved.at(0), (QList<QVariant> { true, 10.0f, 0.0f, 0.0f }));
     s.rpc->requestMoveAxis(1, 0, 0, 2.5f, 0);
-    QVERIFY(moved.wait(3000));
+    QVERIFY(moved.wait(Slow));
     QCOMPARE(moved.at(1), (QList<QVariant> { true, 10.0f, 3.0f, 0.0f }));
     s.rpc->requestMoveAxis(-1, 0, -50.0f, 0, 0);
-    QVERIFY(moved.wait(3000));
+    QVERIFY(moved.wait(Slow));
     QCOMPARE(moved.at(2), (QList<QVariant> { true, 0.0f, 3.0f, 0.0f }));
 }
 
 void tst_CRpcController::printLifecycle()
 {
     Session s;
+    // The simulator prints a second per 2 KiB: this print lasts long enough
+    // for a slow test to see it run, pause and stop.
+    QFile job(QDir(s.storage.path()).filePath("long.gcode"));
+    QVERIFY(job.open(QIODevice::WriteOnly));
+    QCOMPARE(job.write(QByteArray(64 * 1024, ';')), qint64(64 * 1024));
+    job.close();
     QVERIFY(s.connectAndLogin());
     QSignalSpy selected(s.rpc.data(), &CRpcController::ResponseSelectFile);
     QSignalSpy started(s.rpc.data(), &CRpcController::ResponseStartPrinting);
@@ -217,44 +232,44 @@ void tst_CRpcController::printLifecycle()
     QSignalSpy progress(s.rpc.data(), &CRpcController::ResponseGetPrintingProgress);
 
     s.rpc->requestGetPrintingProgress();
-    QVERIFY(progress.wait(3000));
+    QVERIFY(progress.wait(Slow));
     QCOMPARE(progress.at(0), (QList<QVariant> { false, 0 }));
 
     s.rpc->requestSelectFile(0, "../" + QFileInfo(s.storage.path()).fileName() + "/a.gcode");
-    QVERIFY(selected.wait(3000));
+    QVERIFY(selected.wait(Slow));
     QCOMPARE(selected.at(0).at(0).toBool(), false);
     s.rpc->requestSelectFile(0, "missing.gcode");
-    QVERIFY(selected.wait(3000));
+    QVERIFY(selected.wait(Slow));
     QCOMPARE(selected.at(1).at(0).toBool(), false);
-    s.rpc->requestSelectFile(0, "part.gcode");
-    QVERIFY(selected.wait(3000));
+    s.rpc->requestSelectFile(0, "long.gcode");
+    QVERIFY(selected.wait(Slow));
     QCOMPARE(selected.at(2).at(0).toBool(), true);
 
     s.rpc->requestStartPrinting();
-    QVERIFY(started.wait(3000));
+    QVERIFY(started.wait(Slow));
     QCOMPARE(started.at(0).at(0).toBool(), true);
     QTest::qWait(500);
     s.rpc->requestGetPrintingProgress();
-    QVERIFY(progress.wait(3000));
+    QVERIFY(progress.wait(Slow));
     QCOMPARE(progress.at(1).at(0).toBool(), true);
     const int first = progress.at(1).at(1).toInt();
     QTest::qWait(800);
     s.rpc->requestGetPrintingProgress();
-    QVERIFY(progress.wait(3000));
+    QVERIFY(progress.wait(Slow));
     QVERIFY2(progress.at(2).at(1).toInt() > first,
              qPrintable(QString("%1 then %2").arg(first).arg(progress.at(2).at(1).toInt())));
 
     s.rpc->requestPausePrinting();
-    QVERIFY(paused.wait(3000));
+    QVERIFY(paused.wait(Slow));
     QCOMPARE(paused.at(0).at(0).toBool(), true);
     s.rpc->requestStartPrinting(); // resumes
-    QVERIFY(started.wait(3000));
+    QVERIFY(started.wait(Slow));
     QCOMPARE(started.at(1).at(0).toBool(), true);
     s.rpc->requestStopPrinting();
-    QVERIFY(stopped.wait(3000));
+    QVERIFY(stopped.wait(Slow));
     QCOMPARE(stopped.at(0).at(0).toBool(), true);
     s.rpc->requestStopPrinting();
-    QVERIFY(stopped.wait(3000));
+    QVERIFY(stopped.wait(Slow));
     QCOMPARE(stopped.at(1).at(0).toBool(), false);
 }
 
@@ -270,25 +285,25 @@ void tst_CRpcController::listings()
     s.rpc->requestGetDirList(0, "");
     QCOMPARE(dirs.count(), 1);
     QCOMPARE(dirs.at(0), (QList<QVariant> { false, 0, QStringList() }));
-    QVERIFY(files.wait(3000));
+    QVERIFY(files.wait(Slow));
     QCOMPARE(files.at(0),
              (QList<QVariant> { true, 0, QStringList { "a.gcode", "b.gcode", "part.gcode" } }));
     QCOMPARE(s.sim.lines().filter("rpc-request: get_file_name").size(), 3);
 
     s.rpc->requestGetDirList(0, "/");
-    QVERIFY(dirs.wait(3000));
+    QVERIFY(dirs.wait(Slow));
     QCOMPARE(dirs.at(1), (QList<QVariant> { true, 0, QStringList { "sub1", "sub2" } }));
 
     s.rpc->requestGetFilesList(0, "sub1");
-    QVERIFY(files.wait(3000));
+    QVERIFY(files.wait(Slow));
     QCOMPARE(files.at(1), (QList<QVariant> { true, 0, QStringList { "inner.gcode" } }));
 
     // An empty folder, and one outside the storage, end with ok false.
     s.rpc->requestGetFilesList(0, "sub2");
-    QVERIFY(files.wait(3000));
+    QVERIFY(files.wait(Slow));
     QCOMPARE(files.at(2), (QList<QVariant> { false, 0, QStringList() }));
     s.rpc->requestGetDirList(0, "..");
-    QVERIFY(dirs.wait(3000));
+    QVERIFY(dirs.wait(Slow));
     QCOMPARE(dirs.at(2).at(0).toBool(), false);
 }
 
@@ -309,14 +324,16 @@ void tst_CRpcController::busySenderRefusesAtOnce()
     QCOMPARE(temps.at(0), (QList<QVariant> { -273.0f, -273.0f }));
 
     // The first request's reply still arrives.
-    QVERIFY(temps.wait(3000));
+    QVERIFY(temps.wait(Slow));
     QCOMPARE(temps.at(1), (QList<QVariant> { 25.0f, 25.0f }));
 }
 
 void tst_CRpcController::timeoutReleasesRequest()
 {
-    Session s("rpc-delay=1500");
+    // Replies come 3 s late: well after the real 1 s reply time-out.
+    Session s("rpc-delay=3000");
     QVERIFY(s.connectAndLogin());
+    s.rpc->setTimeouts(CRpcController::ReplyTimeoutMs, Slow, Slow);
     QSignalSpy temps(s.rpc.data(), &CRpcController::ResponseGetTemperature);
     QSignalSpy speed(s.rpc.data(), &CRpcController::ResponseGetSpeed);
     QSignalSpy timeouts(s.rpc.data(), &CRpcController::ResponseWaitTimeout);
@@ -324,7 +341,7 @@ void tst_CRpcController::timeoutReleasesRequest()
     QElapsedTimer timer;
     timer.start();
     s.rpc->requestGetTemperature();
-    QVERIFY(timeouts.wait(3000));
+    QVERIFY(timeouts.wait(Slow));
     QVERIFY2(timer.elapsed() >= CRpcController::ReplyTimeoutMs - 100,
              qPrintable(QString::number(timer.elapsed())));
     QCOMPARE(temps.count(), 0);
@@ -333,29 +350,37 @@ void tst_CRpcController::timeoutReleasesRequest()
     const int from = s.sim.lines().size();
     s.rpc->requestGetSpeed();
     QCOMPARE(speed.count(), 0);
-    QVERIFY(s.sim.waitForLine("rpc-request: get_speed", 3000, from) >= 0);
-    // ...and the late temperature reply is dropped by its id.
-    QVERIFY(timeouts.wait(3000));
-    QTest::qWait(1200);
-    QCOMPARE(temps.count(), 0);
+    QVERIFY(s.sim.waitForLine("rpc-request: get_speed", Slow, from) >= 0);
+    QVERIFY(timeouts.wait(Slow));
     QCOMPARE(speed.count(), 0);
+
+    // ...and the late replies are dropped by their ids: a last request that
+    // is waited for comes back after both of them, alone.
+    s.rpc->setTimeouts(Slow, Slow, Slow);
+    s.rpc->requestGetTemperature();
+    QVERIFY(temps.wait(Slow));
+    QCOMPARE(temps.count(), 1);
+    QCOMPARE(speed.count(), 0);
+    QCOMPARE(timeouts.count(), 2);
 }
 
 void tst_CRpcController::listingTimeout()
 {
-    Session s("rpc-delay=1500");
+    // Replies come 3 s late: well after the real 1 s reply time-out.
+    Session s("rpc-delay=3000");
     QVERIFY(s.connectAndLogin());
+    s.rpc->setTimeouts(CRpcController::ReplyTimeoutMs, Slow, Slow);
     QSignalSpy dirs(s.rpc.data(), &CRpcController::ResponseGetDirList);
     QSignalSpy timeouts(s.rpc.data(), &CRpcController::ResponseWaitTimeout);
 
     // An unanswered listing ends as failed instead of blocking every later one.
     s.rpc->requestGetDirList(0, QString());
-    QVERIFY(dirs.wait(3000));
+    QVERIFY(dirs.wait(Slow));
     QCOMPARE(dirs.at(0), (QList<QVariant> { false, 0, QStringList() }));
     QCOMPARE(timeouts.count(), 1);
     s.rpc->requestGetDirList(0, QString());
     QCOMPARE(dirs.count(), 1); // not refused at once: a new listing started
-    QVERIFY(dirs.wait(3000));
+    QVERIFY(dirs.wait(Slow));
     QCOMPARE(dirs.count(), 2);
 }
 
@@ -365,7 +390,7 @@ void tst_CRpcController::wrongIdIgnored()
     QVERIFY(s.connectAndLogin());
     QSignalSpy temps(s.rpc.data(), &CRpcController::ResponseGetTemperature);
     s.rpc->requestGetTemperature();
-    QVERIFY(temps.wait(3000));
+    QVERIFY(temps.wait(Slow));
     QTest::qWait(100);
     QCOMPARE(temps.count(), 1);
     QCOMPARE(temps.at(0), (QList<QVariant> { 25.0f, 25.0f }));
@@ -375,6 +400,9 @@ void tst_CRpcController::errorReplies()
 {
     Session s("rpc-error");
     QVERIFY(s.connectAndLogin());
+    // Each error reply must stop the reply timer, which then never fires.
+    const int replyMs = 2000;
+    s.rpc->setTimeouts(replyMs, Slow, Slow);
     QSignalSpy temps(s.rpc.data(), &CRpcController::ResponseGetTemperature);
     QSignalSpy gcode(s.rpc.data(), &CRpcController::ResponseExecuteGCode);
     QSignalSpy moved(s.rpc.data(), &CRpcController::ResponseMoveAxis);
@@ -383,20 +411,20 @@ void tst_CRpcController::errorReplies()
     QSignalSpy timeouts(s.rpc.data(), &CRpcController::ResponseWaitTimeout);
 
     s.rpc->requestGetTemperature();
-    QVERIFY(temps.wait(3000));
+    QVERIFY(temps.wait(Slow));
     QCOMPARE(temps.at(0), (QList<QVariant> { -273.0f, -273.0f }));
     s.rpc->requestExecuteGCode("G28");
-    QVERIFY(gcode.wait(3000));
+    QVERIFY(gcode.wait(Slow));
     QCOMPARE(gcode.at(0), (QList<QVariant> { false, QString("Printer busy") }));
     s.rpc->requestMoveAxis(1, 0, 10, 0, 0);
-    QVERIFY(moved.wait(3000));
+    QVERIFY(moved.wait(Slow));
     QCOMPARE(moved.at(0), (QList<QVariant> { false, 0.0f, 0.0f, 0.0f }));
     s.rpc->requestStartPrinting();
-    QVERIFY(printing.wait(3000));
+    QVERIFY(printing.wait(Slow));
     s.rpc->requestGetFilesList(0, "");
-    QVERIFY(files.wait(3000));
+    QVERIFY(files.wait(Slow));
     QCOMPARE(files.at(0), (QList<QVariant> { false, 0, QStringList() }));
-    QTest::qWait(CRpcController::ReplyTimeoutMs + 100);
+    QTest::qWait(replyMs + 200);
     QCOMPARE(timeouts.count(), 0);
 }
 
@@ -419,31 +447,37 @@ void tst_CRpcController::misbehaviourEndsCleanly()
     QFETCH(bool, linkDrops);
 
     Session s(misbehave);
+    // A printer that never answers meets the real time-outs; otherwise the
+    // login may take its time, and the real reply time-out follows it.
+    if (!loginWorks)
+        s.rpc->setTimeouts(CRpcController::ReplyTimeoutMs, CRpcController::ConnectTimeoutMs, Slow);
     QSignalSpy timeouts(s.rpc.data(), &CRpcController::ResponseWaitTimeout);
     QSignalSpy dropped(s.rpc.data(), &CRpcController::Disconnected);
     QSignalSpy temps(s.rpc.data(), &CRpcController::ResponseGetTemperature);
     s.connect();
-    QVERIFY(s.connected->wait(5000));
+    QVERIFY(s.connected->wait(Slow));
     QCOMPARE(s.connected->at(0).at(0).toBool(), loginWorks);
     if (!loginWorks) {
-        // The unanswered echo ends in "not connected", once.
+        // The unanswered echo ends in "not connected", once: the connection
+        // time-out, due a second after the reply time-out, adds nothing.
         QCOMPARE(timeouts.count(), 1);
         QTest::qWait(CRpcController::ConnectTimeoutMs);
         QCOMPARE(s.connected->count(), 1);
         return;
     }
+    s.rpc->setTimeouts(CRpcController::ReplyTimeoutMs, Slow, Slow);
 
     s.rpc->requestGetTemperature();
     if (linkDrops) {
-        QVERIFY(dropped.wait(3000));
+        QVERIFY(dropped.wait(Slow));
     } else {
-        QVERIFY(timeouts.wait(3000));
+        QVERIFY(timeouts.wait(Slow));
         QCOMPARE(temps.count(), 0);
         // Nothing is left pending: the next request goes out.
         const int from = s.sim.lines().size();
         s.rpc->requestGetSpeed();
-        QVERIFY(s.sim.waitForLine("rpc-request: get_speed", 3000, from) >= 0);
-        QVERIFY(timeouts.wait(3000));
+        QVERIFY(s.sim.waitForLine("rpc-request: get_speed", Slow, from) >= 0);
+        QVERIFY(timeouts.wait(Slow));
     }
 }
 
@@ -455,6 +489,7 @@ void tst_CRpcController::overSerialLink()
     QVERIFY(serial.isPortOpen());
     {
         CRpcController rpc("user", Password);
+        rpc.setTimeouts(Slow, Slow, Slow);
         rpc.setUsbSender(&serial);
         QSignalSpy temps(&rpc, &CRpcController::ResponseGetTemperature);
         QSignalSpy speed(&rpc, &CRpcController::ResponseSetSpeed);
@@ -465,24 +500,24 @@ void tst_CRpcController::overSerialLink()
         QSignalSpy timeouts(&rpc, &CRpcController::ResponseWaitTimeout);
 
         rpc.requestGetTemperature();
-        QVERIFY(temps.wait(3000));
+        QVERIFY(temps.wait(Slow));
         QCOMPARE(temps.at(0), (QList<QVariant> { 25.0f, 25.0f }));
         rpc.requestSetSpeed(120);
-        QVERIFY(speed.wait(3000));
+        QVERIFY(speed.wait(Slow));
         QCOMPARE(speed.at(0), (QList<QVariant> { true, 120 }));
         // The serial form keeps the float as it is.
         rpc.requestMoveAxis(1, 0, 2.5f, 0, 0);
-        QVERIFY(moved.wait(3000));
+        QVERIFY(moved.wait(Slow));
         QCOMPARE(moved.at(0), (QList<QVariant> { true, 2.5f, 0.0f, 0.0f }));
         rpc.requestExecuteGCode("G28");
-        QVERIFY(gcode.wait(3000));
+        QVERIFY(gcode.wait(Slow));
         QCOMPARE(gcode.at(0), (QList<QVariant> { true, QString("ok") }));
         rpc.requestGetFilesList(0, QString());
-        QVERIFY(files.wait(3000));
+        QVERIFY(files.wait(Slow));
         QCOMPARE(files.at(0),
                  (QList<QVariant> { true, 0, QStringList { "a.gcode", "b.gcode", "part.gcode" } }));
         rpc.requestStartPrinting();
-        QVERIFY(started.wait(3000));
+        QVERIFY(started.wait(Slow));
         QCOMPARE(started.at(0).at(0).toBool(), true);
         QCOMPARE(timeouts.count(), 0);
     }
@@ -494,16 +529,19 @@ void tst_CRpcController::serialSilence()
     Session s("silent");
     CUsbSendThread serial(s.sim.ptyPath());
     {
+        // The silent line fails each request after the real 200 ms; the
+        // reply timer must not give up on the request first.
         CRpcController rpc("user", Password);
+        rpc.setTimeouts(Slow, Slow, CUsbCommandSender::CommandTimeout);
         rpc.setUsbSender(&serial);
         QSignalSpy temps(&rpc, &CRpcController::ResponseGetTemperature);
         QSignalSpy speed(&rpc, &CRpcController::ResponseGetSpeed);
         rpc.requestGetTemperature();
-        QVERIFY(temps.wait(3000));
+        QVERIFY(temps.wait(Slow));
         QCOMPARE(temps.at(0), (QList<QVariant> { -273.0f, -273.0f }));
         // The link is free again for the next request, which fails the same way.
         rpc.requestGetSpeed();
-        QVERIFY(speed.wait(3000));
+        QVERIFY(speed.wait(Slow));
         QCOMPARE(speed.at(0).at(0).toInt(), 0);
     }
     serial.Finish();
@@ -516,7 +554,7 @@ void tst_CRpcController::noSender()
     QSignalSpy timeouts(&rpc, &CRpcController::ResponseWaitTimeout);
     rpc.requestGetTemperature();
     QCOMPARE(dropped.count(), 1);
-    QVERIFY(timeouts.wait(3000));
+    QVERIFY(timeouts.wait(Slow));
 }
 
 QTEST_GUILESS_MAIN(tst_CRpcController)
