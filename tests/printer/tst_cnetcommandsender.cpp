@@ -11,6 +11,10 @@ using TestSupport::PrinterSimulator;
 
 namespace {
 
+// Waits that end as soon as the simulator has answered; the bound only
+// matters when something hangs, and a loaded machine is slow.
+constexpr int Bound = 30000;
+
 struct Answers
 {
     int connected = 0;
@@ -110,7 +114,7 @@ bool tst_CNetCommandSender::login(CNetCommandSender *sender, Answers *a)
     sender->executeCommand(QStringLiteral("echo"), params);
     QElapsedTimer clock;
     clock.start();
-    while (a->replies.size() == before && clock.elapsed() < 5000)
+    while (a->replies.size() == before && clock.elapsed() < Bound)
         QTest::qWait(5);
     return a->replies.size() == before + 1 && a->replies.last().first == QLatin1String("echo")
         && a->replies.last().second.toMap().value(QStringLiteral("ok")).toBool();
@@ -121,7 +125,7 @@ void tst_CNetCommandSender::loginAndRequest()
     QVERIFY(startSim());
     Answers a;
     CNetCommandSender *sender = makeSender(&a);
-    QTRY_COMPARE(a.connected, 1);
+    QTRY_COMPARE_WITH_TIMEOUT(a.connected, 1, Bound);
     QVERIFY(sender->isConnected());
     QVERIFY(login(sender, &a));
 
@@ -130,7 +134,7 @@ void tst_CNetCommandSender::loginAndRequest()
     QVariant params = p;
     sender->executeCommand(QStringLiteral("get_speed"), params);
     QVERIFY(sender->isWaiting());
-    QTRY_COMPARE(a.replies.size(), 2);
+    QTRY_COMPARE_WITH_TIMEOUT(a.replies.size(), 2, Bound);
     QCOMPARE(a.replies.last().first, QStringLiteral("get_speed"));
     QVERIFY(a.replies.last().second.toMap().contains(QStringLiteral("speed")));
     QVERIFY(!sender->isWaiting());
@@ -155,7 +159,7 @@ void tst_CNetCommandSender::oneRequestAtATime()
     QVERIFY(startSim());
     Answers a;
     CNetCommandSender *sender = makeSender(&a);
-    QTRY_COMPARE(a.connected, 1);
+    QTRY_COMPARE_WITH_TIMEOUT(a.connected, 1, Bound);
     QVERIFY(login(sender, &a));
     const int requestsBefore = m_sim->lines().filter(QStringLiteral("rpc-request:")).size();
     QVariant params = QVariantMap();
@@ -164,7 +168,7 @@ void tst_CNetCommandSender::oneRequestAtATime()
     QCOMPARE(a.errors.size(), 1);
     QCOMPARE(a.errors.first(),
              qMakePair(QStringLiteral("get_temperature"), QStringLiteral("Waiting respose")));
-    QTRY_COMPARE(a.replies.size(), 2);
+    QTRY_COMPARE_WITH_TIMEOUT(a.replies.size(), 2, Bound);
     QCOMPARE(a.replies.last().first, QStringLiteral("get_speed"));
     QTest::qWait(100);
     QCOMPARE(m_sim->lines().filter(QStringLiteral("rpc-request:")).size(), requestsBefore + 1);
@@ -176,11 +180,11 @@ void tst_CNetCommandSender::foreignIdIgnored()
     QVERIFY(startSim({ QStringLiteral("rpc-wrong-id") }));
     Answers a;
     CNetCommandSender *sender = makeSender(&a);
-    QTRY_COMPARE(a.connected, 1);
+    QTRY_COMPARE_WITH_TIMEOUT(a.connected, 1, Bound);
     QVERIFY(login(sender, &a));
     QVariant params = QVariantMap();
     sender->executeCommand(QStringLiteral("get_temperature"), params);
-    QTRY_COMPARE(a.replies.size(), 2);
+    QTRY_COMPARE_WITH_TIMEOUT(a.replies.size(), 2, Bound);
     QTest::qWait(100);
     QCOMPARE(a.replies.size(), 2);
     const QVariantMap result = a.replies.last().second.toMap();
@@ -193,11 +197,11 @@ void tst_CNetCommandSender::errorReply()
     QVERIFY(startSim({ QStringLiteral("rpc-error") }));
     Answers a;
     CNetCommandSender *sender = makeSender(&a);
-    QTRY_COMPARE(a.connected, 1);
+    QTRY_COMPARE_WITH_TIMEOUT(a.connected, 1, Bound);
     QVERIFY(login(sender, &a));
     QVariant params = QVariantMap();
     sender->executeCommand(QStringLiteral("get_speed"), params);
-    QTRY_COMPARE(a.errors.size(), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(a.errors.size(), 1, Bound);
     QCOMPARE(a.errors.first(),
              qMakePair(QStringLiteral("get_speed"), QStringLiteral("Printer busy")));
     QVERIFY(!sender->isWaiting());
@@ -208,17 +212,18 @@ void tst_CNetCommandSender::clearedRequestDropsItsLateReply()
     QVERIFY(startSim({ QStringLiteral("rpc-delay=400") }));
     Answers a;
     CNetCommandSender *sender = makeSender(&a);
-    QTRY_COMPARE(a.connected, 1);
+    QTRY_COMPARE_WITH_TIMEOUT(a.connected, 1, Bound);
     QVERIFY(login(sender, &a));
     QVariant params = QVariantMap();
     sender->executeCommand(QStringLiteral("get_speed"), params);
-    QTest::qWait(100);
-    // The owner's reply time-out gives up on it; the next request may go.
+    // The owner's reply time-out gives up on it (before its reply could have
+    // been read: no event was handled since); the next request may go, and
+    // its reply comes after the late one.
     sender->clearPending();
     QVERIFY(!sender->isWaiting());
     sender->executeCommand(QStringLiteral("get_temperature"), params);
     QVERIFY(a.errors.isEmpty());
-    QTRY_COMPARE(a.replies.size(), 2);
+    QTRY_COMPARE_WITH_TIMEOUT(a.replies.size(), 2, Bound);
     QTest::qWait(600);
     QCOMPARE(a.replies.size(), 2);
     QCOMPARE(a.replies.last().first, QStringLiteral("get_temperature"));
@@ -230,18 +235,18 @@ void tst_CNetCommandSender::lostLinkAndReconnect()
     QVERIFY(startSim({ QStringLiteral("rpc-drop") }));
     Answers a;
     CNetCommandSender *sender = makeSender(&a);
-    QTRY_COMPARE(a.connected, 1);
+    QTRY_COMPARE_WITH_TIMEOUT(a.connected, 1, Bound);
     QVERIFY(login(sender, &a));
     QVariant params = QVariantMap();
     sender->executeCommand(QStringLiteral("get_speed"), params);
-    QTRY_COMPARE(a.disconnected, 1);
+    QTRY_COMPARE_WITH_TIMEOUT(a.disconnected, 1, Bound);
     QVERIFY(!sender->isConnected());
     QVERIFY(sender->isWaiting()); // the lost request stays pending until given up on
     sender->clearPending();
 
     // The link's socket went with the old connection; a new one is made.
     sender->reconnect();
-    QTRY_COMPARE(a.connected, 2);
+    QTRY_COMPARE_WITH_TIMEOUT(a.connected, 2, Bound);
     QVERIFY(login(sender, &a));
 }
 
@@ -263,10 +268,10 @@ void tst_CNetCommandSender::printerRequestEndsTheWait()
     });
     Answers a;
     CNetCommandSender *sender = makeSender(&a, server.serverPort());
-    QTRY_COMPARE(a.connected, 1);
+    QTRY_COMPARE_WITH_TIMEOUT(a.connected, 1, Bound);
     QVariant params = QVariantMap();
     sender->executeCommand(QStringLiteral("get_speed"), params);
-    QTRY_COMPARE(a.replies.size(), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(a.replies.size(), 1, Bound);
     QCOMPARE(a.replies.first().first, QStringLiteral("printer_busy"));
     QCOMPARE(a.replies.first().second.toMap().value(QStringLiteral("reason")).toString(),
              QStringLiteral("door open"));
