@@ -11,6 +11,7 @@
 #include <QTemporaryDir>
 #include <QtEndian>
 #include <QtTest>
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <glm/geometric.hpp>
@@ -200,6 +201,7 @@ private slots:
     void raftUnderTheModel();
     void thinWalls_data();
     void thinWalls();
+    void denseOutlineKeepsItsShape();
     void spiralize();
     void coolingOnShortLayers_data();
     void coolingOnShortLayers();
@@ -1142,6 +1144,49 @@ void tst_vellumslice::raftUnderTheModel()
         }
         QVERIFY(raftPaths > 0);
     }
+}
+
+// A round part from a finely tessellated mesh: outline points are dropped only where the
+// outline stays within a few micrometres, never so many that the circle becomes a polygon.
+void tst_vellumslice::denseOutlineKeepsItsShape()
+{
+    // 4000-sided prism of radius 10 mm, 1 mm high: edges of 16 micrometres.
+    const int sides = 4000;
+    const float radius = 10, height = 1;
+    Triangles t;
+    auto corner = [&](int i, float z) {
+        const double a = 2 * M_PI * (i % sides) / sides;
+        return std::array<float, 3> { float(radius * std::cos(a)), float(radius * std::sin(a)), z };
+    };
+    auto tri = [&](std::array<float, 3> a, std::array<float, 3> b, std::array<float, 3> c) {
+        for (const auto &v : { a, b, c })
+            t.insert(t.end(), v.begin(), v.end());
+    };
+    for (int i = 0; i < sides; ++i) {
+        tri(corner(i, 0), corner(i + 1, 0), corner(i + 1, height));
+        tri(corner(i, 0), corner(i + 1, height), corner(i, height));
+        tri({ 0, 0, height }, corner(i, height), corner(i + 1, height));
+        tri({ 0, 0, 0 }, corner(i + 1, 0), corner(i, 0));
+    }
+    QVERIFY(TestSupport::writeFile(m_triangles, triangleFile({ t })));
+    const Run r = run(commandLine({ "layerThickness=200", "initialLayerThickness=200",
+                                    "extrusionWidth=400", "skirtLineCount=0" },
+                                  1));
+    QCOMPARE(r.exitCode, 0);
+    QFile f(m_gcode);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    const GCode g = parseGCode(f.readAll(), QByteArray());
+    int points = 0;
+    double worst = 0;
+    for (const Move &m : g.moves) {
+        if (!m.extrude || m.type != "WALL-OUTER")
+            continue;
+        ++points;
+        worst = std::max(worst, std::fabs(std::hypot(m.x - 102, m.y - 102) - (radius - 0.2)));
+    }
+    // A chord of a 9.8 mm circle that deviates 5 micrometres is about 0.6 mm long.
+    QVERIFY2(worst < 0.006, qPrintable(QString("%1 mm off the circle").arg(worst)));
+    QVERIFY(points > 5 * 90);
 }
 
 void tst_vellumslice::thinWalls_data()

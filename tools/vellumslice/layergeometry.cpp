@@ -2,6 +2,7 @@
 
 #include "thinwalls.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace Vellum {
@@ -73,6 +74,47 @@ void thinParts(Island *island, const Paths &outerWallArea, double w, int *droppe
 
 } // namespace
 
+void LayerGeometry::simplify(Path *path, double tolerance, bool closed)
+{
+    const size_t n = path->size();
+    if (n < 3)
+        return;
+    const Path &p = *path;
+    const size_t last = closed ? n : n - 1; // index n stands for p[0] again
+    auto at = [&](size_t i) -> const IntPoint & { return p[i % n]; };
+    const double tol2 = tolerance * tolerance;
+    auto withinSegment = [&](size_t from, size_t to) {
+        const double ax = double(at(from).X), ay = double(at(from).Y);
+        const double dx = double(at(to).X) - ax, dy = double(at(to).Y) - ay;
+        const double len2 = dx * dx + dy * dy;
+        for (size_t k = from + 1; k < to; ++k) {
+            const double px = double(at(k).X) - ax, py = double(at(k).Y) - ay;
+            double t = len2 > 0 ? (px * dx + py * dy) / len2 : 0;
+            t = std::max(0.0, std::min(1.0, t));
+            const double ex = px - t * dx, ey = py - t * dy;
+            if (ex * ex + ey * ey > tol2)
+                return false;
+        }
+        return true;
+    };
+    // Greedy: from each kept point reach as far as the tolerance allows. The window bounds
+    // the work on long runs of tiny segments.
+    constexpr size_t kWindow = 64;
+    Path out { p[0] };
+    for (size_t anchor = 0; anchor < last;) {
+        size_t reach = anchor + 1;
+        for (size_t j = anchor + 2; j <= last && j - anchor <= kWindow; ++j) {
+            if (!withinSegment(anchor, j))
+                break;
+            reach = j;
+        }
+        if (reach < n)
+            out.push_back(p[reach]);
+        anchor = reach;
+    }
+    path->swap(out);
+}
+
 Paths LayerGeometry::offset(const Paths &in, double delta, JoinType join)
 {
     Paths out;
@@ -110,8 +152,16 @@ void LayerGeometry::build(const Paths &cut, int insetCount, cInt lineWidth, Bloc
     out->thinDropped = 0;
     if (cut.empty())
         return;
+    // Clipper's CleanPolygons judges each point against its current neighbours only, so on
+    // dense outlines removals cascade and a fine circle ends up a coarse polygon.
     Paths cleaned;
-    CleanPolygons(cut, cleaned, kResolutionUm);
+    cleaned.reserve(cut.size());
+    for (const Path &p : cut) {
+        Path s = p;
+        simplify(&s, kResolutionUm, true);
+        if (s.size() >= 3)
+            cleaned.push_back(std::move(s));
+    }
     // Non-zero winding: overlapping objects merge, holes (wound the other way) stay open.
     PolyTree tree;
     Clipper c;

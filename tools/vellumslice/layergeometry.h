@@ -37,6 +37,10 @@ public:
     static void build(const ClipperLib::Paths &cut, int insetCount, ClipperLib::cInt lineWidth,
                       BlockLayer *out);
 
+    // Drops points while every dropped point stays within `tolerance` of the segment that
+    // replaces it (a closed path's last point joins its first).
+    static void simplify(ClipperLib::Path *path, double tolerance, bool closed);
+
     static ClipperLib::Paths offset(const ClipperLib::Paths &in, double delta,
                                     ClipperLib::JoinType join = ClipperLib::jtMiter);
     static ClipperLib::Paths clip(const ClipperLib::Paths &subject, const ClipperLib::Paths &clip,

@@ -1,5 +1,7 @@
 #include "thinwalls.h"
 
+#include "layergeometry.h"
+
 #include <boost/polygon/point_data.hpp>
 #include <boost/polygon/segment_data.hpp>
 #include <boost/polygon/voronoi.hpp>
@@ -50,22 +52,6 @@ bool inside(const Paths &area, const IntPoint &p)
         count += in;
     }
     return count % 2 == 1;
-}
-
-// Drops points that lie within `tolerance` of the line from the last kept point to the next.
-void simplify(Path *line, double tolerance)
-{
-    if (line->size() < 3)
-        return;
-    Path out { line->front() };
-    for (size_t i = 1; i + 1 < line->size(); ++i) {
-        const IntPoint &a = out.back(), &p = (*line)[i], &b = (*line)[i + 1];
-        const Segment ab(Point(int(a.X), int(a.Y)), Point(int(b.X), int(b.Y)));
-        if (pointSegmentDistance(double(p.X), double(p.Y), ab) > tolerance)
-            out.push_back(p);
-    }
-    out.push_back(line->back());
-    line->swap(out);
 }
 
 } // namespace
@@ -153,7 +139,7 @@ Paths ThinWalls::centreLines(const Paths &outline, const Paths &area, double min
     // Stubs shorter than half the narrowest width are no line to print.
     std::vector<Path> kept;
     for (Path &line : result) {
-        simplify(&line, 5.0);
+        LayerGeometry::simplify(&line, LayerGeometry::kResolutionUm, false);
         double length = 0;
         for (size_t i = 1; i < line.size(); ++i)
             length
