@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
-# Slicing engine benchmark: generates a 200,000-facet 60 mm sphere and two 1,000,000-facet
-# models, slices them at 0.1 mm layers with 20 % infill and prints a table.
+# Slicing engine benchmark: generates a 200,000-facet 60 mm sphere and 1,000,000-facet
+# models, slices them at 0.1 mm layers with 20 % infill and prints a table. Two more rows
+# take the raft and thin-wall paths: the sphere on the profile's default raft, and a tube
+# whose 0.3 mm wall is narrower than the 0.4 mm line on every layer.
 # Targets on the 16-core reference machine: under 3 s for 200k facets, under 10 s for 1M.
 # Usage: bench/bench_vellumslice.sh [optimised build folder, default build]
 set -euo pipefail
@@ -38,14 +40,25 @@ M84
 )
 
 printf '%-22s %10s %7s %9s %8s %10s\n' model facets layers seconds "peak MB" "G-code MB"
+# What the application adds for platform adhesion "Raft" with the default profile values.
+raft=(
+  -s skirtDistance=0 -s skirtLineCount=0 -s raftMargin=5000 -s raftLineSpacing=1000
+  -s raftBaseThickness=300 -s raftBaseLinewidth=700 -s raftInterfaceThickness=200
+  -s raftInterfaceLinewidth=200 -s raftInterfaceLineSpacing=400 -s raftAirGapLayer0=220
+  -s raftAirGap=0 -s raftBaseSpeed=20 -s raftFanSpeed=0 -s raftSurfaceThickness=270
+  -s raftSurfaceLinewidth=400 -s raftSurfaceLineSpacing=400 -s raftSurfaceLayers=2
+  -s raftSurfaceSpeed=20
+)
+
 run() {
   local name=$1 shape=$2 facets=$3 size=$4
+  shift 4
   local tri=$work/$name.tri out=$work/$name.gcode
   local made
   made=$("$bin/vellumslice_model" "$shape" "$facets" "$size" "$tri")
   local t0 t1 log
   t0=$(date +%s.%N)
-  log=$("$bin/Vellumslice" -v -p "${settings[@]}" -o "$out" -b "$tri" '#' -s autoCenter=0)
+  log=$("$bin/Vellumslice" -v -p "${settings[@]}" "$@" -o "$out" -b "$tri" '#' -s autoCenter=0)
   t1=$(date +%s.%N)
   local layers peak size
   layers=$(sed -n 's/^Layer count: //p' <<<"$log")
@@ -57,3 +70,5 @@ run() {
 run "sphere 60 mm" sphere 200000 60
 run "sphere 100 mm" sphere 1000000 100
 run "torus 120 mm" torus 1000000 120
+run "sphere 60 mm, raft" sphere 200000 60 "${raft[@]}"
+run "tube 60 mm, 0.3 wall" tube 1000000 60

@@ -1,6 +1,7 @@
 // Writes a triangle file for the slicing engine benchmark: one block of a generated model.
 //   vellumslice_model sphere <facets> <diameter mm> <file>
 //   vellumslice_model torus <facets> <outer diameter mm> <file>
+//   vellumslice_model tube <facets> <outer diameter mm> <file>   (0.3 mm wall, half as high)
 // Prints the number of facets written.
 
 #include <QDataStream>
@@ -73,12 +74,39 @@ std::vector<V> torus(int facets, double outerRadius)
     return t;
 }
 
+// Upright tube with a 0.3 mm wall, narrower than a 0.4 mm line: every layer is a thin wall.
+std::vector<V> tube(int facets, double outerRadius)
+{
+    const double wall = 0.3, inner = outerRadius - wall, height = outerRadius;
+    const int rows = 50;
+    const int around = std::max(3, facets / (4 * rows + 4));
+    auto at = [&](double r, int i, int row) -> V {
+        const double u = 2 * kPi * (i % around) / around;
+        return { float(r * std::cos(u)), float(r * std::sin(u)), float(height * row / rows) };
+    };
+    std::vector<V> t;
+    for (int i = 0; i < around; ++i) {
+        for (int row = 0; row < rows; ++row) {
+            quad(t, at(outerRadius, i, row), at(outerRadius, i + 1, row),
+                 at(outerRadius, i + 1, row + 1), at(outerRadius, i, row + 1));
+            quad(t, at(inner, i + 1, row), at(inner, i, row), at(inner, i, row + 1),
+                 at(inner, i + 1, row + 1));
+        }
+        quad(t, at(outerRadius, i, rows), at(outerRadius, i + 1, rows), at(inner, i + 1, rows),
+             at(inner, i, rows));
+        quad(t, at(outerRadius, i + 1, 0), at(outerRadius, i, 0), at(inner, i, 0),
+             at(inner, i + 1, 0));
+    }
+    return t;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
 {
     if (argc != 5) {
-        std::fprintf(stderr, "usage: %s sphere|torus <facets> <diameter mm> <file>\n", argv[0]);
+        std::fprintf(stderr, "usage: %s sphere|torus|tube <facets> <diameter mm> <file>\n",
+                     argv[0]);
         return 2;
     }
     const int facets = std::atoi(argv[2]);
@@ -88,6 +116,8 @@ int main(int argc, char **argv)
         t = sphere(facets, diameter / 2);
     else if (std::strcmp(argv[1], "torus") == 0)
         t = torus(facets, diameter / 2);
+    else if (std::strcmp(argv[1], "tube") == 0)
+        t = tube(facets, diameter / 2);
     else
         return 2;
     QFile file(QString::fromLocal8Bit(argv[4]));
