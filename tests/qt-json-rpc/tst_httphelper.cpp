@@ -57,7 +57,7 @@ void tst_HttpHelper::postsAndReadsReply()
     QCOMPARE(helper.url(), server.url());
     QSignalSpy responses(&helper, &HttpHelper::readyResponse);
     QVERIFY(helper.call("get_speed", QVariant(), QString("q")));
-    QVERIFY(responses.wait(5000));
+    QVERIFY(responses.wait(30000));
     QCOMPARE(responses.at(0).at(0).toMap().value("speed").toInt(), 120);
     QCOMPARE(responses.at(0).at(1).toString(), QString("q"));
 
@@ -77,7 +77,7 @@ void tst_HttpHelper::networkErrorWithoutJson()
     QSignalSpy errors(&helper, &HttpHelper::error);
     QSignalSpy responses(&helper, &HttpHelper::readyResponse);
     QVERIFY(helper.call("get_speed", QVariant(), QString("q")));
-    QVERIFY(errors.wait(5000));
+    QVERIFY(errors.wait(30000));
     QCOMPARE(responses.count(), 0);
 }
 

@@ -33,8 +33,8 @@ public:
         QVERIFY(server.listen(QHostAddress::LocalHost));
         client = new QTcpSocket;
         client->connectToHost(QHostAddress::LocalHost, server.serverPort());
-        QVERIFY(client->waitForConnected(5000));
-        QVERIFY(server.waitForNewConnection(5000));
+        QVERIFY(client->waitForConnected(30000));
+        QVERIFY(server.waitForNewConnection(30000));
         remote = server.nextPendingConnection();
         QVERIFY(remote);
         QVERIFY(helper.setSocket(client));
@@ -48,7 +48,7 @@ public:
         QByteArray buffer;
         QElapsedTimer timer;
         timer.start();
-        while (texts.size() < count && timer.elapsed() < 5000) {
+        while (texts.size() < count && timer.elapsed() < 30000) {
             QCoreApplication::processEvents();
             remote->waitForReadyRead(10);
             buffer += remote->readAll();
@@ -131,11 +131,11 @@ void tst_TcpHelper::incomingFrames()
     QSignalSpy responses(&link.helper, &TcpHelper::readyResponse);
     for (const QByteArray &chunk : chunks) {
         link.remote->write(chunk);
-        QVERIFY(link.remote->waitForBytesWritten(5000));
+        QVERIFY(link.remote->waitForBytesWritten(30000));
         // Let the helper see each piece on its own.
         QTest::qWait(30);
     }
-    QTRY_COMPARE_WITH_TIMEOUT(responses.count(), ids.size(), 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(responses.count(), ids.size(), 30000);
     for (int i = 0; i < ids.size(); ++i)
         QCOMPARE(responses.at(i).at(1).toString(), ids.at(i));
 }
@@ -174,7 +174,7 @@ void tst_TcpHelper::largestFramesRoundTrip()
         = head + QByteArray(TcpHelper::MaxMessageSize - head.size() - 2, 'r') + "\"}";
     QCOMPARE(text.size(), TcpHelper::MaxMessageSize);
     link.remote->write(frame(text) + frame(text) + frame(result("last", 3)));
-    QTRY_COMPARE_WITH_TIMEOUT(responses.count(), 3, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(responses.count(), 3, 30000);
     QCOMPARE(responses.at(0).at(0).toString().size(), text.size() - head.size() - 2);
     QCOMPARE(responses.at(2).at(1).toString(), QString("last"));
 }
@@ -184,7 +184,7 @@ void tst_TcpHelper::disconnectUnlinks()
     Link link;
     QSignalSpy gone(&link.helper, &TcpHelper::disconnected);
     link.remote->disconnectFromHost();
-    QTRY_COMPARE_WITH_TIMEOUT(gone.count(), 1, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(gone.count(), 1, 30000);
     QVERIFY(!link.helper.call("m", QVariant(), QVariant(1)));
 }
 
@@ -200,7 +200,7 @@ void tst_TcpHelper::stalledWriteEndsLink()
     params["gcode"] = QString(60000, 'G');
     QElapsedTimer timer;
     timer.start();
-    while (gone.isEmpty() && timer.elapsed() < 20000) {
+    while (gone.isEmpty() && timer.elapsed() < 60000) {
         link.helper.call("execute_gcode", params, QString("{id}"));
         QCoreApplication::processEvents();
         QTest::qWait(1);

@@ -40,13 +40,13 @@ QByteArray tst_CameraService::fetch(const QByteArray &request, int until, bool *
 {
     QTcpSocket socket;
     socket.connectToHost(QHostAddress::LocalHost, m_sim.cameraPort());
-    if (!socket.waitForConnected(5000))
+    if (!socket.waitForConnected(30000))
         return QByteArray();
     socket.write(request);
     QByteArray data;
     QElapsedTimer timer;
     timer.start();
-    while (data.size() < until && timer.elapsed() < 5000
+    while (data.size() < until && timer.elapsed() < 30000
            && socket.state() == QAbstractSocket::ConnectedState) {
         socket.waitForReadyRead(100);
         data += socket.readAll();

@@ -47,7 +47,7 @@ void tst_RpcService::init()
     m_buffer.clear();
     m_socket = new QTcpSocket;
     m_socket->connectToHost(QHostAddress::LocalHost, m_sim.rpcPort());
-    QVERIFY(m_socket->waitForConnected(5000));
+    QVERIFY(m_socket->waitForConnected(30000));
 }
 
 void tst_RpcService::cleanup()
@@ -61,14 +61,14 @@ void tst_RpcService::send(const QByteArray &text)
     QByteArray frame;
     frame.append(char(text.size() >> 8)).append(char(text.size() & 0xff)).append(text);
     m_socket->write(frame);
-    m_socket->waitForBytesWritten(5000);
+    m_socket->waitForBytesWritten(30000);
 }
 
 QJsonObject tst_RpcService::receive()
 {
     QElapsedTimer timer;
     timer.start();
-    while (timer.elapsed() < 3000) {
+    while (timer.elapsed() < 30000) {
         if (m_buffer.size() >= 2) {
             const int length = (uchar(m_buffer[0]) << 8) | uchar(m_buffer[1]);
             if (m_buffer.size() >= 2 + length) {

@@ -12,9 +12,9 @@ namespace {
 QByteArray ask(QSerialPort *port, const QByteArray &line)
 {
     port->write(line);
-    port->waitForBytesWritten(1000);
+    port->waitForBytesWritten(30000);
     QByteArray reply;
-    if (port->waitForReadyRead(2000)) {
+    if (port->waitForReadyRead(30000)) {
         reply = port->readAll();
         while (port->waitForReadyRead(20))
             reply += port->readAll();

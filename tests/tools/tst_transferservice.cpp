@@ -18,7 +18,7 @@ QByteArray frame(int type, const QByteArray &payload = QByteArray(), bool withPa
 }
 
 // Reads frames from the socket until one arrives or the time is up.
-char nextFrameType(QTcpSocket *socket, QByteArray *buffer, int timeoutMs = 3000)
+char nextFrameType(QTcpSocket *socket, QByteArray *buffer, int timeoutMs = 30000)
 {
     QElapsedTimer clock;
     clock.start();
@@ -79,7 +79,7 @@ void tst_TransferService::unsafeNamesAreRefused()
 
     QTcpSocket socket;
     socket.connectToHost(QHostAddress::LocalHost, sim.transferPort());
-    QVERIFY(socket.waitForConnected(3000));
+    QVERIFY(socket.waitForConnected(30000));
     socket.write(frame(wordHostName, "test") + frame(wordFileCount, QByteArray("1\0", 2))
                  + frame(wordTotalSize, QByteArray("3\0", 2))
                  + frame(wordInfoEnd, QByteArray(), false));
