@@ -54,7 +54,7 @@ public slots:
     void pathCount(int n)
     {
         pathCounts << n;
-        if (answerPathCount)
+        if (answerPathCount && m_loader)
             m_loader->layerAdded();
     }
     void layer(GCodeLayer *l)
@@ -67,6 +67,8 @@ public slots:
         layerSegments << segments;
         firstX << l->paths.last().points.first().x;
         heights << l->paths.last().height;
+        if (!m_loader)
+            return;
         if (l->number == stopAtLayer) {
             m_loader->stop();
             // The answer comes later, as from a busy main thread.
@@ -78,8 +80,19 @@ public slots:
     }
 
 private:
-    CGCode *m_loader;
+    // Queued calls may still arrive after a test has destroyed the loader.
+    QPointer<CGCode> m_loader;
 };
+
+// Signals of the loader thread reach a spy on that thread, possibly before
+// the test begins to wait: wait for the count, not for one more emission.
+bool waitForCount(QSignalSpy &spy, int count, int ms = 60000)
+{
+    QDeadlineTimer deadline(ms);
+    while (spy.count() < count && !deadline.hasExpired())
+        QTest::qWait(5);
+    return spy.count() >= count;
+}
 
 GCodeReaderSettings settings205()
 {
@@ -154,7 +167,7 @@ void tst_CGCode::handOffAnswersEachLayerOnce()
         r.pathCounts.clear();
         loader.setLayerCount(200);
         loader.start();
-        QVERIFY(finished.wait(20000));
+        QVERIFY(waitForCount(finished, round + 1));
         QTRY_COMPARE(r.layers.size(), 200);
         QCOMPARE(r.pathCounts, QList<int>({ 600 }));
         for (int i = 0; i < 200; ++i)
@@ -192,7 +205,7 @@ void tst_CGCode::progress()
     QSignalSpy finished(&loader, &QThread::finished);
     loader.setLayerCount(expected);
     loader.start();
-    QVERIFY(finished.wait(20000));
+    QVERIFY(waitForCount(finished, 1));
     QTRY_COMPARE(r.layers.size(), fileLayers);
     QCOMPARE(r.progress, progress);
 }
@@ -205,7 +218,7 @@ void tst_CGCode::noLayerComment()
     QSignalSpy finished(&loader, &QThread::finished);
     loader.setLayerCount(5);
     loader.start();
-    QVERIFY(finished.wait(20000));
+    QVERIFY(waitForCount(finished, 1));
     QCoreApplication::processEvents();
     QCOMPARE(r.pathCounts, QList<int>({ 0 }));
     QVERIFY(r.layers.isEmpty());
@@ -222,7 +235,7 @@ void tst_CGCode::stopWhileWaiting()
     loader.setLayerCount(10);
     loader.start();
     // Ends on the late answer, long before the minute-long time-out.
-    QVERIFY(finished.wait(20000));
+    QVERIFY(waitForCount(finished, 1));
     QCoreApplication::processEvents();
     QCOMPARE(r.layers, QList<int>({ 1, 2, 3 }));
 }
@@ -237,7 +250,7 @@ void tst_CGCode::answerTimeOut()
     QSignalSpy finished(&loader, &QThread::finished);
     loader.setLayerCount(3);
     loader.start();
-    QVERIFY(finished.wait(20000));
+    QVERIFY(waitForCount(finished, 1));
     QCoreApplication::processEvents();
     QCOMPARE(r.pathCounts.size(), 1);
     QVERIFY(r.layers.isEmpty());
@@ -250,7 +263,7 @@ void tst_CGCode::missingFile()
     QSignalSpy finished(&loader, &QThread::finished);
     loader.setLayerCount(3);
     loader.start();
-    QVERIFY(finished.wait(20000));
+    QVERIFY(waitForCount(finished, 1));
     QCoreApplication::processEvents();
     QVERIFY(r.pathCounts.isEmpty());
     QVERIFY(r.layers.isEmpty());
@@ -269,7 +282,8 @@ void tst_CGCode::destroyedWhileWaiting()
         QSignalSpy pathCount(loader.get(), &CGCode::SetPathCount);
         loader->setLayerCount(10);
         loader->start();
-        QVERIFY(pathCount.wait(20000));
+        QVERIFY(waitForCount(pathCount, 1));
+        QTRY_COMPARE(r.pathCounts.size(), 1);
         // Still waiting for an answer that never comes.
         QVERIFY(loader->isRunning());
         // The destructor stops, wakes and joins; a pending layer copy goes with it.
@@ -302,7 +316,7 @@ void tst_CGCode::profileValuesTakenAtStart()
     p.getPreferenceSettings()->MachineWidth = 200;
     loader.setLayerCount(1);
     loader.start();
-    QVERIFY(finished.wait(20000));
+    QVERIFY(waitForCount(finished, 1));
     QTRY_COMPARE(r.layers.size(), 1);
     QCOMPARE(r.heights.first(), 0.3f);
     QCOMPARE(points.last(), glm::vec3(20.0f, 20.0f, 0.0f));

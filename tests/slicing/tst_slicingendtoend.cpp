@@ -156,7 +156,8 @@ void tst_SlicingEndToEnd::cubeToPreviewMeshes()
     QSignalSpy finished(&loader, &QThread::finished);
     loader.setLayerCount(announced);
     loader.start();
-    QVERIFY(finished.wait(60000));
+    // The thread's signal reaches the spy on that thread: wait for the count.
+    QTRY_VERIFY_WITH_TIMEOUT(finished.count() == 1, 60000);
     QTRY_COMPARE(layers.size(), announced);
 
     // Walls and fill of every layer stand inside the cube's footprint, in
