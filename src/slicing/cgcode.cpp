@@ -23,9 +23,12 @@ CGCode::CGCode(profile *p, QObject *parent)
 
 CGCode::~CGCode()
 {
-    stop();
-    layerAdded();
-    wait();
+    // A thread started through the base class clears the flag when it begins
+    // to run, which may be after this stop: repeat it until the thread ends.
+    do {
+        stop();
+        layerAdded();
+    } while (!wait(50));
 }
 
 GCodeReaderSettings CGCode::settingsFromProfile(const profile *p)
@@ -47,6 +50,21 @@ GCodeReaderSettings CGCode::settingsFromProfile(const profile *p)
 void CGCode::stop()
 {
     m_stop = true;
+    // The loader holds the mutex while it asks; on its own thread it sees the
+    // flag right after asking.
+    if (QThread::currentThread() == this)
+        return;
+    QMutexLocker lock(&mutex);
+    waitAns.wakeAll();
+}
+
+void CGCode::start(QThread::Priority priority)
+{
+    if (isRunning())
+        return;
+    m_stop = false;
+    m_stopCleared = true;
+    QThread::start(priority);
 }
 
 void CGCode::layerAdded()
@@ -94,7 +112,8 @@ void CGCode::prepareReader()
 
 void CGCode::run()
 {
-    m_stop = false;
+    if (!m_stopCleared.exchange(false))
+        m_stop = false;
     loadFile();
     m_stop = true;
 }
@@ -145,7 +164,7 @@ bool CGCode::askAndWait(const std::function<void()> &ask)
     QDeadlineTimer deadline(m_answerTimeout);
     // Only this loader's answer ends the wait; a stop ends it at the next wake.
     while (!m_answered && !m_stop) {
-        if (!waitAns.wait(&mutex, deadline) && !m_answered) {
+        if (!waitAns.wait(&mutex, deadline) && !m_answered && !m_stop) {
             m_stop = true;
             return false;
         }

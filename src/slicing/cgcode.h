@@ -38,7 +38,8 @@ public:
     // Stops, wakes and joins the thread: nothing it uses outlives it.
     ~CGCode() override;
 
-    // Asks a running load to end at its next check.
+    // Asks a running load to end at its next check; a loader waiting for an
+    // answer is woken, so it never sits out the time-out after a stop.
     void stop();
     // The receiver's answer to SetPathCount or SetGCodeLayer.
     void layerAdded();
@@ -65,6 +66,9 @@ public:
     static float getCodeFloat(const QString &line, const QString &letter, bool *ok);
 
 public slots:
+    // Starts a load unless one runs. The stop flag is cleared here, not in the
+    // thread, so a stop() that follows at once is never lost.
+    void start(QThread::Priority priority = QThread::InheritPriority);
     // Loads on the calling thread, without waiting for answers.
     void updateGCode();
 
@@ -90,6 +94,8 @@ private:
     float m_largestExtrusion = 0.0f;
     float m_dwellTime = 0.0f;
     std::atomic<bool> m_stop { false };
+    // Set by start(): the flag is already cleared for this run.
+    std::atomic<bool> m_stopCleared { false };
     std::atomic<int> m_expectedLayers { 0 };
 
     CGCodeReader m_reader;

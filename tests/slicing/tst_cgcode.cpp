@@ -47,6 +47,8 @@ public:
     QStringList messages;
     // Number of the layer at which the receiver stops the loader instead of answering.
     int stopAtLayer = -1;
+    // Whether a receiver that stops the loader still answers later.
+    bool answerAfterStop = true;
     bool answerPathCount = true;
     bool answerLayers = true;
 
@@ -72,7 +74,8 @@ public slots:
         if (l->number == stopAtLayer) {
             m_loader->stop();
             // The answer comes later, as from a busy main thread.
-            QTimer::singleShot(100, m_loader, &CGCode::layerAdded);
+            if (answerAfterStop)
+                QTimer::singleShot(100, m_loader, &CGCode::layerAdded);
             return;
         }
         if (answerLayers)
@@ -116,9 +119,11 @@ private slots:
     void progress();
     void noLayerComment();
     void stopWhileWaiting();
+    void stopRightAfterStart();
     void answerTimeOut();
     void missingFile();
     void destroyedWhileWaiting();
+    void destroyedRightAfterStart();
     void profileValuesTakenAtStart();
     void loadOnCallingThread();
     void loadFromStream();
@@ -228,16 +233,39 @@ void tst_CGCode::noLayerComment()
 void tst_CGCode::stopWhileWaiting()
 {
     QVERIFY(writeGCode(layeredGCode(10)));
+    // With a late answer, and with none at all: the stop itself ends the
+    // wait, long before the answer time-out.
+    for (bool answerAfterStop : { true, false }) {
+        CGCode loader(nullptr);
+        loader.setAnswerTimeout(600000);
+        Receiver r(&loader);
+        r.stopAtLayer = 3;
+        r.answerAfterStop = answerAfterStop;
+        QSignalSpy finished(&loader, &QThread::finished);
+        loader.setLayerCount(10);
+        loader.start();
+        QVERIFY(waitForCount(finished, 1));
+        QCoreApplication::processEvents();
+        QCOMPARE(r.layers, QList<int>({ 1, 2, 3 }));
+    }
+}
+
+void tst_CGCode::stopRightAfterStart()
+{
+    QVERIFY(writeGCode(layeredGCode(50)));
     CGCode loader(nullptr);
     Receiver r(&loader);
-    r.stopAtLayer = 3;
     QSignalSpy finished(&loader, &QThread::finished);
-    loader.setLayerCount(10);
-    loader.start();
-    // Ends on the late answer, long before the minute-long time-out.
-    QVERIFY(waitForCount(finished, 1));
-    QCoreApplication::processEvents();
-    QCOMPARE(r.layers, QList<int>({ 1, 2, 3 }));
+    for (int round = 0; round < 20; ++round) {
+        loader.setLayerCount(50);
+        // The stop comes before the thread has begun to run: it must hold.
+        loader.start();
+        loader.stop();
+        QVERIFY(waitForCount(finished, round + 1));
+        QCoreApplication::processEvents();
+        QVERIFY(r.pathCounts.isEmpty());
+        QVERIFY(r.layers.isEmpty());
+    }
 }
 
 void tst_CGCode::answerTimeOut()
@@ -290,6 +318,27 @@ void tst_CGCode::destroyedWhileWaiting()
         loader.reset();
         QCoreApplication::processEvents();
         QVERIFY(r.layers.size() <= 1);
+    }
+}
+
+void tst_CGCode::destroyedRightAfterStart()
+{
+    QVERIFY(writeGCode(layeredGCode(10)));
+    for (int round = 0; round < 20; ++round) {
+        auto loader = std::make_unique<CGCode>(nullptr);
+        loader->setAnswerTimeout(120000);
+        Receiver r(loader.get());
+        r.answerPathCount = false;
+        QSignalSpy finished(loader.get(), &QThread::finished);
+        loader->setLayerCount(10);
+        loader->start();
+        // Destroyed before the thread has begun to run: the destructor must
+        // not end up waiting for an answer it blocks itself.
+        QElapsedTimer clock;
+        clock.start();
+        loader.reset();
+        QVERIFY2(clock.elapsed() < 60000, "the destructor sat out the answer time-out");
+        QCOMPARE(finished.count(), 1);
     }
 }
 
