@@ -202,6 +202,7 @@ private slots:
     void thinWalls_data();
     void thinWalls();
     void denseOutlineKeepsItsShape();
+    void spiralize_data();
     void spiralize();
     void coolingOnShortLayers_data();
     void coolingOnShortLayers();
@@ -1283,11 +1284,30 @@ void tst_vellumslice::thinWalls()
     }
 }
 
+void tst_vellumslice::spiralize_data()
+{
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<double>("half"); // half the side of the square the nozzle follows
+    QTest::addColumn<double>("loop"); // length of one loop, at most
+    using TestSupport::box;
+    QTest::newRow("solid cube: its outer wall")
+        << triangleFile({ TestSupport::cube(10.0f) }) << 4.8 << 4 * 9.6;
+    // Sides thinner than a line have no wall loop, only their centre line.
+    QTest::newRow("tube with 0.3 mm sides: their centre line")
+        << triangleFile({ box(-5, -5, 0, 5, -4.7f, 10) + box(-5, 4.7f, 0, 5, 5, 10)
+                          + box(-5, -5, 0, -4.7f, 5, 10) + box(4.7f, -5, 0, 5, 5, 10) })
+        << 4.85 << 4 * 9.7;
+}
+
 // "Spiralize the outer contour": after the bottom layers one outer wall a layer, its height
 // rising with the length printed, so the seam never shows.
 void tst_vellumslice::spiralize()
 {
-    QVERIFY(TestSupport::writeFile(m_triangles, triangleFile({ TestSupport::cube(10.0f) })));
+    QFETCH(QByteArray, file);
+    QFETCH(double, half);
+    QFETCH(double, loop);
+    const bool solid = half < 4.81;
+    QVERIFY(TestSupport::writeFile(m_triangles, file));
     const int layers = 50, bottom = 3;
     const Run r = run(
         commandLine({ "layerThickness=200", "initialLayerThickness=200", "extrusionWidth=400",
@@ -1313,19 +1333,22 @@ void tst_vellumslice::spiralize()
             QVERIFY(std::fabs(m.z - 0.2 * (m.layer + 1)) < 1e-6);
             continue;
         }
-        QVERIFY2(std::fabs(std::max(std::fabs(m.x - 102), std::fabs(m.y - 102)) - 4.8) < 0.002,
+        // The thin sides' centre line rounds the inner corners a little.
+        QVERIFY2(std::fabs(std::max(std::fabs(m.x - 102), std::fabs(m.y - 102)) - half)
+                     < (solid ? 0.002 : 0.03),
                  qPrintable(QString("layer %1: %2 %3").arg(m.layer).arg(m.x).arg(m.y)));
         length[m.layer] += std::hypot(m.x - from.x, m.y - from.y);
         climb[m.layer] << qMakePair(length[m.layer], m.z);
     }
     for (int l = 0; l < layers; ++l) {
         if (l < bottom) {
-            QVERIFY(types[l].contains("FILL") && types[l].contains("WALL-INNER"));
+            QVERIFY(!solid || (types[l].contains("FILL") && types[l].contains("WALL-INNER")));
             continue;
         }
         QCOMPARE(types[l], QSet<QString> { "WALL-OUTER" });
-        // One loop around the 9.6 mm square of the outer wall.
-        QVERIFY2(std::fabs(length[l] - 4 * 9.6) < 0.01, qPrintable(QString::number(length[l])));
+        // One loop around the square.
+        QVERIFY2(length[l] <= loop + 0.01 && length[l] > loop - (solid ? 0.01 : 1),
+                 qPrintable(QString::number(length[l])));
         const double below = 0.2 * l, top = 0.2 * (l + 1);
         for (const auto &step : climb[l]) {
             const double expected = below + (top - below) * step.first / length[l];

@@ -514,9 +514,13 @@ void LayerPlanner::planModel(int layer, LayerPlan *out) const
             std::swap(order[done], order[best]);
             const Island &island = block.islands[order[done]];
             if (out->spiral) {
+                // A vase drawn thinner than a line has only its centre line to climb along.
                 if (!island.walls.empty()) {
                     mb.feature(OuterWall);
                     mb.loops(outsideOnly(island.walls[0]));
+                } else if (!island.thinLines.empty()) {
+                    mb.feature(OuterWall);
+                    mb.polylines(island.thinLines);
                 }
                 continue;
             }
