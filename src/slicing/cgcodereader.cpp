@@ -2,6 +2,7 @@
 
 #include <QDebug>
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -159,6 +160,7 @@ void CGCodeReader::begin()
 {
     m_layers.clear();
     m_carry.clear();
+    m_lineTooLong = false;
     m_position = glm::vec3(0.0f);
     m_offset = glm::vec3(0.0f);
     m_lastE = 0.0f;
@@ -178,21 +180,38 @@ void CGCodeReader::begin()
     m_layer.paths.append(m_path);
 }
 
+void CGCodeReader::appendToLine(const char *data, qint64 size)
+{
+    if (m_lineTooLong)
+        return;
+    if (qint64(m_carry.size()) + size > kMaxLineLength) {
+        m_lineTooLong = true;
+        QByteArray().swap(m_carry);
+        return;
+    }
+    m_carry.append(data, int(size));
+}
+
+void CGCodeReader::readHeldLine()
+{
+    if (m_lineTooLong)
+        qDebug() << Q_FUNC_INFO << "skipped a line longer than" << kMaxLineLength << "bytes";
+    else
+        readLine(m_carry.constData(), m_carry.size());
+    m_lineTooLong = false;
+    m_carry.clear();
+}
+
 void CGCodeReader::feed(const char *data, qint64 size)
 {
     const char *p = data;
     const char *end = data + size;
-    if (!m_carry.isEmpty()) {
+    if (!m_carry.isEmpty() || m_lineTooLong) {
         const char *nl = static_cast<const char *>(std::memchr(p, '\n', size_t(end - p)));
-        if (!nl) {
-            m_carry.append(p, int(end - p));
+        appendToLine(p, (nl ? nl : end) - p);
+        if (!nl || isStopped())
             return;
-        }
-        m_carry.append(p, int(nl - p));
-        if (isStopped())
-            return;
-        readLine(m_carry.constData(), m_carry.size());
-        m_carry.clear();
+        readHeldLine();
         p = nl + 1;
     }
     while (p < end) {
@@ -200,10 +219,13 @@ void CGCodeReader::feed(const char *data, qint64 size)
             return;
         const char *nl = static_cast<const char *>(std::memchr(p, '\n', size_t(end - p)));
         if (!nl) {
-            m_carry.append(p, int(end - p));
+            appendToLine(p, end - p);
             return;
         }
-        readLine(p, int(nl - p));
+        if (nl - p > kMaxLineLength)
+            qDebug() << Q_FUNC_INFO << "skipped a line longer than" << kMaxLineLength << "bytes";
+        else
+            readLine(p, int(nl - p));
         p = nl + 1;
     }
 }
@@ -223,6 +245,10 @@ void CGCodeReader::read(QIODevice *device)
 
 void CGCodeReader::readLine(const char *line, int length)
 {
+    if (length > kMaxLineLength) {
+        qDebug() << Q_FUNC_INFO << "skipped a line longer than" << kMaxLineLength << "bytes";
+        return;
+    }
     // Text mode reading: a CR before the LF is not part of the line.
     if (length > 0 && line[length - 1] == '\r')
         --length;
@@ -306,6 +332,10 @@ void CGCodeReader::changeTool(int tool)
 void CGCodeReader::handleG(int code)
 {
     float v = 0.0f;
+    const auto setOffset = [](float *offset, float value) {
+        if (std::isfinite(value))
+            *offset = value;
+    };
     switch (code) {
     case 0:
     case 1:
@@ -341,11 +371,11 @@ void CGCodeReader::handleG(int code)
         if (floatValue(m_words['E' - 'A'], &v))
             m_lastE = v;
         if (floatValue(m_words['X' - 'A'], &v))
-            m_offset.x = m_position.x + float(m_settings.halfWidth) - v * m_unit;
+            setOffset(&m_offset.x, m_position.x + float(m_settings.halfWidth) - v * m_unit);
         if (floatValue(m_words['Y' - 'A'], &v))
-            m_offset.y = m_position.y + float(m_settings.halfDepth) - v * m_unit;
+            setOffset(&m_offset.y, m_position.y + float(m_settings.halfDepth) - v * m_unit);
         if (floatValue(m_words['Z' - 'A'], &v))
-            m_offset.z = m_position.z - v * m_unit;
+            setOffset(&m_offset.z, m_position.z - v * m_unit);
         break;
     default:
         qDebug() << Q_FUNC_INFO << "Unknown G code:" << code;
@@ -401,26 +431,37 @@ void CGCodeReader::move()
     const bool hasZ = floatValue(m_words['Z' - 'A'], &z);
     const bool hasE = floatValue(m_words['E' - 'A'], &e);
 
+    // Words are finite, but inches, offsets and relative moves can still
+    // carry a position past the float range: such a coordinate is not moved
+    // to, so no infinity or NaN reaches the meshes.
+    const auto place = [](float *coord, float value) {
+        if (std::isfinite(value))
+            *coord = value;
+    };
     if (!m_relativePosition) {
         if (hasX)
-            m_position.x = x * m_unit + m_offset.x - float(m_settings.halfWidth);
+            place(&m_position.x, x * m_unit + m_offset.x - float(m_settings.halfWidth));
         if (hasY)
-            m_position.y = y * m_unit + m_offset.y - float(m_settings.halfDepth);
+            place(&m_position.y, y * m_unit + m_offset.y - float(m_settings.halfDepth));
         if (hasZ)
-            m_position.z = z * m_unit + m_offset.z;
+            place(&m_position.z, z * m_unit + m_offset.z);
     } else {
         if (hasX)
-            m_position.x += x * m_unit;
+            place(&m_position.x, m_position.x + x * m_unit);
         if (hasY)
-            m_position.y += y * m_unit;
+            place(&m_position.y, m_position.y + y * m_unit);
         if (hasZ)
-            m_position.z += z * m_unit;
+            place(&m_position.z, m_position.z + z * m_unit);
     }
 
     m_moveType = 0;
     float amount = 0.0f;
     if (hasE) {
         amount = m_relativeE ? e : e - m_lastE;
+        // Likewise an amount beyond the float range counts as no E word.
+        if (!std::isfinite(amount) || !std::isfinite(m_lastE + amount)
+            || !std::isfinite(amount * m_flow))
+            amount = 0.0f;
         if (amount > 0.0f)
             m_moveType = 1;
         else if (amount < 0.0f)
@@ -471,10 +512,8 @@ bool CGCodeReader::finish()
 {
     if (isStopped())
         return false;
-    if (!m_carry.isEmpty()) {
-        readLine(m_carry.constData(), m_carry.size());
-        m_carry.clear();
-    }
+    if (!m_carry.isEmpty() || m_lineTooLong)
+        readHeldLine();
     m_layer.paths.append(std::move(m_path));
     m_layers.append(std::move(m_layer));
     m_layers.removeFirst();
@@ -493,7 +532,7 @@ QVector<GCodeLayer> CGCodeReader::takeLayers()
 
 int CGCodeReader::pathCount(const QVector<GCodeLayer> &layers, const std::atomic<bool> *stop)
 {
-    int count = 0;
+    qint64 count = 0;
     for (const GCodeLayer &layer : layers) {
         for (const GCodePath &path : layer.paths) {
             if (stop && stop->load(std::memory_order_relaxed))
@@ -502,5 +541,5 @@ int CGCodeReader::pathCount(const QVector<GCodeLayer> &layers, const std::atomic
                 count += path.points.size() - 1;
         }
     }
-    return count;
+    return int(std::min<qint64>(count, std::numeric_limits<int>::max()));
 }

@@ -33,8 +33,12 @@ public:
     void begin();
     // Any block of text; lines may span blocks.
     void feed(const char *data, qint64 size);
-    // One line without its line feed.
+    // One line without its line feed. Lines longer than kMaxLineLength are
+    // no G-code the engine writes: they are skipped, and never held whole.
     void readLine(const char *line, int length);
+    static constexpr int kMaxLineLength = 1 << 20;
+    // Bytes held for a line whose end has not arrived yet.
+    int heldLineBytes() const { return m_carry.capacity(); }
     // Reads the device to its end (or a stop) in large blocks.
     void read(QIODevice *device);
     // Ends the file: stores the last layer and drops layer 0. False when the
@@ -48,7 +52,8 @@ public:
     float dwellMinutes() const { return m_dwellMinutes; }
 
     // Segments the meshes will draw: points - 1 of every extrusion or
-    // retraction path of a known feature type. -1 when stopped meanwhile.
+    // retraction path of a known feature type; INT_MAX at most (far more
+    // than any mesh can hold). -1 when stopped meanwhile.
     static int pathCount(const QVector<GCodeLayer> &layers,
                          const std::atomic<bool> *stop = nullptr);
 
@@ -68,6 +73,8 @@ private:
     bool intValue(const Word &w, int *value) const;
     bool floatValue(const Word &w, float *value) const;
 
+    void appendToLine(const char *data, qint64 size);
+    void readHeldLine();
     void changeTool(int tool);
     void handleG(int code);
     void handleM(int code);
@@ -83,7 +90,10 @@ private:
     std::function<void(int)> m_layerClosed;
 
     QVector<GCodeLayer> m_layers;
+    // The start of a line whose end has not arrived yet.
     QByteArray m_carry;
+    // The held line has grown past kMaxLineLength: the rest is dropped.
+    bool m_lineTooLong = false;
 
     glm::vec3 m_position { 0.0f };
     glm::vec3 m_offset { 0.0f };

@@ -83,6 +83,8 @@ private slots:
     void intWords();
     void totals();
     void stopWhileReading();
+    void overlongLines_data();
+    void overlongLines();
 };
 
 void tst_GCodeReader::snippets_data()
@@ -151,6 +153,20 @@ void tst_GCodeReader::snippets_data()
         << "L1{m0p0t0:(0,0,0)0 | m1p2t0:(0,0,0)0 (8,0,0)1 (9,0,0)1}" << 2 << "";
     QTest::newRow("no layer comment, no layer")
         << QByteArray("G1 X10 E1\nG1 X20 E2\n") << "" << 0 << "";
+    QTest::newRow("inch position past the float range is not moved to")
+        << QByteArray(";LAYER:1\nG20\nG1 X3e38 Y5\n")
+        << "L1{m0p0t0:(0,0,0)0 | m0p0t0:(0,0,0)0 (0,25,0)0}" << 0 << "";
+    QTest::newRow("inch offset past the float range is not taken")
+        << QByteArray(";LAYER:1\nG20\nG92 X3e38\nG1 X1\n")
+        << "L1{m0p0t0:(0,0,0)0 | m0p0t0:(0,0,0)0 (-76.6,0,0)0}" << 0 << "";
+    QTest::newRow("relative moves stop at the float range")
+        << QByteArray(";LAYER:1\nG91\nG1 X3e38\nG1 X3e38\nG1 Y1\n")
+        << "L1{m0p0t0:(0,0,0)0 | m0p0t0:(0,0,0)0 (3e+38,0,0)0 (3e+38,0,0)0 (3e+38,1,0)0}" << 0
+        << "";
+    QTest::newRow("extrusion past the float range counts as none")
+        << QByteArray(";LAYER:1\n;TYPE:FILL\nM83\nG1 X102 Y102 E3e38\nG1 X103 E3e38\nM82\n"
+                      "G1 X104 E-3e38\n")
+        << "L1{m1p3t0:(0,0,0)0 (0,0,0)3e+38 | m0p3t0:(0,0,0)3e+38 (1,0,0)0 (2,0,0)0}" << 1 << "";
     QTest::newRow("layer breaks report each closed layer")
         << QByteArray(";LAYER:0\n;LAYER:1\n;LAYER:2\n;LAYER:3\n")
         << "L1{m0p0t0:(0,0,0)0 | m0p0t0:(0,0,0)0} L2{m0p0t0:(0,0,0)0 | m0p0t0:(0,0,0)0}"
@@ -292,6 +308,50 @@ void tst_GCodeReader::stopWhileReading()
     reader.feed(text.constData(), text.size());
     QVERIFY(!reader.finish());
     QCOMPARE(closed, QList<int>({ 1, 2 }));
+}
+
+void tst_GCodeReader::overlongLines_data()
+{
+    QTest::addColumn<QByteArray>("before");
+    QTest::addColumn<QByteArray>("after");
+    QTest::addColumn<int>("chunk");
+
+    const QByteArray before = ";LAYER:1\n;TYPE:FILL\nG1 X102 Y102 E1\n";
+    const QByteArray after = "G1 X104 E2\n;LAYER:2\nG1 X105 E3\n";
+    // The long line lies inside one block, spans blocks, or never ends.
+    QTest::newRow("in one block") << before << after << std::numeric_limits<int>::max();
+    QTest::newRow("across blocks") << before << after << 4096;
+    QTest::newRow("small blocks") << before << after << 1000;
+    QTest::newRow("without line end") << before + after << QByteArray() << 4096;
+}
+
+void tst_GCodeReader::overlongLines()
+{
+    QFETCH(QByteArray, before);
+    QFETCH(QByteArray, after);
+    QFETCH(int, chunk);
+
+    // A line with the words of a move, but far beyond any G-code line.
+    QByteArray longLine = "G1 X110 E9 ;";
+    longLine += QByteArray(3 * CGCodeReader::kMaxLineLength, 'x');
+    longLine += after.isEmpty() ? "" : "\n";
+    const QByteArray text = before + longLine + after;
+
+    CGCodeReader reader(platform205());
+    reader.begin();
+    int largestHeld = 0;
+    for (int at = 0; at < text.size(); at += chunk) {
+        reader.feed(text.constData() + at, qMin(chunk, text.size() - at));
+        largestHeld = qMax(largestHeld, reader.heldLineBytes());
+    }
+    QVERIFY(reader.finish());
+    // Read as if the long line was not there, and never held whole.
+    CGCodeReader plain(platform205());
+    const QByteArray expected = before + after;
+    plain.feed(expected.constData(), expected.size());
+    QVERIFY(plain.finish());
+    QCOMPARE(dump(reader.layers()), dump(plain.layers()));
+    QVERIFY(largestHeld <= 2 * CGCodeReader::kMaxLineLength);
 }
 
 QTEST_GUILESS_MAIN(tst_GCodeReader)
