@@ -161,6 +161,7 @@ void CGCodeReader::begin()
     m_layers.clear();
     m_carry.clear();
     m_lineTooLong = false;
+    m_tooManyLayers = false;
     m_position = glm::vec3(0.0f);
     m_offset = glm::vec3(0.0f);
     m_lastE = 0.0f;
@@ -200,6 +201,14 @@ void CGCodeReader::readHeldLine()
         readLine(m_carry.constData(), m_carry.size());
     m_lineTooLong = false;
     m_carry.clear();
+}
+
+void CGCodeReader::release()
+{
+    QVector<GCodeLayer>().swap(m_layers);
+    QByteArray().swap(m_carry);
+    m_path = GCodePath();
+    m_layer = GCodeLayer();
 }
 
 void CGCodeReader::feed(const char *data, qint64 size)
@@ -492,6 +501,11 @@ void CGCodeReader::closePath()
 
 void CGCodeReader::layerBreak()
 {
+    if (m_layers.size() >= m_layerLimit) {
+        qDebug() << Q_FUNC_INFO << "more than" << m_layerLimit << "layers";
+        m_tooManyLayers = true;
+        return;
+    }
     const glm::vec3 lastPoint = m_path.points.last();
     const float lastExtrusion = m_path.extrusion.last();
     m_layer.paths.append(std::move(m_path));

@@ -31,6 +31,9 @@ public:
 
     // Empties the layer list and resets the reading state.
     void begin();
+    // Gives back all memory without taking any (after an allocation failure);
+    // begin() must follow before the next reading.
+    void release();
     // Any block of text; lines may span blocks.
     void feed(const char *data, qint64 size);
     // One line without its line feed. Lines longer than kMaxLineLength are
@@ -44,7 +47,17 @@ public:
     // Ends the file: stores the last layer and drops layer 0. False when the
     // reading was stopped (then nothing is stored).
     bool finish();
-    bool isStopped() const { return m_stop && m_stop->load(std::memory_order_relaxed); }
+    // Stopped from outside, or the file holds more layers than the limit.
+    bool isStopped() const
+    {
+        return m_tooManyLayers || (m_stop && m_stop->load(std::memory_order_relaxed));
+    }
+    // Each layer costs a few hundred bytes even when empty, so a file of
+    // nothing but layer comments would take ~40 times its size: reading ends
+    // past this many layers, far more than any printer's height holds.
+    static constexpr int kMaxLayers = 1000000;
+    void setLayerLimit(int layers) { m_layerLimit = layers; }
+    bool tooManyLayers() const { return m_tooManyLayers; }
 
     const QVector<GCodeLayer> &layers() const { return m_layers; }
     QVector<GCodeLayer> takeLayers();
@@ -94,6 +107,8 @@ private:
     QByteArray m_carry;
     // The held line has grown past kMaxLineLength: the rest is dropped.
     bool m_lineTooLong = false;
+    int m_layerLimit = kMaxLayers;
+    bool m_tooManyLayers = false;
 
     glm::vec3 m_position { 0.0f };
     glm::vec3 m_offset { 0.0f };

@@ -85,6 +85,7 @@ private slots:
     void stopWhileReading();
     void overlongLines_data();
     void overlongLines();
+    void layerLimit();
 };
 
 void tst_GCodeReader::snippets_data()
@@ -352,6 +353,32 @@ void tst_GCodeReader::overlongLines()
     QVERIFY(plain.finish());
     QCOMPARE(dump(reader.layers()), dump(plain.layers()));
     QVERIFY(largestHeld <= 2 * CGCodeReader::kMaxLineLength);
+}
+
+void tst_GCodeReader::layerLimit()
+{
+    CGCodeReader reader(platform205());
+    reader.setLayerLimit(3);
+    const QByteArray three = ";LAYER:0\n;LAYER:1\n;LAYER:2\n";
+    reader.feed(three.constData(), three.size());
+    QVERIFY(reader.finish());
+    QCOMPARE(reader.layers().size(), 3);
+
+    // One layer more ends the reading; nothing is kept of it.
+    reader.begin();
+    const QByteArray four = three + ";LAYER:3\nG1 X1 E1\n";
+    reader.feed(four.constData(), four.size());
+    QVERIFY(reader.tooManyLayers());
+    QVERIFY(!reader.finish());
+    reader.release();
+    QVERIFY(reader.layers().isEmpty());
+
+    // The next reading starts afresh.
+    reader.begin();
+    QVERIFY(!reader.tooManyLayers());
+    reader.feed(three.constData(), three.size());
+    QVERIFY(reader.finish());
+    QCOMPARE(reader.layers().size(), 3);
 }
 
 QTEST_GUILESS_MAIN(tst_GCodeReader)
