@@ -9,7 +9,9 @@
 #include <QTextStream>
 
 #include <cmath>
+#include <limits>
 #include <memory>
+#include <new>
 
 QMutex mutex;
 QWaitCondition waitAns;
@@ -95,16 +97,26 @@ GCodeReaderSettings CGCode::readerSettings() const
 
 int CGCode::progressOf(int layer) const
 {
-    return int(float(layer) / float(m_expectedLayers.load()) * 100.0f);
+    const float p = float(layer) / float(m_expectedLayers.load()) * 100.0f;
+    // Far more layers than announced must not overflow the conversion.
+    return int(qBound(double(std::numeric_limits<int>::min()), double(p),
+                      double(std::numeric_limits<int>::max())));
 }
 
 void CGCode::prepareReader()
 {
     m_reader.setSettings(readerSettings());
     m_reader.setStopFlag(&m_stop);
+    m_readProgressSent = false;
     m_reader.setLayerClosedHandler([this](int closed) {
-        if (!m_stop && m_expectedLayers != 0)
-            emit SetProgress(progressOf(closed));
+        if (m_stop || m_expectedLayers == 0)
+            return;
+        const int progress = progressOf(closed);
+        if (m_readProgressSent && progress == m_lastReadProgress)
+            return;
+        m_readProgressSent = true;
+        m_lastReadProgress = progress;
+        emit SetProgress(progress);
     });
     m_reader.begin();
     m_layers.clear();
@@ -137,21 +149,33 @@ void CGCode::loadFile()
         return;
     }
     emit SetStatusMessage(tr("Rendering layers (please wait)..."));
-    prepareReader();
-    m_reader.read(&file);
-    handOff();
+    readAndHandOff([&] { m_reader.read(&file); });
     file.close();
 }
 
 void CGCode::load(QTextStream *stream)
 {
-    prepareReader();
-    QString line;
-    while (!m_stop && stream->readLineInto(&line)) {
-        const QByteArray bytes = line.toLocal8Bit();
-        m_reader.readLine(bytes.constData(), bytes.size());
+    readAndHandOff([&] {
+        QString line;
+        while (!m_reader.isStopped() && stream->readLineInto(&line)) {
+            const QByteArray bytes = line.toLocal8Bit();
+            m_reader.readLine(bytes.constData(), bytes.size());
+        }
+    });
+}
+
+void CGCode::readAndHandOff(const std::function<void()> &read)
+{
+    try {
+        prepareReader();
+        read();
+        handOff();
+    } catch (const std::bad_alloc &) {
+        m_reader.release();
+        QVector<GCodeLayer>().swap(m_layers);
+        qDebug() << Q_FUNC_INFO << "out of memory";
+        emit SetStatusMessage(tr("Could not allocate memory to read the G-code file."));
     }
-    handOff();
 }
 
 bool CGCode::askAndWait(const std::function<void()> &ask)
@@ -184,6 +208,10 @@ void CGCode::postLayer(int index)
 void CGCode::handOff()
 {
     if (!m_reader.finish()) {
+        if (m_reader.tooManyLayers()) {
+            m_reader.release();
+            emit SetStatusMessage(tr("The G-code file has more layers than the preview can show."));
+        }
         qDebug() << Q_FUNC_INFO << "stop layer rendering";
         return;
     }

@@ -83,6 +83,9 @@ protected:
 
 private:
     void prepareReader();
+    // Reads with `read` and hands the layers over; a failed allocation ends
+    // the load with a message instead of leaving the thread by an exception.
+    void readAndHandOff(const std::function<void()> &read);
     void handOff();
     bool askAndWait(const std::function<void()> &ask);
     void postLayer(int index);
@@ -103,4 +106,8 @@ private:
     GCodeReaderSettings m_settings;
     bool m_answered = false; // guarded by `mutex`
     int m_answerTimeout = 60000;
+    // Reading progress is sent only when it changes: a file of countless
+    // short layers would otherwise flood the main thread's event queue.
+    int m_lastReadProgress = 0;
+    bool m_readProgressSent = false;
 };

@@ -196,6 +196,11 @@ void tst_CGCode::progress_data()
     QTest::newRow("more layers than announced")
         << 4 << 2 << QList<int>({ 50, 100, 150, 100, 0, 50, 100, 150 });
     QTest::newRow("nothing announced") << 4 << 0 << QList<int>();
+    // While reading, a value is sent once; the hand-off answers every layer.
+    QList<int> slow { 0, 1, 100 };
+    for (int n = 0; n < 20; ++n)
+        slow << (n < 10 ? 0 : 1);
+    QTest::newRow("many layers per per cent") << 20 << 1000 << slow;
 }
 
 void tst_CGCode::progress()
