@@ -9,6 +9,7 @@
 #include <glm/vec3.hpp>
 #include <glm/vec4.hpp>
 
+#include <algorithm>
 #include <vector>
 
 class vboRender;
@@ -28,7 +29,8 @@ public:
     virtual vboRender *getVBO() const { return m_vbo; }
     virtual void setWallColor(int tool, const QColor &color);
     virtual int getVertexCount() const { return int(m_vertices.size()); }
-    virtual int getDrawCount() const { return m_drawCount; }
+    // Never more than the arrays hold, also after a prepareArray without clear().
+    virtual int getDrawCount() const { return std::min(m_drawCount, getVertexCount()); }
     virtual int getLastLayer() const { return m_lastLayer; }
     virtual float *getVertexArray();
     virtual float *getColorArray();

@@ -1,22 +1,40 @@
 #include "ctoplayermesh.h"
 
+#include <algorithm>
 #include <cmath>
 
 CTopLayerMesh::CTopLayerMesh(QObject *parent) : CLayerMesh(12, parent) { }
 
+size_t CTopLayerMesh::windowStart() const
+{
+    return size_t(m_firstVertex) < m_vertices.size() ? size_t(m_firstVertex) : 0;
+}
+
+int CTopLayerMesh::getVertexCount() const
+{
+    return int(m_vertices.size() - windowStart());
+}
+
+int CTopLayerMesh::getDrawCount() const
+{
+    if (size_t(m_firstVertex) >= m_vertices.size())
+        return 0;
+    return std::min(m_drawCount, getVertexCount());
+}
+
 float *CTopLayerMesh::getVertexArray()
 {
-    return m_vertices.empty() ? nullptr : &m_vertices[size_t(m_firstVertex)].x;
+    return m_vertices.empty() ? nullptr : &m_vertices[windowStart()].x;
 }
 
 float *CTopLayerMesh::getColorArray()
 {
-    return m_colors.empty() ? nullptr : &m_colors[size_t(m_firstVertex)].x;
+    return m_colors.empty() ? nullptr : &m_colors[windowStart()].x;
 }
 
 float *CTopLayerMesh::getNormalArray()
 {
-    return m_normals.empty() ? nullptr : &m_normals[size_t(m_firstVertex)].x;
+    return m_normals.empty() ? nullptr : &m_normals[windowStart()].x;
 }
 
 void CTopLayerMesh::clear()
@@ -51,9 +69,11 @@ void CTopLayerMesh::createTriangles(const glm::vec3 &a, const glm::vec3 &b, floa
 {
     if (!segmentFits())
         return;
-    const float dx = b.x - a.x;
-    const float dy = b.y - a.y;
-    const double len = std::sqrt(double(dx) * dx + double(dy) * dy);
+    // In double precision: the difference of two far-apart floats may lie
+    // beyond the float range, and the offsets must stay finite.
+    const double dx = double(b.x) - double(a.x);
+    const double dy = double(b.y) - double(a.y);
+    const double len = std::sqrt(dx * dx + dy * dy);
     // A move without direction in the plane (a retraction) gets a band of
     // no width instead of a division by zero.
     float ox = 0.0f, oy = 0.0f;

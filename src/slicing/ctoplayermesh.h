@@ -11,6 +11,10 @@ class CTopLayerMesh : public CLayerMesh
 public:
     explicit CTopLayerMesh(QObject *parent = nullptr);
 
+    // The arrays as seen from the shown layer's first vertex: the vertex
+    // count is what can be read from there, and the draw count stays inside.
+    int getVertexCount() const override;
+    int getDrawCount() const override;
     float *getVertexArray() override;
     float *getColorArray() override;
     float *getNormalArray() override;
@@ -21,5 +25,8 @@ public:
     int getFirstVertex() const { return m_firstVertex; }
 
 private:
+    // The first vertex, or 0 when the arrays were emptied or resized since.
+    size_t windowStart() const;
+
     int m_firstVertex = 0;
 };

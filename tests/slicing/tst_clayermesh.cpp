@@ -98,9 +98,11 @@ private slots:
     void bandGeometry_data();
     void bandGeometry();
     void zeroLengthSegmentsStayFinite();
+    void farApartPointsStayFinite();
     void layerWindows();
     void fullArraysDropSegments();
     void clearedMeshRecordsLayerEnds();
+    void readsStayInsideTheArrays();
     void impossibleSizeIsAnError();
 };
 
@@ -266,6 +268,25 @@ void tst_CLayerMesh::zeroLengthSegmentsStayFinite()
     }
 }
 
+void tst_CLayerMesh::farApartPointsStayFinite()
+{
+    // Each point is a float, their difference is not.
+    const float far = 3e38f;
+    GCodeLayer l
+        = layer(1,
+                { path(1, 1, 0, { glm::vec3(-far, 0, 0.2f), glm::vec3(far, 0, 0.2f) }),
+                  path(1, 3, 0, { glm::vec3(0, far, 0.2f), glm::vec3(-far, -far, 0.2f) }) });
+    CLayerMesh ribbon;
+    CTopLayerMesh band;
+    for (CLayerMesh *m : { static_cast<CLayerMesh *>(&ribbon), static_cast<CLayerMesh *>(&band) }) {
+        QVERIFY(m->prepareArray(segmentCount(l)));
+        m->addGCodeLayer(&l);
+        QCOMPARE(m->getDrawCount(), 2 * m->getVerticesPerSegment());
+        QVERIFY(allFinite(m->getVertexArray(), 3 * m->getDrawCount()));
+        QVERIFY(allFinite(m->getNormalArray(), 3 * m->getDrawCount()));
+    }
+}
+
 void tst_CLayerMesh::layerWindows()
 {
     // Layers of 1, 2 and 3 segments.
@@ -360,6 +381,60 @@ void tst_CLayerMesh::clearedMeshRecordsLayerEnds()
     QCOMPARE(m.getDrawCount(), 0);
     m.setLastLayer(0);
     QCOMPARE(m.getDrawCount(), 0);
+}
+
+// Reads what a renderer made from the mesh would read: the vertex count from
+// the arrays' start, then the draw count. The sanitizer sees any overrun.
+static float readAsRenderer(CLayerMesh &m)
+{
+    float sum = 0.0f;
+    const float *v = m.getVertexArray();
+    const float *n = m.getNormalArray();
+    const float *c = m.getColorArray();
+    for (int i = 0; i < m.getVertexCount(); ++i)
+        sum += v[3 * i] + n[3 * i + 2] + c[4 * i + 3];
+    for (int i = 0; i < m.getDrawCount(); ++i)
+        sum += v[3 * i + 1];
+    return sum;
+}
+
+void tst_CLayerMesh::readsStayInsideTheArrays()
+{
+    GCodeLayer l1 = layer(1, { path(1, 1, 0, line(1)) });
+    GCodeLayer l2 = layer(2, { path(1, 2, 0, line(2)) });
+    GCodeLayer l3 = layer(3, { path(1, 3, 0, line(3)) });
+
+    // A window on a later layer: only the vertices from there on are offered.
+    CTopLayerMesh top;
+    QVERIFY(top.prepareArray(6));
+    for (GCodeLayer *l : { &l1, &l2, &l3 })
+        top.addGCodeLayer(l);
+    top.setLastLayer(2);
+    QCOMPARE(top.getFirstVertex(), 36);
+    QCOMPARE(top.getVertexCount(), 36);
+    QCOMPARE(top.getDrawCount(), 36);
+    readAsRenderer(top);
+
+    // Arrays emptied and prepared smaller without clear(): the old window and
+    // draw count must not reach past the new arrays.
+    top.clearAllArrays();
+    QVERIFY(top.prepareArray(1));
+    QVERIFY(top.getDrawCount() <= top.getVertexCount());
+    QCOMPARE(top.getVertexCount(), 12);
+    readAsRenderer(top);
+
+    CLayerMesh all;
+    QVERIFY(all.prepareArray(6));
+    for (GCodeLayer *l : { &l1, &l2, &l3 })
+        all.addGCodeLayer(l);
+    QCOMPARE(all.getDrawCount(), 36);
+    QVERIFY(all.prepareArray(1));
+    QCOMPARE(all.getVertexCount(), 6);
+    QCOMPARE(all.getDrawCount(), 6);
+    readAsRenderer(all);
+    all.setLastLayer(2);
+    QCOMPARE(all.getDrawCount(), 6);
+    readAsRenderer(all);
 }
 
 void tst_CLayerMesh::impossibleSizeIsAnError()
