@@ -13,6 +13,7 @@
 #include <QtEndian>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <limits>
 
@@ -52,6 +53,16 @@ void appendVertices(QByteArray *out, const mesh *m)
             dst += 4;
         }
     }
+}
+
+// Truncates like a cast, but a value beyond the int range or not a number
+// (the engine's text is read as it comes) gives a defined result.
+int toInt(float value)
+{
+    if (std::isnan(value))
+        return 0;
+    return int(qBound(double(std::numeric_limits<int>::min()), double(value),
+                      double(std::numeric_limits<int>::max())));
 }
 
 } // namespace
@@ -283,7 +294,9 @@ void CSlicer::parseString(const QString &chunk)
         if (end < 0)
             end = chunk.size();
         // toInt skips the blank after the colon (and copes without one).
-        m_iLayerCount += chunk.mid(from, end - from).toInt();
+        const qint64 total = qint64(m_iLayerCount) + chunk.mid(from, end - from).toInt();
+        m_iLayerCount = int(qBound<qint64>(std::numeric_limits<int>::min(), total,
+                                           std::numeric_limits<int>::max()));
         emit SetLayerCount(m_iLayerCount);
     }
 
@@ -315,10 +328,10 @@ void CSlicer::parseString(const QString &chunk)
                 p += 0.6666f;
             else
                 p = 1.0f;
-            emit SetProgress(int(p * 100.0f));
+            emit SetProgress(toInt(p * 100.0f));
         } else if (first.startsWith(QLatin1String("Print time"))) {
             if (fields.size() >= 2)
-                m_iPrintTime = int(fields[1].toFloat() * 1.25f);
+                m_iPrintTime = toInt(fields[1].toFloat() * 1.25f);
         } else if (first == QLatin1String("Filament")) {
             if (fields.size() >= 2)
                 m_iFilament1 = fields[1].toInt();

@@ -215,6 +215,8 @@ void tst_CSlicer::progressLines_data()
         << QList<int>({ 6, 46 });
     QTest::newRow("too few fields") << "Progress:inset:1\n" << QList<int>();
     QTest::newRow("zero total") << "Progress:inset:1:0\n" << QList<int>();
+    QTest::newRow("not a number") << "Progress:inset:nan:10\n" << QList<int>({ 0 });
+    QTest::newRow("beyond int") << "Progress:inset:1e30:1\n" << QList<int>({ 2147483647 });
 }
 
 void tst_CSlicer::progressLines()
@@ -242,6 +244,8 @@ void tst_CSlicer::printTime_data()
     QTest::newRow("5808 s") << "Print time:5808" << 7260 << "2 hours 1 minutes";
     QTest::newRow("fraction") << "Print time: 47.9" << 59 << "0 minutes";
     QTest::newRow("unreadable") << "Print time:soon" << 0 << "0 minutes";
+    QTest::newRow("not a number") << "Print time:nan" << 0 << "0 minutes";
+    QTest::newRow("beyond int") << "Print time:1e30" << 2147483647 << "596523 hours 14 minutes";
 }
 
 void tst_CSlicer::printTime()
@@ -305,6 +309,11 @@ void tst_CSlicer::layerCountLines()
     QCOMPARE(spy.at(2).at(0).toInt(), 45);
     // The line is logged like any other.
     QVERIFY(slicer.getSliceLog().contains(QStringLiteral("Layer count: 40")));
+
+    // Huge counts saturate instead of overflowing.
+    slicer.parseString(QStringLiteral("Layer count: 2000000000\n"));
+    slicer.parseString(QStringLiteral("Layer count: 2000000000\n"));
+    QCOMPARE(spy.last().at(0).toInt(), 2147483647);
 }
 
 void tst_CSlicer::logLines()
