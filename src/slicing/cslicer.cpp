@@ -35,24 +35,31 @@ int usedVertexCount(const mesh *m)
     return std::max(0, std::min(m->getVertexCount(), int(m->getTransformedVertexes()->size())));
 }
 
-void appendVertices(QByteArray *out, const mesh *m)
+// Writes the mesh's vertices as little-endian floats, a bounded piece at a
+// time, so a huge scene never needs one buffer of the whole block.
+bool writeVertices(QIODevice *out, const mesh *m)
 {
     const int count = usedVertexCount(m);
-    if (count == 0)
-        return;
-    const int at = out->size();
-    out->resize(at + count * 12);
-    char *dst = out->data() + at;
-    const glm::vec3 *src = m->getTransformedVertexes()->constData();
-    for (int i = 0; i < count; ++i) {
-        const float xyz[3] = { src[i].x, src[i].y, src[i].z };
-        for (float f : xyz) {
-            quint32 bits;
-            std::memcpy(&bits, &f, 4);
-            qToLittleEndian(bits, dst);
-            dst += 4;
+    const glm::vec3 *src = count > 0 ? m->getTransformedVertexes()->constData() : nullptr;
+    const int piece = 65536;
+    QByteArray buffer;
+    for (int first = 0; first < count; first += piece) {
+        const int n = std::min(piece, count - first);
+        buffer.resize(n * 12);
+        char *dst = buffer.data();
+        for (int i = first; i < first + n; ++i) {
+            const float xyz[3] = { src[i].x, src[i].y, src[i].z };
+            for (float f : xyz) {
+                quint32 bits;
+                std::memcpy(&bits, &f, 4);
+                qToLittleEndian(bits, dst);
+                dst += 4;
+            }
         }
+        if (out->write(buffer) != buffer.size())
+            return false;
     }
+    return true;
 }
 
 // Truncates like a cast, but a value beyond the int range or not a number
@@ -256,13 +263,13 @@ bool CSlicer::writeTriangleFile(QStringList *args)
         if (count > std::numeric_limits<qint32>::max())
             return false;
 
-        QByteArray block(4, Qt::Uninitialized);
-        qToLittleEndian(qint32(count), block.data());
-        block.reserve(int(4 + 12 * count));
-        for (const mesh *m : qAsConst(meshes))
-            appendVertices(&block, m);
-        if (file.write(block) != block.size())
+        char countField[4];
+        qToLittleEndian(qint32(count), countField);
+        if (file.write(countField, 4) != 4)
             return false;
+        for (const mesh *m : qAsConst(meshes))
+            if (!writeVertices(&file, m))
+                return false;
         *args << QStringLiteral("#");
         qDebug() << Q_FUNC_INFO << "#" << i << count;
     }
@@ -430,17 +437,80 @@ QString CSlicer::getFilamentCost() const
 
 bool CSlicer::fillPlaceholders()
 {
-    QFile in(m_gcodePath);
+    const QVector<QPair<QByteArray, QByteArray>> replacements {
+        { QByteArrayLiteral("#P_TIME#"), getPrintTime2().toLocal8Bit() },
+        { QByteArrayLiteral("#F_AMNT#m #F_WGHT#g"), getFilamentAmount2().toLocal8Bit() },
+    };
+    return replaceInFile(m_gcodePath, replacements);
+}
+
+bool CSlicer::replaceInFile(const QString &path,
+                            const QVector<QPair<QByteArray, QByteArray>> &replacements,
+                            int blockSize)
+{
+    QFile in(path);
     if (!in.open(QIODevice::ReadOnly))
         return false;
-    QByteArray content = in.readAll();
-    in.close();
-    content.replace(QByteArrayLiteral("#P_TIME#"), getPrintTime2().toLocal8Bit());
-    content.replace(QByteArrayLiteral("#F_AMNT#m #F_WGHT#g"), getFilamentAmount2().toLocal8Bit());
-    // Replaced as a whole, so a reader never sees a half-written file.
-    QSaveFile out(m_gcodePath);
-    if (!out.open(QIODevice::WriteOnly) || out.write(content) != content.size() || !out.commit()) {
-        qDebug() << Q_FUNC_INFO << "cannot write" << m_gcodePath;
+    // Replaced as a whole, so a reader never sees a half-written file. The
+    // file is streamed: G-code may be larger than any one buffer can be.
+    QSaveFile out(path);
+    if (!out.open(QIODevice::WriteOnly)) {
+        qDebug() << Q_FUNC_INFO << "cannot write" << path;
+        return false;
+    }
+    int longest = 1;
+    for (const auto &r : replacements)
+        longest = std::max(longest, int(r.first.size()));
+
+    QByteArray data;
+    QByteArray done;
+    bool atEnd = false;
+    while (!atEnd) {
+        const QByteArray block = in.read(std::max(blockSize, longest));
+        if (block.isEmpty()) {
+            if (in.error() != QFileDevice::NoError) {
+                qDebug() << Q_FUNC_INFO << "cannot read" << path << in.errorString();
+                return false;
+            }
+            atEnd = true;
+        }
+        data += block;
+        // Before the end, a placeholder may continue in the next block: keep
+        // back what could be its start.
+        const int safe = atEnd ? data.size() : data.size() - (longest - 1);
+        done.clear();
+        int i = 0;
+        while (i < safe) {
+            const char *hash = static_cast<const char *>(
+                std::memchr(data.constData() + i, '#', size_t(safe - i)));
+            const int at = hash ? int(hash - data.constData()) : safe;
+            done.append(data.constData() + i, at - i);
+            i = at;
+            if (i >= safe)
+                break;
+            bool replaced = false;
+            for (const auto &r : replacements) {
+                if (data.size() - i >= r.first.size()
+                    && std::memcmp(data.constData() + i, r.first.constData(),
+                                   size_t(r.first.size()))
+                        == 0) {
+                    done += r.second;
+                    i += r.first.size();
+                    replaced = true;
+                    break;
+                }
+            }
+            if (!replaced)
+                done += data.at(i++);
+        }
+        data.remove(0, i);
+        if (out.write(done) != done.size()) {
+            qDebug() << Q_FUNC_INFO << "cannot write" << path;
+            return false;
+        }
+    }
+    if (!out.commit()) {
+        qDebug() << Q_FUNC_INFO << "cannot write" << path;
         return false;
     }
     return true;

@@ -2,10 +2,12 @@
 
 #include <QByteArray>
 #include <QObject>
+#include <QPair>
 #include <QProcess>
 #include <QString>
 #include <QStringList>
 #include <QTimer>
+#include <QVector>
 
 class scene;
 class profile;
@@ -45,6 +47,12 @@ public:
     // Writes the triangle file and returns the engine's arguments; an empty
     // list when the triangle file could not be written.
     QStringList fillCommandArgs();
+    // Replaces every occurrence of each text by its replacement, in a file of
+    // any size, reading it block by block; false when it cannot be read or
+    // written (then the file stays as it was).
+    static bool replaceInFile(const QString &path,
+                              const QVector<QPair<QByteArray, QByteArray>> &replacements,
+                              int blockSize = 4 * 1024 * 1024);
 
 public slots:
     void runSlicer();

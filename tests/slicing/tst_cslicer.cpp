@@ -85,6 +85,8 @@ private slots:
     void debounce();
     void emptySceneDoesNotStart();
     void placeholdersFilled();
+    void replaceInFile_data();
+    void replaceInFile();
     void layerCountAcrossReads();
     void failedEngine_data();
     void failedEngine();
@@ -545,6 +547,43 @@ void tst_CSlicer::placeholdersFilled()
     QCOMPARE(status.last().at(0).toString(), QStringLiteral("Done (Wrote G-code)"));
     QCOMPARE(slicer.getSliceLog(), QStringList({ "Slicing...", "Wrote G-code" }));
     QVERIFY(!slicer.isRunning());
+}
+
+void tst_CSlicer::replaceInFile_data()
+{
+    QTest::addColumn<QByteArray>("text");
+
+    QTest::newRow("none") << QByteArray("G1 X1\n# no tag here #\n");
+    QTest::newRow("both, repeated") << QByteArray(
+        ";t #P_TIME#\n;u #F_AMNT#m #F_WGHT#g\n#P_TIME##P_TIME#\n;u #F_AMNT#m #F_WGHT#g");
+    QTest::newRow("at both ends") << QByteArray("#P_TIME# middle #F_AMNT#m #F_WGHT#g");
+    QTest::newRow("incomplete tags stay")
+        << QByteArray("#P_TIM #F_AMNT# #F_WGHT#g #F_AMNT#m #F_WGHT# ##P_TIME# #P_TIME");
+    QTest::newRow("empty") << QByteArray();
+}
+
+void tst_CSlicer::replaceInFile()
+{
+    QFETCH(QByteArray, text);
+
+    const QVector<QPair<QByteArray, QByteArray>> replacements {
+        { "#P_TIME#", "1 hour 15 minutes" }, { "#F_AMNT#m #F_WGHT#g", "1.00 meter 2.98 gram" }
+    };
+    QByteArray expected = text;
+    for (const auto &r : replacements)
+        expected.replace(r.first, r.second);
+
+    // Tags cut by block boundaries anywhere are still found.
+    const QString path = QDir::homePath() + QStringLiteral("/replace.gcode");
+    for (int block : { 1, 2, 7, 8, 9, 18, 19, 20, 4096 }) {
+        QVERIFY(TestSupport::writeFile(path, text));
+        QVERIFY(CSlicer::replaceInFile(path, replacements, block));
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(f.readAll(), expected);
+    }
+    QVERIFY(
+        !CSlicer::replaceInFile(QDir::homePath() + QStringLiteral("/missing.gcode"), replacements));
 }
 
 void tst_CSlicer::layerCountAcrossReads()
