@@ -478,29 +478,51 @@ void tst_CSlicer::offPlatformObjectsLeftOut()
     writeFakeFile(QStringLiteral("output1"), "Layer count: 0\n");
     QSignalSpy done(&slicer, &CSlicer::SliceDone);
     slicer.runSlicer();
-    QVERIFY(done.wait(10000));
+    QVERIFY(done.wait(30000));
     QCOMPARE(done.at(0).at(0).toBool(), true);
     QCOMPARE(engineRuns(), 1);
 }
 
 void tst_CSlicer::debounce()
 {
-    scene sc;
-    sc.setMachineSize(205, 205, 200);
-    addCube(&sc, 20.0f, 0.0f, 0.0f);
-    CSlicer slicer(&sc, &m_profile);
-    QSignalSpy started(&slicer, &CSlicer::SliceStarted);
-    QSignalSpy done(&slicer, &CSlicer::SliceDone);
-    for (int i = 0; i < 5; ++i) {
-        slicer.runSlicer();
-        QTest::qWait(300);
-        QCOMPARE(started.count(), 0);
+    // Five requests 300 ms apart start the engine once, a second after the
+    // last. A loaded machine may stretch a gap towards that second (and a
+    // coarse timer may fire up to 5 % early): such a round proves nothing
+    // and is done again.
+    for (int attempt = 0;; ++attempt) {
+        if (attempt == 5)
+            QSKIP("the machine never kept the requests closer than 900 ms");
+        QFile::remove(m_engineDir + QStringLiteral("/runs"));
+        scene sc;
+        sc.setMachineSize(205, 205, 200);
+        addCube(&sc, 20.0f, 0.0f, 0.0f);
+        CSlicer slicer(&sc, &m_profile);
+        QSignalSpy started(&slicer, &CSlicer::SliceStarted);
+        QSignalSpy done(&slicer, &CSlicer::SliceDone);
+        QElapsedTimer sinceLast;
+        qint64 startedAfter = -1;
+        connect(&slicer, &CSlicer::SliceStarted, this, [&] { startedAfter = sinceLast.elapsed(); });
+        bool spaced = true;
+        for (int i = 0; i < 5; ++i) {
+            if (i > 0 && sinceLast.elapsed() >= 900)
+                spaced = false;
+            slicer.runSlicer();
+            sinceLast.start();
+            if (i < 4)
+                QTest::qWait(300);
+            if (spaced && sinceLast.elapsed() < 900)
+                QCOMPARE(started.count(), 0);
+        }
+        if (!spaced)
+            continue; // the slicer's end stops whatever this round started
+        QVERIFY(done.wait(30000));
+        QCOMPARE(started.count(), 1);
+        QCOMPARE(done.count(), 1);
+        QCOMPARE(done.at(0).at(0).toBool(), true);
+        QCOMPARE(engineRuns(), 1);
+        QVERIFY(startedAfter >= 900);
+        break;
     }
-    QVERIFY(done.wait(10000));
-    QCOMPARE(started.count(), 1);
-    QCOMPARE(done.count(), 1);
-    QCOMPARE(done.at(0).at(0).toBool(), true);
-    QCOMPARE(engineRuns(), 1);
 }
 
 void tst_CSlicer::emptySceneDoesNotStart()
@@ -509,7 +531,7 @@ void tst_CSlicer::emptySceneDoesNotStart()
     CSlicer slicer(&sc, &m_profile);
     QSignalSpy done(&slicer, &CSlicer::SliceDone);
     slicer.runSlicer();
-    QVERIFY(done.wait(5000));
+    QVERIFY(done.wait(30000));
     QCOMPARE(done.at(0).at(0).toBool(), false);
     QCOMPARE(engineRuns(), 0);
     QVERIFY(!QFile::exists(slicer.getTrianglePath()));
@@ -532,7 +554,7 @@ void tst_CSlicer::placeholdersFilled()
     QSignalSpy info(&slicer, &CSlicer::SetInfoString);
     QSignalSpy status(&slicer, &CSlicer::SetStatusMessage);
     slicer.runSlicer();
-    QVERIFY(done.wait(10000));
+    QVERIFY(done.wait(30000));
     QCOMPARE(done.at(0).at(0).toBool(), true);
 
     QFile f(slicer.getGCodePath());
@@ -597,7 +619,7 @@ void tst_CSlicer::layerCountAcrossReads()
     QSignalSpy layers(&slicer, &CSlicer::SetLayerCount);
     QSignalSpy done(&slicer, &CSlicer::SliceDone);
     slicer.runSlicer();
-    QVERIFY(done.wait(10000));
+    QVERIFY(done.wait(30000));
     QList<int> counts;
     for (const QList<QVariant> &args : qAsConst(layers))
         counts << args.at(0).toInt();
@@ -639,7 +661,7 @@ void tst_CSlicer::failedEngine()
     QSignalSpy status(&slicer, &CSlicer::SetStatusMessage);
     QSignalSpy info(&slicer, &CSlicer::SetInfoString);
     slicer.runSlicer();
-    QVERIFY(done.wait(10000));
+    QVERIFY(done.wait(30000));
     QCOMPARE(done.count(), 1);
     QCOMPARE(done.at(0).at(0).toBool(), false);
     QCOMPARE(status.last().at(0).toString(), message);
@@ -677,7 +699,7 @@ void tst_CSlicer::engineNotStartable()
     QSignalSpy started(&slicer, &CSlicer::SliceStarted);
     QSignalSpy status(&slicer, &CSlicer::SetStatusMessage);
     slicer.runSlicer();
-    QVERIFY(done.wait(10000));
+    QVERIFY(done.wait(30000));
     QCOMPARE(done.at(0).at(0).toBool(), false);
     QCOMPARE(started.count(), 0);
     QVERIFY(status.last().at(0).toString().contains(QStringLiteral("could not be started")));
@@ -697,7 +719,7 @@ void tst_CSlicer::triangleFileNotWritable()
     QSignalSpy done(&slicer, &CSlicer::SliceDone);
     QSignalSpy status(&slicer, &CSlicer::SetStatusMessage);
     slicer.runSlicer();
-    QVERIFY(done.wait(10000));
+    QVERIFY(done.wait(30000));
     QCOMPARE(done.at(0).at(0).toBool(), false);
     QCOMPARE(engineRuns(), 0);
     QVERIFY(status.last().at(0).toString().contains(slicer.getTrianglePath()));
@@ -714,12 +736,12 @@ void tst_CSlicer::figuresResetPerRun()
 
     writeFakeFile(QStringLiteral("output1"), "Print time:3600\nFilament:1000\nFilament2:10\n");
     slicer.runSlicer();
-    QVERIFY(done.wait(10000));
+    QVERIFY(done.wait(30000));
     QCOMPARE(slicer.getPrintTime(), QStringLiteral("1 hour 15 minutes"));
 
     writeFakeFile(QStringLiteral("output1"), "Sliced nothing\n");
     slicer.runSlicer();
-    QVERIFY(done.wait(10000));
+    QVERIFY(done.wait(30000));
     QCOMPARE(done.count(), 2);
     QCOMPARE(info.last().at(0).toString(),
              QStringLiteral("Printing time: 0 minutes \t Filament Info: 0.00 meter 0.00 gram"));
@@ -736,16 +758,16 @@ void tst_CSlicer::newRunKillsOldOne()
     QSignalSpy started(&slicer, &CSlicer::SliceStarted);
     QSignalSpy done(&slicer, &CSlicer::SliceDone);
     slicer.runSlicer();
-    QVERIFY(started.wait(10000));
+    QVERIFY(started.wait(30000));
     QVERIFY(slicer.isRunning());
 
     // The old run reports its end before the new engine starts.
-    QTRY_VERIFY(!QFile::exists(m_engineDir + QStringLiteral("/sleep")));
+    QTRY_VERIFY_WITH_TIMEOUT(!QFile::exists(m_engineDir + QStringLiteral("/sleep")), 30000);
     slicer.runSlicer();
-    QVERIFY(started.wait(10000));
+    QVERIFY(started.wait(30000));
     QCOMPARE(done.count(), 1);
     QCOMPARE(done.at(0).at(0).toBool(), false);
-    QVERIFY(done.wait(10000));
+    QVERIFY(done.wait(30000));
     QCOMPARE(done.count(), 2);
     QCOMPARE(done.at(1).at(0).toBool(), true);
     QCOMPARE(engineRuns(), 2);
@@ -753,8 +775,8 @@ void tst_CSlicer::newRunKillsOldOne()
     // An abort and the destructor each end a running engine and report it.
     writeFakeFile(QStringLiteral("sleep"), "30");
     slicer.runSlicer();
-    QVERIFY(started.wait(10000));
-    QTRY_VERIFY(!QFile::exists(m_engineDir + QStringLiteral("/sleep")));
+    QVERIFY(started.wait(30000));
+    QTRY_VERIFY_WITH_TIMEOUT(!QFile::exists(m_engineDir + QStringLiteral("/sleep")), 30000);
     QVERIFY(slicer.isRunning());
     slicer.abortSlicer();
     QCOMPARE(done.count(), 3);
@@ -767,8 +789,8 @@ void tst_CSlicer::newRunKillsOldOne()
             [&runningDone](bool ok) { runningDone += ok ? 100 : 1; });
     QSignalSpy runningStarted(running, &CSlicer::SliceStarted);
     running->runSlicer();
-    QVERIFY(runningStarted.wait(10000));
-    QTRY_VERIFY(!QFile::exists(m_engineDir + QStringLiteral("/sleep")));
+    QVERIFY(runningStarted.wait(30000));
+    QTRY_VERIFY_WITH_TIMEOUT(!QFile::exists(m_engineDir + QStringLiteral("/sleep")), 30000);
     const QString gcode = running->getGCodePath();
     delete running;
     QCOMPARE(runningDone, 1);

@@ -98,9 +98,14 @@ void tst_SlicingEndToEnd::cubeToPreviewMeshes()
     printableObject *cube = sc.createNewObject(stl);
     MeshLoader meshLoader;
     QVERIFY(meshLoader.loadMeshes(cube, stl, QStringLiteral("stl")));
-    sc.appendNewObject(cube, false); // placement asks for slicing
-    if (!position.isNull()) // within the second the driver waits
+    if (position.isNull()) {
+        sc.appendNewObject(cube, false); // placement asks for slicing
+    } else {
+        // Placed by hand first, so no run can start with the placed position.
+        sc.appendNewObject(cube, true);
         cube->setPosition(float(position.x()), float(position.y()), true);
+        sc.pushFree(true); // asks for slicing, moves nothing
+    }
     QVERIFY(sc.checkPlatform(cube));
     float cx = 0, cy = 0;
     cube->getPosition(&cx, &cy);
