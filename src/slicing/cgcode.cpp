@@ -228,8 +228,8 @@ void CGCode::handOff()
     }
 
     emit SetStatusMessage(tr("Rendering layers..."));
-    // Called on the loader's own thread (updateGCode): the receivers run
-    // during each emission, so there is nothing to wait for.
+    // Called outside the loader thread (updateGCode, load): receivers in the
+    // calling thread run during each emission, so there is nothing to wait for.
     const bool threaded = QThread::currentThread() == this;
     if (!threaded) {
         emit SetPathCount(pathCount);
