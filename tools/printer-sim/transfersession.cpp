@@ -95,6 +95,18 @@ void TransferSession::end(const QString &event, bool linger)
 
 void TransferSession::onDisconnected()
 {
+    // Whatever arrived before the host closed is still taken, as a printer
+    // reads its input to the end; a reset connection has lost it already.
+    if (!m_ended) {
+        m_stalled = false;
+        const QByteArray rest = m_pSocket->readAll();
+        if (m_trace.isOpen()) {
+            m_trace.write(rest);
+            m_trace.flush();
+        }
+        m_buffer.append(rest);
+        parseBuffered();
+    }
     if (m_file.isOpen())
         m_file.close();
     SimLog::line(QStringLiteral("transfer: disconnected"));
@@ -107,34 +119,41 @@ void TransferSession::onReadyRead()
         m_pSocket->readAll(); // lingering: the host's last frames are dropped
         return;
     }
-    while (!m_ended && !m_stalled && m_pSocket->bytesAvailable() > 0) {
+    // Frames already buffered go first: a session that stopped reading for a
+    // while may have left some there.
+    while (parseBuffered() && !m_stalled && m_pSocket->bytesAvailable() > 0) {
         const QByteArray bytes = m_pSocket->read(ReadBufferSize);
         if (m_trace.isOpen()) {
             m_trace.write(bytes);
             m_trace.flush();
         }
         m_buffer.append(bytes);
-        while (!m_ended && !m_stalled && !m_buffer.isEmpty()) {
-            int length = 0;
-            const CWord::Check check = CWord::checkFrame(m_buffer.constData(), m_buffer.size(),
-                                                         CWord::MaxFrameSize, &length);
-            if (check == CWord::Check::Incomplete)
-                break;
-            if (check == CWord::Check::Malformed) {
-                end(QStringLiteral("error: malformed frame from the host"));
-                return;
-            }
-            const QByteArray frame = m_buffer.left(length);
-            m_buffer.remove(0, length);
-            CWord word;
-            if (!word.FromChar(frame.constData())) {
-                end(QStringLiteral("error: malformed frame from the host"));
-                return;
-            }
-            if (!handleFrame(word.type(), QByteArray(word.payload(), word.payloadLength())))
-                return;
-        }
     }
+}
+
+bool TransferSession::parseBuffered()
+{
+    while (!m_ended && !m_stalled && !m_buffer.isEmpty()) {
+        int length = 0;
+        const CWord::Check check = CWord::checkFrame(m_buffer.constData(), m_buffer.size(),
+                                                     CWord::MaxFrameSize, &length);
+        if (check == CWord::Check::Incomplete)
+            break;
+        if (check == CWord::Check::Malformed) {
+            end(QStringLiteral("error: malformed frame from the host"));
+            return false;
+        }
+        const QByteArray frame = m_buffer.left(length);
+        m_buffer.remove(0, length);
+        CWord word;
+        if (!word.FromChar(frame.constData())) {
+            end(QStringLiteral("error: malformed frame from the host"));
+            return false;
+        }
+        if (!handleFrame(word.type(), QByteArray(word.payload(), word.payloadLength())))
+            return false;
+    }
+    return !m_ended;
 }
 
 bool TransferSession::handleFrame(char type, const QByteArray &payload)
@@ -333,6 +352,22 @@ void TransferSession::afterData()
     if (due("stall-at")) {
         m_stalled = true;
         SimLog::line(QStringLiteral("transfer: stalled"));
+        return;
+    }
+    if (due("nap-at")) {
+        // Busy for a while (say, writing to its card); then it says it is
+        // back and reads on.
+        m_stalled = true;
+        SimLog::line(QStringLiteral("transfer: napping"));
+        const int ms = int(m_misbehaviour.value(QStringLiteral("nap-ms"), 1000));
+        QTimer::singleShot(ms, this, [this]() {
+            if (m_ended)
+                return;
+            m_stalled = false;
+            send(ResumeCode);
+            SimLog::line(QStringLiteral("transfer: awake"));
+            onReadyRead();
+        });
         return;
     }
     if (due("pause-at")) {

@@ -23,6 +23,8 @@ public:
 
 private:
     void onReadyRead();
+    // Acts on the whole frames buffered so far; false once the session ended.
+    bool parseBuffered();
     void onDisconnected();
     bool handleFrame(char type, const QByteArray &payload);
     void answerAnnouncement();
