@@ -1,11 +1,16 @@
 #include "csendthread.h"
 
+#include <QDeadlineTimer>
 #include <QDebug>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QHostInfo>
 #include <QTcpSocket>
+
+#ifdef Q_OS_UNIX
+#include <sys/socket.h>
+#endif
 
 #include "cword.h"
 
@@ -522,10 +527,34 @@ void CSendThread::finish(bool success, const QString &text)
     if (m_pSocket) {
         m_pSocket->disconnect(this);
         if (success)
-            m_pSocket->close();
+            closeGracefully();
         else
             m_pSocket->abort();
     }
     emit Outcome(success, text);
     exit(0);
+}
+
+void CSendThread::closeGracefully()
+{
+    // A socket closed while it holds unread bytes (the printer's last
+    // acknowledgements), or that receives some afterwards, answers with a
+    // reset, and a reset can destroy the end of the upload before the
+    // printer has read it. So only the sending side is shut, and the printer
+    // is given a bounded time to read everything and close its side, while
+    // whatever it still says is dropped.
+#ifdef Q_OS_UNIX
+    const qintptr fd = m_pSocket->socketDescriptor();
+    if (fd >= 0)
+        ::shutdown(int(fd), SHUT_WR);
+#endif
+    QDeadlineTimer deadline(CloseLingerMs);
+    while (m_pSocket->state() == QAbstractSocket::ConnectedState && !deadline.hasExpired()) {
+        m_pSocket->readAll();
+        m_pSocket->waitForReadyRead(int(qMax<qint64>(1, deadline.remainingTime())));
+    }
+    m_pSocket->readAll();
+    if (m_pSocket->state() == QAbstractSocket::ConnectedState)
+        qDebug() << Q_FUNC_INFO << "the printer kept the connection open";
+    m_pSocket->abort();
 }

@@ -30,6 +30,8 @@ public:
     static constexpr int PieceSize = 4096;
     static constexpr int MaxPrinterFrame = 1024;
     static constexpr int DefaultWriteTimeout = 30000;
+    // How long a finished upload waits for the printer to close its side.
+    static constexpr int CloseLingerMs = 5000;
 
     CSendThread(QString host, unsigned short port, QStandardItemModel *entries,
                 QObject *parent = nullptr);
@@ -87,6 +89,7 @@ private:
     void resetWalk();
     void fail(const QString &text);
     void finish(bool success, const QString &text);
+    void closeGracefully();
 
     static QFileInfoList listFolder(const QString &path);
 

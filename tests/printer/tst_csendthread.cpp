@@ -107,6 +107,7 @@ private slots:
     void malformedAnswers();
     void silentPrinterEndsOnFinish();
     void stalledPrinterTimesOut();
+    void slowPrinterGetsTheWholeFile();
     void localReadErrorCancels();
     void connectionRefused();
 
@@ -602,6 +603,27 @@ void tst_CSendThread::stalledPrinterTimesOut()
     QVERIFY(!up.success);
     QCOMPARE(up.outcomeText,
              QStringLiteral("The printer does not take the data (write timed out)."));
+}
+
+void tst_CSendThread::slowPrinterGetsTheWholeFile()
+{
+    // The printer stops reading for a while, so every frame is written before
+    // it reads them; then it says it is back. Had the host closed at once,
+    // that late frame would reset the connection and destroy the end of the
+    // upload the printer had not read yet.
+    QVERIFY(startSim({ QStringLiteral("nap-at=4096"), QStringLiteral("nap-ms=1000") }));
+    // Larger than the simulator's own buffers, so most of it still waits in
+    // the connection when the printer comes back.
+    const QByteArray data = pattern(1024 * 1024, 9);
+    const QString path = m_dir->filePath(QStringLiteral("slow.gcode"));
+    QVERIFY(writeFile(path, data));
+    Upload up;
+    QVERIFY(runToEnd(makeThread({ path }, &up), &up));
+    QVERIFY(up.success);
+    QVERIFY(m_sim->waitForLine(QStringLiteral("transfer: awake")) >= 0);
+    QVERIFY(simDone());
+    QVERIFY(m_sim->waitForLine(QStringLiteral("upload: done"), 0) >= 0);
+    QCOMPARE(readFile(m_dir->filePath(QStringLiteral("printer/slow.gcode"))), data);
 }
 
 void tst_CSendThread::localReadErrorCancels()
