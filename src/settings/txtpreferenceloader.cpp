@@ -178,8 +178,10 @@ bool txtPreferenceLoader::load(const QString &path, preferenceSettings *settings
                                               : &settings->ExtruderOffset_Y[i];
                     bool ok = false;
                     const float v = line.toFloat(&ok);
-                    if (ok && !qIsFinite(v))
-                        ok = false; // keeps the value it had
+                    // A value beyond the float range fails with an infinity:
+                    // like "inf", it keeps the value the entry had.
+                    if (!qIsFinite(v))
+                        ok = false;
                     else
                         *entry = v;
                     success = ok;

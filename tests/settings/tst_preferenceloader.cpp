@@ -280,6 +280,9 @@ void tst_PreferenceLoader::reading_data()
     QTest::newRow("non-finite offset keeps its value")
         << QByteArray("$ExtruderOffset_X_0: inf\n$ExtruderOffset_Y_0: 1\n") << true << "Offsets"
         << "-21.6 0 0 / 1 0 0";
+    QTest::newRow("offset beyond float keeps its value")
+        << QByteArray("$ExtruderOffset_X_0: 1e39\n$ExtruderOffset_Y_0: 1\n") << true << "Offsets"
+        << "-21.6 0 0 / 1 0 0";
     QTest::newRow("serial port key with its typo")
         << QByteArray("$MachineWidth: 205\n$SerilPort: /dev/ttyUSB0\n") << true << "SerialPort"
         << "/dev/ttyUSB0";
