@@ -1,0 +1,33 @@
+// STL files (binary and ASCII, any text encoding) read through the real loader.
+
+#include "fuzzcommon.h"
+#include "mesh.h"
+#include "printableobject.h"
+#include "stlloader.h"
+
+#include <cmath>
+
+extern "C" int LLVMFuzzerInitialize(int *, char ***)
+{
+    Fuzz::init();
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+{
+    static const QString path = Fuzz::scratch() + QStringLiteral("/input.stl");
+    if (!Fuzz::writeFile(path, data, size))
+        return 0;
+    printableObject obj(path);
+    StlLoader loader;
+    const bool ok = loader.loadStlFile(&obj, path);
+    // A failure always says why; a success leaves finite, whole triangles.
+    FUZZ_CHECK(ok == loader.errorString().isEmpty());
+    if (ok) {
+        const QVector<glm::vec3> &v = *obj.getLastMesh()->getInitVertexes();
+        FUZZ_CHECK(v.size() % 3 == 0);
+        for (const glm::vec3 &p : v)
+            FUZZ_CHECK(std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z));
+    }
+    return 0;
+}

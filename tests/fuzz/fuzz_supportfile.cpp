@@ -1,0 +1,31 @@
+// Support column files (the binary file saved beside a model) read back into
+// a printable object; what reads must save and read again the same.
+
+#include "csupportobject.h"
+#include "fuzzcommon.h"
+#include "printableobject.h"
+
+extern "C" int LLVMFuzzerInitialize(int *, char ***)
+{
+    Fuzz::init();
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+{
+    static const QString path = Fuzz::scratch() + QStringLiteral("/input.sup");
+    static const QString again = Fuzz::scratch() + QStringLiteral("/again.sup");
+    if (!Fuzz::writeFile(path, data, size))
+        return 0;
+    printableObject obj(path);
+    const bool ok = obj.restoreSupportFromFile(path);
+    if (!ok) {
+        FUZZ_CHECK(obj.getSupportCount() == 0);
+        return 0;
+    }
+    FUZZ_CHECK(obj.saveSupportToFile(again));
+    printableObject copy(again);
+    FUZZ_CHECK(copy.restoreSupportFromFile(again));
+    FUZZ_CHECK(copy.getSupportCount() == obj.getSupportCount());
+    return 0;
+}
