@@ -232,13 +232,14 @@ void tst_CUsbSendThread::commandReply_data()
 {
     QTest::addColumn<QString>("fault");
     QTest::newRow("in one piece") << QString();
-    QTest::newRow("in three bursts 5 ms apart") << "burst";
+    QTest::newRow("in three pieces arriving apart") << "burst";
 }
 
 void tst_CUsbSendThread::commandReply()
 {
     QFETCH(QString, fault);
-    QVERIFY(startSim(fault.isEmpty() ? QStringList() : QStringList { fault }));
+    const bool pieces = !fault.isEmpty();
+    QVERIFY(startSim(pieces ? QStringList { fault } : QStringList()));
     Report r;
     CUsbSendThread *thread = makeThread(&r);
     QByteArray params;
@@ -247,21 +248,41 @@ void tst_CUsbSendThread::commandReply()
         out << QVariant(QVariantMap());
     }
     const QByteArray command = "get_speed:" + params.toHex().toUpper();
-    thread->sendCommand(Bound, command);
-    QTRY_COMPARE_WITH_TIMEOUT(r.replies.size(), 1, Bound);
-    QVERIFY2(r.replies.first().startsWith("COMMAND:get_speed:"), r.replies.first());
-    QVERIFY(r.replies.first().endsWith(":\n"));
+
+    // A reply in pieces is one reply only while no pause between them reaches
+    // the 10 ms of silence that end it. The simulator reports its longest
+    // pause; an attempt on a machine too busy to keep it well below that
+    // proves nothing and is made again.
+    int attempts = 0;
+    for (;;) {
+        const int from = m_sim->lines().size();
+        thread->sendCommand(Bound, command);
+        ++attempts;
+        QTRY_COMPARE_WITH_TIMEOUT(r.replies.size(), attempts, Bound);
+        if (!pieces)
+            break;
+        const int at = m_sim->waitForLine(QStringLiteral("serial: burst"), Bound, from);
+        QVERIFY(at >= 0);
+        const qint64 pauseUs = m_sim->lines().at(at).section(QLatin1Char(' '), -2, -2).toLongLong();
+        if (pauseUs < 5000)
+            break;
+        if (attempts == 10)
+            QSKIP("the machine was too busy to send a reply's pieces within 10 ms of each other");
+    }
+    const QByteArray reply = r.replies.last();
+    QVERIFY2(reply.startsWith("COMMAND:get_speed:"), reply);
+    QVERIFY2(reply.endsWith(":\n"), reply);
     QVERIFY(r.responses.isEmpty());
-    QCOMPARE(serialLines(), QList<QByteArray> { "COMMAND:" + command });
+    QCOMPARE(serialLines(), QVector<QByteArray>(attempts, "COMMAND:" + command).toList());
 
     // The worker went back to sleep: the command is not sent again.
     QTest::qWait(100);
-    QCOMPARE(serialLines().size(), 1);
+    QCOMPARE(serialLines().size(), attempts);
     thread->ResPauCan(PauseCode);
     thread->ResPauCan(ResumeCode);
     QTest::qWait(100);
-    QCOMPARE(serialLines().size(), 1);
-    QCOMPARE(r.replies.size(), 1);
+    QCOMPARE(serialLines().size(), attempts);
+    QCOMPARE(r.replies.size(), attempts);
 }
 
 void tst_CUsbSendThread::commandTimeout()

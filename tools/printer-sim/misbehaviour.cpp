@@ -31,7 +31,7 @@ const Known knownFaults[] = {
     { "garbage-header", false, "file transfer: answer the announcement with a garbage header" },
     { "long-frame", false, "file transfer: answer with a frame whose length exceeds its data" },
     { "lowercase", false, "serial: answer the detection question in lower case" },
-    { "burst", false, "serial: send every answer in three bursts 5 ms apart" },
+    { "burst", false, "serial: send every answer in three pieces 3 ms apart" },
     { "respond", true, "serial: answer every body line RESPOND <n> times before OK" },
     { "bad-checksum", false, "serial: take every body line's checksum as wrong" },
     { "serial-cancel", true, "serial: answer body line <n> (from 1) with CANCEL" },

@@ -1,5 +1,6 @@
 #include "serialfirmware.h"
 
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QSocketNotifier>
 
@@ -149,15 +150,23 @@ void SerialFirmware::answer(const QByteArray &text)
         writeMaster(text);
         return;
     }
-    // Three pieces, 5 ms apart: the host must wait for the line to go quiet.
-    // The pauses are slept here rather than timed by the event loop, which a
-    // busy machine may serve too late.
+    // Three pieces, 3 ms apart: the host must wait for the line to go quiet.
+    // The pauses are slept here, not timed by the event loop, and measured:
+    // a busy machine may oversleep them, and tests learn the longest.
     const int third = qMax(1, text.size() / 3);
+    QElapsedTimer clock;
+    clock.start();
     writeMaster(text.left(third));
-    ::usleep(5000);
-    writeMaster(text.mid(third, third));
-    ::usleep(5000);
-    writeMaster(text.mid(2 * third));
+    qint64 written = clock.nsecsElapsed();
+    qint64 longest = 0;
+    for (const QByteArray &piece : { text.mid(third, third), text.mid(2 * third) }) {
+        ::usleep(3000);
+        writeMaster(piece);
+        const qint64 now = clock.nsecsElapsed();
+        longest = qMax(longest, now - written);
+        written = now;
+    }
+    SimLog::line(QStringLiteral("serial: burst, longest pause %1 us").arg(longest / 1000));
 }
 
 void SerialFirmware::closeUpload()
