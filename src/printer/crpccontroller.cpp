@@ -205,6 +205,7 @@ void CRpcController::requestGetDirList(int fileLocation, QString dirName)
 
 void CRpcController::getFilesList(int fileLocation, int ind, QString dirName)
 {
+    m_iListingIndex = ind;
     QVariantMap map;
     map.insert(QStringLiteral("file_ind"), ind);
     map.insert(QStringLiteral("file_location"), fileLocation);
@@ -219,6 +220,7 @@ void CRpcController::getFilesList(int fileLocation, int ind, QString dirName)
 
 void CRpcController::getDirList(int fileLocation, int ind, QString dirName)
 {
+    m_iListingIndex = ind;
     QVariantMap map;
     map.insert(QStringLiteral("dir_ind"), ind);
     map.insert(QStringLiteral("dir_location"), fileLocation);
@@ -275,16 +277,21 @@ void CRpcController::responseCommand(QString method, QVariant params)
         const bool files = method == QLatin1String("get_file_name");
         const bool ok = flag("ok");
         const int location = whole(files ? "file_location" : "dir_location");
-        const int next = whole(files ? "cur_file_index" : "cur_dir_index") + 1;
+        const qint64 next = qint64(whole(files ? "cur_file_index" : "cur_dir_index")) + 1;
         const int total = whole(files ? "total_files" : "total_dirs");
         if (ok) {
             m_lstNames.append(
                 map.value(files ? QStringLiteral("file_name") : QStringLiteral("dir_name"))
                     .toString());
         }
-        if (ok && next < total && m_bListing) {
+        // A printer that names no later entry than the one asked for, or more
+        // entries than any storage holds, would keep the listing going forever.
+        const bool advances = next > m_iListingIndex && next < MaxListingEntries;
+        if (ok && next < total && m_bListing && !advances)
+            qDebug() << Q_FUNC_INFO << "listing ended at entry" << next << "of" << total;
+        if (ok && next < total && m_bListing && advances) {
             const QString dirName = m_sDirName;
-            QTimer::singleShot(1, this, [this, files, location, next, dirName] {
+            QTimer::singleShot(1, this, [this, files, location, next = int(next), dirName] {
                 if (files)
                     getFilesList(location, next, dirName);
                 else

@@ -19,6 +19,8 @@ class CRpcController : public QObject
 public:
     static constexpr int ReplyTimeoutMs = 1000;
     static constexpr int ConnectTimeoutMs = 2000;
+    // No printer storage lists more entries than this in one folder.
+    static constexpr int MaxListingEntries = 100000;
 
     CRpcController(const QString &uid, const QString &password, QObject *parent = nullptr);
     ~CRpcController() override;
@@ -93,6 +95,8 @@ private:
     // The kind and location of the running listing, for a listing given up.
     bool m_bListingDirs = false;
     int m_iListingLocation = 0;
+    // The entry the running listing asked for last.
+    int m_iListingIndex = 0;
     // True between the echo going out and its reply.
     bool m_bEchoPending = false;
     int m_iConnectTimeout = ConnectTimeoutMs;

@@ -1,6 +1,7 @@
 #include <QTcpServer>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <climits>
 
 #include "crpccontroller.h"
 #include "cusbcommandsender.h"
@@ -91,6 +92,8 @@ private slots:
     void overSerialLink();
     void serialSilence();
     void noSender();
+    void hostileListingEnds_data();
+    void hostileListingEnds();
 };
 
 void tst_CRpcController::login_data()
@@ -555,6 +558,48 @@ void tst_CRpcController::noSender()
     rpc.requestGetTemperature();
     QCOMPARE(dropped.count(), 1);
     QVERIFY(timeouts.wait(Slow));
+}
+
+void tst_CRpcController::hostileListingEnds_data()
+{
+    QTest::addColumn<QList<int>>("indices"); // "cur_file_index" of each reply
+    QTest::addColumn<int>("total");
+    QTest::addColumn<int>("names");
+
+    QTest::newRow("well-behaved") << QList<int> { 0, 1, 2 } << 3 << 3;
+    QTest::newRow("index that does not advance") << QList<int> { 0, 0 } << 5 << 2;
+    // Found by fuzzing: the next index overflowed an int.
+    QTest::newRow("largest index") << QList<int> { INT_MAX } << INT_MAX << 1;
+    QTest::newRow("more entries than a storage holds")
+        << QList<int> { CRpcController::MaxListingEntries - 1 } << INT_MAX << 1;
+}
+
+// Replies handed to the controller as its sender hands them over: a printer
+// must not keep a listing going forever.
+void tst_CRpcController::hostileListingEnds()
+{
+    QFETCH(QList<int>, indices);
+    QFETCH(int, total);
+    QFETCH(int, names);
+
+    CRpcController rpc("user", Password);
+    rpc.setTimeouts(Slow, Slow, Slow);
+    QSignalSpy files(&rpc, &CRpcController::ResponseGetFilesList);
+    rpc.requestGetFilesList(0, "");
+    for (int index : indices) {
+        QCOMPARE(files.count(), 0);
+        const QVariantMap reply { { "ok", true },
+                                  { "file_location", 0 },
+                                  { "cur_file_index", index },
+                                  { "total_files", total },
+                                  { "file_name", QString("f%1").arg(index) } };
+        QVERIFY(QMetaObject::invokeMethod(&rpc, "responseCommand", Qt::DirectConnection,
+                                          Q_ARG(QString, "get_file_name"), Q_ARG(QVariant, reply)));
+        QTest::qWait(20); // the next step is asked for 1 ms later
+    }
+    QCOMPARE(files.count(), 1);
+    QCOMPARE(files.at(0).at(0).toBool(), true);
+    QCOMPARE(files.at(0).at(2).toStringList().size(), names);
 }
 
 QTEST_GUILESS_MAIN(tst_CRpcController)
