@@ -275,7 +275,7 @@ void CRpcController::responseCommand(QString method, QVariant params)
     } else if (method == QLatin1String("get_file_name")
                || method == QLatin1String("get_dir_name")) {
         const bool files = method == QLatin1String("get_file_name");
-        const bool ok = flag("ok");
+        bool ok = flag("ok");
         const int location = whole(files ? "file_location" : "dir_location");
         const qint64 next = qint64(whole(files ? "cur_file_index" : "cur_dir_index")) + 1;
         const int total = whole(files ? "total_files" : "total_dirs");
@@ -285,11 +285,14 @@ void CRpcController::responseCommand(QString method, QVariant params)
                     .toString());
         }
         // A printer that names no later entry than the one asked for, or more
-        // entries than any storage holds, would keep the listing going forever.
+        // entries than any storage holds, would keep the listing going forever:
+        // the listing ends there, incomplete, so not as a success.
         const bool advances = next > m_iListingIndex && next < MaxListingEntries;
-        if (ok && next < total && m_bListing && !advances)
-            qDebug() << Q_FUNC_INFO << "listing ended at entry" << next << "of" << total;
-        if (ok && next < total && m_bListing && advances) {
+        if (ok && next < total && m_bListing && !advances) {
+            qDebug() << Q_FUNC_INFO << "listing cut off at entry" << next << "of" << total;
+            ok = false;
+        }
+        if (ok && next < total && m_bListing) {
             const QString dirName = m_sDirName;
             QTimer::singleShot(1, this, [this, files, location, next = int(next), dirName] {
                 if (files)

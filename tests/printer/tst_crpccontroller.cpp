@@ -564,14 +564,16 @@ void tst_CRpcController::hostileListingEnds_data()
 {
     QTest::addColumn<QList<int>>("indices"); // "cur_file_index" of each reply
     QTest::addColumn<int>("total");
+    QTest::addColumn<bool>("ok");
     QTest::addColumn<int>("names");
 
-    QTest::newRow("well-behaved") << QList<int> { 0, 1, 2 } << 3 << 3;
-    QTest::newRow("index that does not advance") << QList<int> { 0, 0 } << 5 << 2;
-    // Found by fuzzing: the next index overflowed an int.
-    QTest::newRow("largest index") << QList<int> { INT_MAX } << INT_MAX << 1;
+    QTest::newRow("well-behaved") << QList<int> { 0, 1, 2 } << 3 << true << 3;
+    // Cut off, incomplete: not a success.
+    QTest::newRow("index that does not advance") << QList<int> { 0, 0 } << 5 << false << 2;
+    // Found by fuzzing: the next index overflowed an int. It is past the total.
+    QTest::newRow("largest index") << QList<int> { INT_MAX } << INT_MAX << true << 1;
     QTest::newRow("more entries than a storage holds")
-        << QList<int> { CRpcController::MaxListingEntries - 1 } << INT_MAX << 1;
+        << QList<int> { CRpcController::MaxListingEntries - 1 } << INT_MAX << false << 1;
 }
 
 // Replies handed to the controller as its sender hands them over: a printer
@@ -580,26 +582,34 @@ void tst_CRpcController::hostileListingEnds()
 {
     QFETCH(QList<int>, indices);
     QFETCH(int, total);
+    QFETCH(bool, ok);
     QFETCH(int, names);
 
     CRpcController rpc("user", Password);
     rpc.setTimeouts(Slow, Slow, Slow);
     QSignalSpy files(&rpc, &CRpcController::ResponseGetFilesList);
+    // Without a sender, every step asked for reports the missing link.
+    QSignalSpy asked(&rpc, &CRpcController::Disconnected);
     rpc.requestGetFilesList(0, "");
-    for (int index : indices) {
+    for (int i = 0; i < indices.size(); ++i) {
+        // The step for this reply was asked for (the next one comes 1 ms
+        // after a reply, from the event loop).
+        QTRY_COMPARE_WITH_TIMEOUT(asked.count(), i + 1, Slow);
         QCOMPARE(files.count(), 0);
         const QVariantMap reply { { "ok", true },
                                   { "file_location", 0 },
-                                  { "cur_file_index", index },
+                                  { "cur_file_index", indices.at(i) },
                                   { "total_files", total },
-                                  { "file_name", QString("f%1").arg(index) } };
+                                  { "file_name", QString("f%1").arg(indices.at(i)) } };
         QVERIFY(QMetaObject::invokeMethod(&rpc, "responseCommand", Qt::DirectConnection,
                                           Q_ARG(QString, "get_file_name"), Q_ARG(QVariant, reply)));
-        QTest::qWait(20); // the next step is asked for 1 ms later
     }
+    // The last reply ended the listing at once; no further step is asked for.
     QCOMPARE(files.count(), 1);
-    QCOMPARE(files.at(0).at(0).toBool(), true);
+    QCOMPARE(files.at(0).at(0).toBool(), ok);
     QCOMPARE(files.at(0).at(2).toStringList().size(), names);
+    QTest::qWait(20);
+    QCOMPARE(asked.count(), indices.size());
 }
 
 QTEST_GUILESS_MAIN(tst_CRpcController)
