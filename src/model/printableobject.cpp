@@ -31,6 +31,14 @@ constexpr int kSupportEntryBytes = 44;
 // Every column becomes a mesh of tens of kilobytes: a file announcing more than
 // any real model carries is refused rather than allowed to exhaust memory.
 constexpr qint32 kMaxSupportColumns = 50000;
+// No platform or column is a kilometre (in millimetres) across: larger values
+// are damage, and sums of them would overflow the column meshes to infinity.
+constexpr double kMaxSupportValue = 1e6;
+
+bool plausible(double value)
+{
+    return std::isfinite(value) && std::fabs(value) <= kMaxSupportValue;
+}
 
 } // namespace
 
@@ -672,10 +680,9 @@ bool printableObject::readSupportFile(const QString &fileName)
         in >> x >> y >> top >> foot >> shape;
         for (double &value : values)
             in >> value;
-        bool finite
-            = std::isfinite(x) && std::isfinite(y) && std::isfinite(top) && std::isfinite(foot);
+        bool finite = plausible(x) && plausible(y) && plausible(top) && plausible(foot);
         for (double value : values)
-            finite = finite && std::isfinite(value);
+            finite = finite && plausible(value);
         if (in.status() != QDataStream::Ok || !finite) {
             qDebug() << Q_FUNC_INFO << fileName << "is damaged at column" << i;
             return false;
@@ -693,7 +700,7 @@ bool printableObject::readSupportFile(const QString &fileName)
         feet.append(foot);
         settings.append(s);
     }
-    if (!std::isfinite(px) || !std::isfinite(py)) {
+    if (!plausible(px) || !plausible(py)) {
         qDebug() << Q_FUNC_INFO << fileName << "is damaged: bad position";
         return false;
     }

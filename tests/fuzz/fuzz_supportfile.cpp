@@ -3,7 +3,10 @@
 
 #include "csupportobject.h"
 #include "fuzzcommon.h"
+#include "mesh.h"
 #include "printableobject.h"
+
+#include <cmath>
 
 extern "C" int LLVMFuzzerInitialize(int *, char ***)
 {
@@ -22,6 +25,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     if (!ok) {
         FUZZ_CHECK(obj.getSupportCount() == 0);
         return 0;
+    }
+    // Columns are drawn and exported: no infinity or NaN in their meshes.
+    for (int i = 0; i < obj.getSupportCount(); ++i) {
+        const mesh *m = obj.getSupportObjByInd(i)->getMesh();
+        for (const QVector<glm::vec3> *array :
+             { m->getInitVertexes(), m->getTransformedVertexes() })
+            for (const glm::vec3 &v : *array)
+                FUZZ_CHECK(std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z));
     }
     FUZZ_CHECK(obj.saveSupportToFile(again));
     printableObject copy(again);

@@ -712,6 +712,11 @@ void tst_printableObject::damagedSupportFile_data()
     QByteArray nan = head(1) + QByteArray(44, '\0');
     qToLittleEndian<quint32>(0x7fc00000u, nan.data() + 20); // top z
     QTest::newRow("not a number") << nan << false;
+    // Found by fuzzing: finite values whose sum overflowed the column mesh.
+    QByteArray huge = head(1) + QByteArray(44, '\0');
+    qToLittleEndian<quint32>(0x7f61b1e6u, huge.data() + 0); // position x 3e38
+    qToLittleEndian<quint32>(0x7f61b1e6u, huge.data() + 12); // relative x 3e38
+    QTest::newRow("values beyond any platform") << huge << false;
     QTest::newRow("more columns than a model carries")
         << head(50001) + QByteArray(50001 * 44, '\0') << false;
     QTest::newRow("longer than its columns") << head(1) + QByteArray(45, '\0') << false;
