@@ -94,6 +94,8 @@ private slots:
     void noSender();
     void hostileListingEnds_data();
     void hostileListingEnds();
+    void printingReplies_data();
+    void printingReplies();
 };
 
 void tst_CRpcController::login_data()
@@ -610,6 +612,47 @@ void tst_CRpcController::hostileListingEnds()
     QCOMPARE(files.at(0).at(2).toStringList().size(), names);
     QTest::qWait(20);
     QCOMPARE(asked.count(), indices.size());
+}
+
+void tst_CRpcController::printingReplies_data()
+{
+    QTest::addColumn<bool>("start");
+    QTest::addColumn<bool>("stop");
+    QTest::addColumn<bool>("pause");
+    QTest::addColumn<QString>("signal"); // the one response emitted, or none
+
+    QTest::newRow("start") << true << false << false << "start";
+    QTest::newRow("stop") << false << true << false << "stop";
+    QTest::newRow("pause") << false << false << true << "pause";
+    QTest::newRow("start before stop and pause") << true << true << true << "start";
+    QTest::newRow("stop before pause") << false << true << true << "stop";
+    QTest::newRow("none set") << false << false << false << QString();
+}
+
+// A "printing" reply answers whichever of start, stop and pause it sets first.
+void tst_CRpcController::printingReplies()
+{
+    QFETCH(bool, start);
+    QFETCH(bool, stop);
+    QFETCH(bool, pause);
+    QFETCH(QString, signal);
+
+    CRpcController rpc("user", Password);
+    QSignalSpy started(&rpc, &CRpcController::ResponseStartPrinting);
+    QSignalSpy stopped(&rpc, &CRpcController::ResponseStopPrinting);
+    QSignalSpy paused(&rpc, &CRpcController::ResponsePausePrinting);
+    const QVariantMap reply {
+        { "ok", true }, { "start", start }, { "stop", stop }, { "pause", pause }
+    };
+    QVERIFY(QMetaObject::invokeMethod(&rpc, "responseCommand", Qt::DirectConnection,
+                                      Q_ARG(QString, "printing"), Q_ARG(QVariant, reply)));
+    QCOMPARE(started.count(), signal == "start" ? 1 : 0);
+    QCOMPARE(stopped.count(), signal == "stop" ? 1 : 0);
+    QCOMPARE(paused.count(), signal == "pause" ? 1 : 0);
+    if (!signal.isEmpty()) {
+        QSignalSpy &emitted = signal == "start" ? started : signal == "stop" ? stopped : paused;
+        QCOMPARE(emitted.at(0).at(0).toBool(), true);
+    }
 }
 
 QTEST_GUILESS_MAIN(tst_CRpcController)
