@@ -270,6 +270,21 @@ inline bool finiteBits(quint32 bits)
     return (bits & 0x7f800000u) != 0x7f800000u;
 }
 
+bool placedFinite(const printableObject *obj)
+{
+    float size[3];
+    obj->getInitSize(&size[0], &size[1], &size[2]);
+    if (!std::isfinite(size[0]) || !std::isfinite(size[1]) || !std::isfinite(size[2]))
+        return false;
+    for (int i = 0; i < obj->getMeshCount(); ++i) {
+        for (const glm::vec3 &v : *obj->getMeshByInd(i)->getTransformedVertexes()) {
+            if (!std::isfinite(v.x) || !std::isfinite(v.y) || !std::isfinite(v.z))
+                return false;
+        }
+    }
+    return true;
+}
+
 } // namespace
 
 StlLoader::StlLoader(QObject *parent) : QObject(parent) { }
@@ -329,10 +344,14 @@ bool StlLoader::readStlFile(printableObject *obj, const QString &fileName)
     const QByteArray head = file.read(30);
     const int zero = head.indexOf('\0');
     const QString start = QString::fromUtf8(zero < 0 ? head : head.left(zero)).trimmed().toLower();
-    const bool ok
-        = start.startsWith(QLatin1String("solid")) ? loadAsciiStl(file) : loadBinaryStl(file);
-    if (ok)
+    bool ok = start.startsWith(QLatin1String("solid")) ? loadAsciiStl(file) : loadBinaryStl(file);
+    if (ok) {
         m_pObj->postProcessAfterLoad();
+        // Every coordinate is a finite float, but their extent or centre can
+        // still overflow: such a model cannot be placed or drawn.
+        if (!placedFinite(m_pObj))
+            ok = fail(Q_FUNC_INFO, QT_TR_NOOP("The model's coordinates are too large to place it"));
+    }
     file.close();
     return ok;
 }

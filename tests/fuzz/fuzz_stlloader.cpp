@@ -28,6 +28,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         FUZZ_CHECK(v.size() % 3 == 0);
         for (const glm::vec3 &p : v)
             FUZZ_CHECK(std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z));
+        // The object is placed from them: its size and placed vertices too.
+        float x = 0, y = 0, z = 0;
+        obj.getSize(&x, &y, &z);
+        FUZZ_CHECK(std::isfinite(x) && std::isfinite(y) && std::isfinite(z));
+        for (const glm::vec3 &p : *obj.getLastMesh()->getTransformedVertexes())
+            FUZZ_CHECK(std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z));
     }
     return 0;
 }

@@ -182,6 +182,14 @@ void tst_StlLoader::rejects_data()
         << withCoordinate(cube, 11, 8, -std::numeric_limits<float>::infinity())
         << "Invalid coordinate (not a number or infinite) in facet 11 of binary STL" << 12;
 
+    // Found by fuzzing: finite coordinates whose extent overflows a float.
+    const QByteArray wide = withCoordinate(withCoordinate(one, 0, 0, 3e38f), 0, 3, -3e38f);
+    QTest::newRow("extent beyond float")
+        << withCount(wide, 1) << "The model's coordinates are too large to place it" << 1;
+    QTest::newRow("centre beyond float") << withCount(
+        withCoordinate(withCoordinate(withCoordinate(one, 0, 0, 3e38f), 0, 3, 3e38f), 0, 6, 3e38f),
+        1) << "The model's coordinates are too large to place it"
+                                         << 1;
     // A broken ASCII file fails at its first bad vertex line before the mesh
     // is sized, so nothing is allocated for it.
     const QByteArray head = QByteArray("solid t\n").append(kAsciiFacet); // lines 0..7
