@@ -70,6 +70,7 @@ private slots:
 
     void loadModelInWorker();
     void sliceWithEngine();
+    void profileChangeSlicesAgain();
     void readGCodeLayers();
     void embedProfileInGCode();
     void uploadToPrinter();
@@ -211,6 +212,27 @@ void tst_JobRoad::sliceWithEngine()
     QVERIFY(QFileInfo(m_slicer->getGCodePath()).size() > 0);
 }
 
+void tst_JobRoad::profileChangeSlicesAgain()
+{
+    QVERIFY(m_announcedLayers > 0);
+    // An edit in the forms goes through the hub: one undo step, and the scene
+    // holding an object asks for slicing again with the new value.
+    const double before = m_profile->getBaseSettings()->LayerHeight;
+    const double after = 2 * before;
+    QSignalSpy layerCount(m_slicer.get(), &CSlicer::SetLayerCount);
+    QSignalSpy done(m_slicer.get(), &CSlicer::SliceDone);
+    m_hub->setLayerHeight(after);
+    QCOMPARE(m_undo->count(), 1);
+    QCOMPARE(m_profile->getBaseSettings()->LayerHeight, after);
+    QVERIFY(done.wait(Slow));
+    QCOMPARE(done.count(), 1);
+    QVERIFY2(done.at(0).at(0).toBool(), qPrintable(m_slicer->getSliceLog().join('\n')));
+    const int layers = layerCount.last().at(0).toInt();
+    QVERIFY2(std::abs(2 * layers - m_announcedLayers) <= 4,
+             qPrintable(QStringLiteral("%1 layers, %2 before").arg(layers).arg(m_announcedLayers)));
+    m_announcedLayers = layers;
+}
+
 void tst_JobRoad::readGCodeLayers()
 {
     QVERIFY(m_announcedLayers > 0);
@@ -255,6 +277,8 @@ void tst_JobRoad::readGCodeLayers()
     QVERIFY2(std::fabs(z.last() - 20.0f) <= layerHeight + 1e-3f,
              qPrintable(QString::number(z.last())));
     m_layers = layers;
+    qInfo("%d layers of %.3f mm, %d paths, %lld bytes of G-code", int(layers.size()),
+          double(layerHeight), pathCount, QFileInfo(m_slicer->getGCodePath()).size());
 }
 
 void tst_JobRoad::embedProfileInGCode()
