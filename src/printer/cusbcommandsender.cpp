@@ -3,8 +3,129 @@
 #include <QDataStream>
 #include <QDebug>
 #include <QStringList>
+#include <QtEndian>
 
 #include "cusbsendthread.h"
+
+namespace {
+
+// The printer's reply map is read by QDataStream, which trusts the stream:
+// it reserves whatever element count a list announces, recurses as deep as
+// the lists nest and builds any registered type (images included). So the
+// bytes are walked first; only the plain types a printer sends, counts the
+// bytes can hold and a shallow nesting reach the real reader.
+class ReplyCheck
+{
+public:
+    explicit ReplyCheck(const QByteArray &data)
+        : m_p(reinterpret_cast<const uchar *>(data.constData())), m_end(m_p + data.size())
+    { }
+
+    bool map(int depth = 0)
+    {
+        quint32 n = 0;
+        if (depth > kMaxDepth || !count(&n, 4 + 5))
+            return false;
+        for (quint32 i = 0; i < n; ++i) {
+            if (!bytes(true) || !variant(depth + 1))
+                return false;
+        }
+        return true;
+    }
+
+private:
+    static constexpr int kMaxDepth = 16;
+
+    bool skip(quint32 n)
+    {
+        if (quint32(m_end - m_p) < n)
+            return false;
+        m_p += n;
+        return true;
+    }
+    bool u32(quint32 *v)
+    {
+        if (m_end - m_p < 4)
+            return false;
+        *v = qFromBigEndian<quint32>(m_p);
+        m_p += 4;
+        return true;
+    }
+    // An element count, each element taking at least minSize bytes.
+    bool count(quint32 *n, quint32 minSize)
+    {
+        return u32(n) && *n <= quint32(m_end - m_p) / minSize;
+    }
+    // A QString (UTF-16, an even byte count) or a QByteArray; all ones is null.
+    bool bytes(bool utf16)
+    {
+        quint32 n = 0;
+        if (!u32(&n))
+            return false;
+        if (n == 0xffffffffu)
+            return true;
+        return (!utf16 || n % 2 == 0) && skip(n);
+    }
+    bool variant(int depth)
+    {
+        quint32 type = 0;
+        if (!u32(&type) || !skip(1)) // type, null flag
+            return false;
+        quint32 n = 0;
+        switch (type) {
+        case QMetaType::UnknownType:
+            return true;
+        case QMetaType::Bool:
+        case QMetaType::Char:
+        case QMetaType::SChar:
+        case QMetaType::UChar:
+            return skip(1);
+        case QMetaType::Short:
+        case QMetaType::UShort:
+            return skip(2);
+        case QMetaType::Int:
+        case QMetaType::UInt:
+            return skip(4);
+        case QMetaType::Long:
+        case QMetaType::ULong:
+        case QMetaType::LongLong:
+        case QMetaType::ULongLong:
+        case QMetaType::Double:
+        case QMetaType::Float: // written in double precision
+            return skip(8);
+        case QMetaType::QString:
+            return bytes(true);
+        case QMetaType::QByteArray:
+            return bytes(false);
+        case QMetaType::QStringList:
+            if (!count(&n, 4))
+                return false;
+            for (quint32 i = 0; i < n; ++i) {
+                if (!bytes(true))
+                    return false;
+            }
+            return true;
+        case QMetaType::QVariantList:
+            if (depth > kMaxDepth || !count(&n, 5))
+                return false;
+            for (quint32 i = 0; i < n; ++i) {
+                if (!variant(depth + 1))
+                    return false;
+            }
+            return true;
+        case QMetaType::QVariantMap:
+        case QMetaType::QVariantHash:
+            return map(depth);
+        default:
+            return false;
+        }
+    }
+
+    const uchar *m_p;
+    const uchar *m_end;
+};
+
+} // namespace
 
 CUsbCommandSender::CUsbCommandSender(CUsbSendThread *thread, QObject *parent)
     : CAbstractCommandSender(parent), m_pThread(thread)
@@ -57,7 +178,10 @@ void CUsbCommandSender::onResponseCommand(QByteArray result)
         const QByteArray data = QByteArray::fromHex(fields.at(2).toLatin1());
         QDataStream in(data);
         QVariantMap map;
-        in >> map;
+        if (ReplyCheck(data).map())
+            in >> map;
+        else
+            in.setStatus(QDataStream::ReadCorruptData);
         if (in.status() != QDataStream::Ok) {
             qDebug() << Q_FUNC_INFO << "unreadable reply of" << data.size() << "bytes";
             emit ResponseErrorCommand(pending, tr("Wrong response"));

@@ -162,6 +162,22 @@ void tst_CUsbCommandSender::replyParsing_data()
                                   << "Wrong response";
     QTest::newRow("unreadable map") << QByteArray("COMMAND:get_speed:ZZ01:") << false << "get_speed"
                                     << "Wrong response";
+    // Found by fuzzing: the reader reserved the count a list announced.
+    QTest::newRow("list announcing more items than the reply holds")
+        << QByteArray("COMMAND:get_speed:0000000100000A0073007000650065006400000009007FFFFFFF:")
+        << false << "get_speed"
+        << "Wrong response";
+    speed.insert(QStringLiteral("speed"), QPoint(1, 2));
+    QTest::newRow("value of a type a printer never sends")
+        << "COMMAND:get_speed:" + hexOf(speed) + ":" << false << "get_speed"
+        << "Wrong response";
+    QVariant nested = 120;
+    for (int i = 0; i < 40; ++i)
+        nested = QVariantList { nested };
+    speed.insert(QStringLiteral("speed"), nested);
+    QTest::newRow("lists nested deeper than a reply needs")
+        << "COMMAND:get_speed:" + hexOf(speed) + ":" << false << "get_speed"
+        << "Wrong response";
     QTest::newRow("error for another method")
         << QByteArray("ERROR:move_axis:Out of range:") << false << "move_axis"
         << "Out of range";
