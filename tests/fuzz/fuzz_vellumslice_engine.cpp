@@ -81,5 +81,25 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     // Only a finished run leaves G-code behind.
     FUZZ_CHECK((code == Vellum::SliceEngine::Success)
                == QFile::exists(QString::fromStdString(output)));
+    if (code != Vellum::SliceEngine::Success)
+        return 0;
+    // No move may carry a coordinate that is not a number: a printer would
+    // act on it. Start and end code are the user's own text.
+    QFile gcode(QString::fromStdString(output));
+    FUZZ_CHECK(gcode.open(QIODevice::ReadOnly));
+    while (!gcode.atEnd()) {
+        const QByteArray line = gcode.readLine();
+        if (!line.startsWith("G0 ") && !line.startsWith("G1 "))
+            continue;
+        const QByteArray lower = line.toLower();
+        if (lower.contains("nan") || lower.contains("inf")) {
+            const auto user = [&](const char *key) {
+                const auto it = args.settings.find(key);
+                return it != args.settings.end()
+                    && QByteArray::fromStdString(it->second).contains(line.trimmed());
+            };
+            FUZZ_CHECK(user("startCode") || user("endCode"));
+        }
+    }
     return 0;
 }
