@@ -9,6 +9,7 @@
 #include "crpccontroller.h"
 #include "csendthread.h"
 #include "cslicer.h"
+#include "filefixtures.h"
 #include "meshfixtures.h"
 #include "meshloader.h"
 #include "printableobject.h"
@@ -30,17 +31,14 @@
 
 namespace {
 
+using TestSupport::readFile;
+using TestSupport::writeFile;
+
 // Bounds for waits that end as soon as their signal comes; they only matter
 // when something hangs, and CI runs sanitized builds in parallel.
 constexpr int Slow = 120000;
 const char PrinterPassword[] = "jobroad-Pw7";
 const char JobName[] = "cube20.gcode";
-
-QByteArray readAll(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
 
 // Lowest extrusion height of each layer.
 QVector<float> layerHeights(const QVector<GCodeLayer> &layers)
@@ -297,8 +295,8 @@ void tst_JobRoad::embedProfileInGCode()
     QVERIFY(loader.putProfileToGCode(m_jobPath, profilePath, m_slicer->getGCodePath()));
 
     // The G-code before the profile is the engine's, less its generated note.
-    const QByteArray engine = readAll(m_slicer->getGCodePath());
-    const QByteArray job = readAll(m_jobPath);
+    const QByteArray engine = readFile(m_slicer->getGCodePath());
+    const QByteArray job = readFile(m_jobPath);
     const int marker = job.lastIndexOf(profileLoader::gcodeProfileMarker);
     QVERIFY(marker > 0);
     QCOMPARE(job.count(profileLoader::gcodeProfileMarker), 1);
@@ -327,7 +325,7 @@ void tst_JobRoad::embedProfileInGCode()
     QVERIFY(loader.loadSettings(backPath, taken));
     const QString againPath = m_work.filePath(QStringLiteral("again.qmpro"));
     QVERIFY(loader.saveSettings(againPath, taken));
-    QCOMPARE(readAll(againPath), readAll(profilePath));
+    QCOMPARE(readFile(againPath), readFile(profilePath));
     QCOMPARE(back.getBaseSettings()->LayerHeight, p->getBaseSettings()->LayerHeight);
     QCOMPARE(back.getBaseSettings()->PrintingTemperature[0],
              p->getBaseSettings()->PrintingTemperature[0]);
@@ -383,10 +381,10 @@ void tst_JobRoad::uploadToPrinter()
     QVERIFY2(success, qPrintable(outcomeText));
     QVERIFY(!progress.isEmpty());
     QCOMPARE(progress.last(), 100);
-    const QByteArray local = readAll(m_jobPath);
+    const QByteArray local = readFile(m_jobPath);
     QVERIFY(m_sim->waitForLine(QStringLiteral("stored: %1 %2").arg(JobName).arg(local.size()), Slow)
             >= 0);
-    const QByteArray stored = readAll(QDir(storage).filePath(QLatin1String(JobName)));
+    const QByteArray stored = readFile(QDir(storage).filePath(QLatin1String(JobName)));
     QCOMPARE(stored.size(), local.size());
     QVERIFY(stored == local);
 }

@@ -1,3 +1,4 @@
+#include "filefixtures.h"
 #include <QtTest>
 
 #include <QHostInfo>
@@ -12,6 +13,9 @@
 using TestSupport::PrinterSimulator;
 
 namespace {
+
+using TestSupport::readFile;
+using TestSupport::writeFile;
 
 struct Frame
 {
@@ -55,19 +59,6 @@ QByteArray pattern(int size, int seed = 1)
         data[i] = char(x >> 16);
     }
     return data;
-}
-
-bool writeFile(const QString &path, const QByteArray &data)
-{
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile f(path);
-    return f.open(QIODevice::WriteOnly) && f.write(data) == data.size();
-}
-
-QByteArray readFile(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
 // Collects what one upload reports to its dialog.

@@ -1,3 +1,4 @@
+#include "filefixtures.h"
 #include <QtTest>
 
 #include <QDataStream>
@@ -15,6 +16,9 @@ using TestSupport::PrinterSimulator;
 
 namespace {
 
+using TestSupport::readFile;
+using TestSupport::writeFile;
+
 QByteArray pattern(int size, int seed = 1)
 {
     QByteArray data(size, Qt::Uninitialized);
@@ -24,18 +28,6 @@ QByteArray pattern(int size, int seed = 1)
         data[i] = char(x >> 16);
     }
     return data;
-}
-
-bool writeFile(const QString &path, const QByteArray &data)
-{
-    QFile f(path);
-    return f.open(QIODevice::WriteOnly) && f.write(data) == data.size();
-}
-
-QByteArray readFile(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
 // What one serial thread reports.

@@ -1,5 +1,6 @@
 #include "cglobalsettings.h"
 #include "defaultpreferenceloader.h"
+#include "filefixtures.h"
 #include "preferenceloader.h"
 #include "txtpreferenceloader.h"
 
@@ -8,6 +9,9 @@
 #include <QtTest>
 
 namespace {
+
+using TestSupport::readFile;
+using TestSupport::writeFile;
 
 const char *const kDefaultListing = "#Add comment\n"
                                     "\n"
@@ -47,18 +51,6 @@ const char *const kDefaultListing = "#Add comment\n"
                                     "$ModelColor_1: #cb3030\n"
                                     "$ModelColor_2: #ddd93c\n"
                                     "$ModelColor_3: #4550d3\n";
-
-QByteArray readAll(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-bool writeAll(const QString &path, const QByteArray &data)
-{
-    QFile f(path);
-    return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(data) == data.size();
-}
 
 // The few fields the table checks, as text.
 QString fieldText(const preferenceSettings &p, const QString &name)
@@ -170,7 +162,7 @@ void tst_PreferenceLoader::firstLoadWritesDefaults()
     preferenceSettings p;
     QVERIFY(!preferenceLoader().loadPreferenceSettings(&p));
     QVERIFY(samePreferences(p, defaults()));
-    QCOMPARE(readAll(m_cur), QByteArray(kDefaultListing));
+    QCOMPARE(readFile(m_cur), QByteArray(kDefaultListing));
     QVERIFY(!QFile::exists(m_cur + ".bak")); // nothing to keep from a missing file
 
     // The written file now reads cleanly.
@@ -183,7 +175,7 @@ void tst_PreferenceLoader::firstLoadWritesDefaults()
     QFile::remove(def);
     preferenceSettings d;
     preferenceLoader().loadDefaultPreferenceSettings(&d);
-    QCOMPARE(readAll(def), QByteArray(kDefaultListing));
+    QCOMPARE(readFile(def), QByteArray(kDefaultListing));
 }
 
 void tst_PreferenceLoader::roundTrip()
@@ -306,18 +298,18 @@ void tst_PreferenceLoader::reading()
     QFETCH(bool, readOk);
     QFETCH(QString, field);
     QFETCH(QString, expected);
-    QVERIFY(writeAll(m_cur, content));
+    QVERIFY(writeFile(m_cur, content));
 
     preferenceSettings p;
     QCOMPARE(preferenceLoader().loadPreferenceSettings(&p), readOk);
     QCOMPARE(fieldText(p, field), expected);
     if (readOk) {
-        QCOMPARE(readAll(m_cur), content); // a good file is left alone
+        QCOMPARE(readFile(m_cur), content); // a good file is left alone
         QVERIFY(!QFile::exists(m_cur + ".bak"));
     } else {
         QVERIFY(samePreferences(p, defaults()));
-        QCOMPARE(readAll(m_cur), QByteArray(kDefaultListing));
-        QCOMPARE(readAll(m_cur + ".bak"), content); // the damaged file is kept
+        QCOMPARE(readFile(m_cur), QByteArray(kDefaultListing));
+        QCOMPARE(readFile(m_cur + ".bak"), content); // the damaged file is kept
     }
 }
 
@@ -326,17 +318,17 @@ void tst_PreferenceLoader::failedWriteIsReported()
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
     const QString blocker = dir.path() + "/not-a-folder";
-    QVERIFY(writeAll(blocker, "x"));
+    QVERIFY(writeFile(blocker, "x"));
     preferenceSettings p = defaults();
     QVERIFY(!preferenceLoader().savePreferenceSettings(blocker + "/curPreference", &p));
     QVERIFY(!txtPreferenceLoader().save(blocker + "/curPreference", &p));
 
     // Replacing a file keeps the old one whole until the new one is complete.
     const QString target = dir.path() + "/prefs";
-    QVERIFY(writeAll(target, "$MachineWidth: 111\n"));
+    QVERIFY(writeFile(target, "$MachineWidth: 111\n"));
     p.MachineWidth = 222;
     QVERIFY(preferenceLoader().savePreferenceSettings(target, &p));
-    QVERIFY(readAll(target).contains("$MachineWidth: 222\n"));
+    QVERIFY(readFile(target).contains("$MachineWidth: 222\n"));
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 2);
 }
 

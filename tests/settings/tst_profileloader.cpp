@@ -1,5 +1,7 @@
 #include "cglobalsettings.h"
 #include "defaultprofileloader.h"
+#include "filefixtures.h"
+#include "profilefixtures.h"
 #include "profileloader.h"
 
 #include <QDir>
@@ -55,39 +57,11 @@ private:
 
 namespace {
 
-QByteArray readAll(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
+using TestSupport::readFile;
+using TestSupport::writeFile;
 
-bool writeAll(const QString &path, const QByteArray &data)
-{
-    QFile f(path);
-    return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(data) == data.size();
-}
-
-struct Profile
-{
-    baseSettings base {};
-    advancedSettings advanced {};
-    expertSettings expert {};
-    supportSettings support {};
-    QStringList start;
-    QStringList end;
-    profileLoaderStruct bundle() { return { &base, &advanced, &expert, &support, &start, &end }; }
-};
-
-Profile builtInProfile()
-{
-    Profile p;
-    profileLoaderStruct s = p.bundle();
-    defaultProfileLoader loader;
-    loader.loadDefaultSettings(0, &s);
-    loader.loadDefaultSupportSettings(nullptr, nullptr, &p.support);
-    loader.loadDefaultGCode(&p.start, &p.end);
-    return p;
-}
+using TestSupport::builtInProfile;
+using TestSupport::Profile;
 
 QStringList setNames()
 {
@@ -120,8 +94,8 @@ void tst_profileLoader::choiceLists()
     QCOMPARE(list, QStringList({ "kept", "None", "Everywhere", "Touching buildplate" }));
     QVERIFY(QFile::exists(m_profileDir + "/supportsettings.qmpro"));
 
-    QVERIFY(writeAll(m_profileDir + "/supportsettings.qmpro",
-                     "$Platform Adhesion Type: None; ; Raft\n"));
+    QVERIFY(writeFile(m_profileDir + "/supportsettings.qmpro",
+                      "$Platform Adhesion Type: None; ; Raft\n"));
     list.clear();
     loader.getPlatformAdhesionType(&list);
     QCOMPARE(list, QStringList({ "None", "", "Raft" }));
@@ -166,10 +140,10 @@ void tst_profileLoader::listOfSets()
     QVERIFY(QFile::exists(m_profileDir + "/supportsettings.qmpro"));
     QCOMPARE(setNames(), QStringList { "default" });
 
-    QVERIFY(writeAll(m_profileDir + "/_~qM~_PLA.qmpro", "x"));
-    QVERIFY(writeAll(m_profileDir + "/_del__~qM~_ABS.qmpro", "x"));
-    QVERIFY(writeAll(m_profileDir + "/_~qM~_.qmpro", "x"));
-    QVERIFY(writeAll(m_profileDir + "/_~qM~_notes.txt", "x"));
+    QVERIFY(writeFile(m_profileDir + "/_~qM~_PLA.qmpro", "x"));
+    QVERIFY(writeFile(m_profileDir + "/_del__~qM~_ABS.qmpro", "x"));
+    QVERIFY(writeFile(m_profileDir + "/_~qM~_.qmpro", "x"));
+    QVERIFY(writeFile(m_profileDir + "/_~qM~_notes.txt", "x"));
     QStringList names = setNames();
     QCOMPARE(names.first(), QString("default"));
     names.removeFirst();
@@ -216,7 +190,7 @@ void tst_profileLoader::savedFileLayout()
     const QString path = m_work.filePath("export.qmpro");
     profileLoader loader;
     QVERIFY(loader.saveSettings(path, p.bundle()));
-    const QString text = QString::fromUtf8(readAll(path));
+    const QString text = QString::fromUtf8(readFile(path));
     QVERIFY(text.startsWith("BASE_SETTINGS_DEF_0\n$LayerHeight: 0.1\n"));
     int at = 0;
     for (const char *anchor :
@@ -246,9 +220,9 @@ void tst_profileLoader::exportFailsWithoutFolder()
 
     // A file where the folder should be: fails even for root, and the file
     // that was there is untouched.
-    QVERIFY(writeAll(m_work.filePath("blocker"), "keep"));
+    QVERIFY(writeFile(m_work.filePath("blocker"), "keep"));
     QVERIFY(!loader.saveSettings(m_work.filePath("blocker/x.qmpro"), p.bundle()));
-    QCOMPARE(readAll(m_work.filePath("blocker")), QByteArray("keep"));
+    QCOMPARE(readFile(m_work.filePath("blocker")), QByteArray("keep"));
 
     QVERIFY(QDir(m_profileDir).removeRecursively());
     QVERIFY(!loader.savePredefinedSettings("PLA", p.bundle()));
@@ -269,7 +243,7 @@ void tst_profileLoader::importNaming()
         QVERIFY(loader.loadSettings(source, q.bundle()));
         QCOMPARE(loader.getSettingsName(), name);
         QCOMPARE(q.base.FillDensity, 40.0);
-        QCOMPARE(readAll(m_profileDir + "/_~qM~_" + name + ".qmpro"), readAll(source));
+        QCOMPARE(readFile(m_profileDir + "/_~qM~_" + name + ".qmpro"), readFile(source));
     }
     QStringList names = setNames();
     names.sort();
@@ -330,16 +304,16 @@ void tst_profileLoader::softDeleteAndRestore()
     profileLoader loader;
     QVERIFY(loader.savePredefinedSettings("PLA", p.bundle()));
     QVERIFY(loader.savePredefinedSettings("ABS", p.bundle()));
-    const QByteArray original = readAll(m_profileDir + "/_~qM~_PLA.qmpro");
+    const QByteArray original = readFile(m_profileDir + "/_~qM~_PLA.qmpro");
 
     QVERIFY(loader.deletePredefinedSettings(QStringList { "PLA" }));
     QVERIFY(!QFile::exists(m_profileDir + "/_~qM~_PLA.qmpro"));
-    QCOMPARE(readAll(m_profileDir + "/_del__~qM~_PLA.qmpro"), original);
+    QCOMPARE(readFile(m_profileDir + "/_del__~qM~_PLA.qmpro"), original);
     QStringList names = setNames();
     QCOMPARE(names, QStringList({ "default", "ABS" }));
 
     QVERIFY(loader.restorePredefinedSettings(QStringList { "PLA" }));
-    QCOMPARE(readAll(m_profileDir + "/_~qM~_PLA.qmpro"), original);
+    QCOMPARE(readFile(m_profileDir + "/_~qM~_PLA.qmpro"), original);
     QVERIFY(!QFile::exists(m_profileDir + "/_del__~qM~_PLA.qmpro"));
 
     // Unknown names are reported, the others still handled.
@@ -391,7 +365,7 @@ void tst_profileLoader::purge()
     for (const char *name : { "PLA", "ABS", "a_del_b" })
         QVERIFY(loader.savePredefinedSettings(name, p.bundle()));
     QVERIFY(loader.deletePredefinedSettings(QStringList { "PLA", "ABS" }));
-    QVERIFY(writeAll(m_profileDir + "/notes.txt", "mine"));
+    QVERIFY(writeFile(m_profileDir + "/notes.txt", "mine"));
     QFile::setPermissions(m_profileDir + "/notes.txt",
                           QFileDevice::ReadOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther);
 
@@ -429,9 +403,9 @@ void tst_profileLoader::loadDamagedSet()
     p.support.HeadHeight = 8;
     profileLoader loader;
     QVERIFY(loader.savePredefinedSettings("PLA", p.bundle()));
-    QByteArray text = readAll(m_profileDir + "/_~qM~_PLA.qmpro");
+    QByteArray text = readFile(m_profileDir + "/_~qM~_PLA.qmpro");
     text.replace("\nEXPERT_SETTINGS_DEF_0\n", "\nEXPERT\n");
-    QVERIFY(writeAll(m_profileDir + "/_~qM~_PLA.qmpro", text));
+    QVERIFY(writeFile(m_profileDir + "/_~qM~_PLA.qmpro", text));
 
     Profile q = builtInProfile();
     q.support.HeadHeight = 9;
@@ -448,9 +422,9 @@ void tst_profileLoader::loadSetWithoutGCode()
     p.support.HeadHeight = 8;
     profileLoader loader;
     QVERIFY(loader.savePredefinedSettings("PLA", p.bundle()));
-    QByteArray text = readAll(m_profileDir + "/_~qM~_PLA.qmpro");
+    QByteArray text = readFile(m_profileDir + "/_~qM~_PLA.qmpro");
     text.truncate(text.indexOf("START_GCODE_0"));
-    QVERIFY(writeAll(m_profileDir + "/_~qM~_PLA.qmpro", text));
+    QVERIFY(writeFile(m_profileDir + "/_~qM~_PLA.qmpro", text));
 
     Profile q = builtInProfile();
     QVERIFY(!loader.loadPredefinedSettings("PLA", q.bundle()));
@@ -523,19 +497,19 @@ void tst_profileLoader::embedRoundTrip()
     const QString outPath = m_work.filePath("out.gcode");
     QVERIFY(profileLoader().saveSettings(profilePath, p.bundle()));
     // Every byte value, too, except those that never occur in UTF-8.
-    QByteArray profileBytes = readAll(profilePath);
+    QByteArray profileBytes = readFile(profilePath);
     for (int b = 0; b < 256; ++b) {
         if (b != 0xc0 && b != 0xc1 && b < 0xf5)
             profileBytes.append(char(b));
     }
     profileBytes.append('\n');
-    QVERIFY(writeAll(profilePath, profileBytes));
+    QVERIFY(writeFile(profilePath, profileBytes));
     const QByteArray gcode = "G28\nG1 X10 Y10 E1\n";
-    QVERIFY(writeAll(gcodePath, gcode));
+    QVERIFY(writeFile(gcodePath, gcode));
 
     profileLoader loader;
     QVERIFY(loader.putProfileToGCode(outPath, profilePath, gcodePath));
-    const QByteArray out = readAll(outPath);
+    const QByteArray out = readFile(outPath);
     const QByteArray marker = ";QUORVIN_MAKER_PROFILE_STRING:";
     QCOMPARE(marker.size(), 30);
     QVERIFY(out.startsWith(gcode + marker));
@@ -549,7 +523,7 @@ void tst_profileLoader::embedRoundTrip()
     const QString back = m_work.filePath("back.qmpro");
     // The reader keeps the line feed that ends the embedded line.
     QVERIFY(loader.getProfileFromGCode(outPath, back));
-    QCOMPARE(readAll(back), profileBytes + '\n');
+    QCOMPARE(readFile(back), profileBytes + '\n');
 
     // And the profile in it loads.
     Profile q = builtInProfile();
@@ -577,10 +551,10 @@ void tst_profileLoader::embedCutsGeneratedNote()
     const QString gcodePath = m_work.filePath("g.gcode");
     const QString profilePath = m_work.filePath("p.qmpro");
     const QString outPath = m_work.filePath("o.gcode");
-    QVERIFY(writeAll(gcodePath, gcode));
-    QVERIFY(writeAll(profilePath, "P"));
+    QVERIFY(writeFile(gcodePath, gcode));
+    QVERIFY(writeFile(profilePath, "P"));
     QVERIFY(profileLoader().putProfileToGCode(outPath, profilePath, gcodePath));
-    const QByteArray out = readAll(outPath);
+    const QByteArray out = readFile(outPath);
     QCOMPARE(out.left(out.indexOf(";QUORVIN")), kept);
 }
 
@@ -589,13 +563,13 @@ void tst_profileLoader::embedWithoutFinalLineFeed()
     const QString gcodePath = m_work.filePath("g.gcode");
     const QString profilePath = m_work.filePath("p.qmpro");
     const QString outPath = m_work.filePath("o.gcode");
-    QVERIFY(writeAll(gcodePath, "G28\nG1 X5"));
-    QVERIFY(writeAll(profilePath, "BASE_SETTINGS_DEF_0\n$LayerHeight: 0.2\n"));
+    QVERIFY(writeFile(gcodePath, "G28\nG1 X5"));
+    QVERIFY(writeFile(profilePath, "BASE_SETTINGS_DEF_0\n$LayerHeight: 0.2\n"));
     profileLoader loader;
     QVERIFY(loader.putProfileToGCode(outPath, profilePath, gcodePath));
-    QVERIFY(readAll(outPath).startsWith("G28\nG1 X5;QUORVIN_MAKER_PROFILE_STRING:"));
+    QVERIFY(readFile(outPath).startsWith("G28\nG1 X5;QUORVIN_MAKER_PROFILE_STRING:"));
     QVERIFY(loader.getProfileFromGCode(outPath, m_work.filePath("b.qmpro")));
-    QCOMPARE(readAll(m_work.filePath("b.qmpro")), readAll(profilePath) + '\n');
+    QCOMPARE(readFile(m_work.filePath("b.qmpro")), readFile(profilePath) + '\n');
 }
 
 void tst_profileLoader::embedEmptyProfile()
@@ -603,13 +577,13 @@ void tst_profileLoader::embedEmptyProfile()
     const QString gcodePath = m_work.filePath("g.gcode");
     const QString profilePath = m_work.filePath("p.qmpro");
     const QString outPath = m_work.filePath("o.gcode");
-    QVERIFY(writeAll(gcodePath, "G28\n"));
-    QVERIFY(writeAll(profilePath, ""));
+    QVERIFY(writeFile(gcodePath, "G28\n"));
+    QVERIFY(writeFile(profilePath, ""));
     profileLoader loader;
     QVERIFY(loader.putProfileToGCode(outPath, profilePath, gcodePath));
-    QCOMPARE(readAll(outPath), QByteArray("G28\n;QUORVIN_MAKER_PROFILE_STRING:\n"));
+    QCOMPARE(readFile(outPath), QByteArray("G28\n;QUORVIN_MAKER_PROFILE_STRING:\n"));
     QVERIFY(loader.getProfileFromGCode(outPath, m_work.filePath("b.qmpro")));
-    QCOMPARE(readAll(m_work.filePath("b.qmpro")), QByteArray("\n"));
+    QCOMPARE(readFile(m_work.filePath("b.qmpro")), QByteArray("\n"));
 }
 
 void tst_profileLoader::twoEmbeddedProfiles()
@@ -617,14 +591,14 @@ void tst_profileLoader::twoEmbeddedProfiles()
     const QString gcodePath = m_work.filePath("g.gcode");
     const QString outPath = m_work.filePath("o.gcode");
     const QString twicePath = m_work.filePath("t.gcode");
-    QVERIFY(writeAll(gcodePath, "G28\n"));
-    QVERIFY(writeAll(m_work.filePath("a.qmpro"), "first"));
-    QVERIFY(writeAll(m_work.filePath("b.qmpro"), "second"));
+    QVERIFY(writeFile(gcodePath, "G28\n"));
+    QVERIFY(writeFile(m_work.filePath("a.qmpro"), "first"));
+    QVERIFY(writeFile(m_work.filePath("b.qmpro"), "second"));
     profileLoader loader;
     QVERIFY(loader.putProfileToGCode(outPath, m_work.filePath("a.qmpro"), gcodePath));
     QVERIFY(loader.putProfileToGCode(twicePath, m_work.filePath("b.qmpro"), outPath));
     QVERIFY(loader.getProfileFromGCode(twicePath, m_work.filePath("c.qmpro")));
-    QCOMPARE(readAll(m_work.filePath("c.qmpro")), QByteArray("first\nsecond\n"));
+    QCOMPARE(readFile(m_work.filePath("c.qmpro")), QByteArray("first\nsecond\n"));
 }
 
 void tst_profileLoader::embedFailures()
@@ -632,14 +606,14 @@ void tst_profileLoader::embedFailures()
     const QString gcodePath = m_work.filePath("g.gcode");
     const QString profilePath = m_work.filePath("p.qmpro");
     const QString outPath = m_work.filePath("o.gcode");
-    QVERIFY(writeAll(gcodePath, "G28\n"));
-    QVERIFY(writeAll(profilePath, "P"));
+    QVERIFY(writeFile(gcodePath, "G28\n"));
+    QVERIFY(writeFile(profilePath, "P"));
     QFile::remove(outPath);
     profileLoader loader;
     QVERIFY(!loader.putProfileToGCode(outPath, profilePath, m_work.filePath("none.gcode")));
     QVERIFY(!loader.putProfileToGCode(outPath, m_work.filePath("none.qmpro"), gcodePath));
     QVERIFY(!QFile::exists(outPath));
-    QVERIFY(writeAll(m_work.filePath("blocker"), ""));
+    QVERIFY(writeFile(m_work.filePath("blocker"), ""));
     QVERIFY(!loader.putProfileToGCode(m_work.filePath("blocker/o.gcode"), profilePath, gcodePath));
 
     QVERIFY(!loader.getProfileFromGCode(m_work.filePath("none.gcode"),
@@ -652,11 +626,11 @@ void tst_profileLoader::embedNoMarker()
 {
     const QString gcodePath = m_work.filePath("g.gcode");
     const QString back = m_work.filePath("b.qmpro");
-    QVERIFY(writeAll(gcodePath, "G28\n;QUORVIN_MAKER_PROFILE\n"));
-    QVERIFY(writeAll(back, "old"));
+    QVERIFY(writeFile(gcodePath, "G28\n;QUORVIN_MAKER_PROFILE\n"));
+    QVERIFY(writeFile(back, "old"));
     QVERIFY(!profileLoader().getProfileFromGCode(gcodePath, back));
-    QCOMPARE(readAll(back), QByteArray());
-    QVERIFY(writeAll(gcodePath, ""));
+    QCOMPARE(readFile(back), QByteArray());
+    QVERIFY(writeFile(gcodePath, ""));
     QVERIFY(!profileLoader().getProfileFromGCode(gcodePath, back));
 }
 
@@ -666,17 +640,17 @@ void tst_profileLoader::embedWithEarlierShift()
     Profile p = builtInProfile();
     const QString profilePath = m_work.filePath("p.qmpro");
     QVERIFY(profileLoader().saveSettings(profilePath, p.bundle()));
-    const QByteArray profile = readAll(profilePath);
+    const QByteArray profile = readFile(profilePath);
     // Shifts that turn no byte of this profile into a line feed.
     for (int shift : { 1, 100, 128, 255 }) {
         QByteArray file = "G28\n;QUORVIN_MAKER_PROFILE_STRING:";
         for (char c : profile)
             file.append(char(quint8(quint8(c) + shift)));
         file.append('\n');
-        QVERIFY(writeAll(m_work.filePath("old.gcode"), file));
+        QVERIFY(writeFile(m_work.filePath("old.gcode"), file));
         QVERIFY(profileLoader().getProfileFromGCode(m_work.filePath("old.gcode"),
                                                     m_work.filePath("b.qmpro")));
-        QCOMPARE(readAll(m_work.filePath("b.qmpro")), profile + '\n');
+        QCOMPARE(readFile(m_work.filePath("b.qmpro")), profile + '\n');
     }
 }
 

@@ -1,4 +1,6 @@
 #include "cglobalsettings.h"
+#include "filefixtures.h"
+#include "profilefixtures.h"
 #include "txtprofileloader.h"
 
 #include <QDir>
@@ -52,40 +54,11 @@ private:
 
 namespace {
 
-QByteArray readAll(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
+using TestSupport::readFile;
+using TestSupport::writeFile;
 
-bool writeAll(const QString &path, const QByteArray &data)
-{
-    QFile f(path);
-    return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(data) == data.size();
-}
-
-struct Profile
-{
-    baseSettings base {};
-    advancedSettings advanced {};
-    expertSettings expert {};
-    supportSettings support {};
-    QStringList start;
-    QStringList end;
-    profileLoaderStruct bundle() { return { &base, &advanced, &expert, &support, &start, &end }; }
-};
-
-// Profile 0 with every record filled.
-Profile builtInProfile()
-{
-    Profile p;
-    profileLoaderStruct s = p.bundle();
-    defaultProfileLoader loader;
-    loader.loadDefaultSettings(0, &s);
-    loader.loadDefaultSupportSettings(nullptr, nullptr, &p.support);
-    loader.loadDefaultGCode(&p.start, &p.end);
-    return p;
-}
+using TestSupport::builtInProfile;
+using TestSupport::Profile;
 
 } // namespace
 
@@ -538,7 +511,7 @@ void tst_txtProfileLoader::defaultFileIsWrittenWhenMissing()
     QVERIFY(QFile::exists(path));
     QVERIFY(!QFile::exists(path + ".bak"));
 
-    const QString text = QString::fromUtf8(readAll(path));
+    const QString text = QString::fromUtf8(readFile(path));
     QVERIFY(text.startsWith("#Add comment\n\nSETTINGS_NAME_0\n$SettingsName: Quality Normal\n"
                             "$UseHardcodedName: 1\nEND_SETTINGS_NAME_0\n\nSETTINGS_NAME_1\n"
                             "$SettingsName: Quality High\n$UseHardcodedName: 1\n"
@@ -568,7 +541,7 @@ void tst_txtProfileLoader::defaultFileValues()
         QVERIFY(writer.saveDefaultSettings());
     }
     const QString path = m_profileDir + "/defprofile.qmpro";
-    const QByteArray written = readAll(path);
+    const QByteArray written = readFile(path);
 
     Profile p;
     QStringList start, end;
@@ -590,14 +563,14 @@ void tst_txtProfileLoader::defaultFileValues()
     expected.replace("\r\n", "\n");
     QCOMPARE(start.value(1), expected + "\n");
     QCOMPARE(end.size(), 2);
-    QCOMPARE(readAll(path), written);
+    QCOMPARE(readFile(path), written);
 }
 
 void tst_txtProfileLoader::damagedDefaultFileKeptAsBackup()
 {
     const QString path = m_profileDir + "/defprofile.qmpro";
     const QByteArray damaged = "#Add comment\nBASE_SETTINGS_DEF_0\n$LayerHeight: 0.25\nEND_\n";
-    QVERIFY(writeAll(path, damaged));
+    QVERIFY(writeFile(path, damaged));
 
     Profile p;
     bool ok = false;
@@ -608,19 +581,19 @@ void tst_txtProfileLoader::damagedDefaultFileKeptAsBackup()
     }
     QVERIFY(ok); // profile 0 is always there, from the built-in values
     QCOMPARE(p.base.LayerHeight, 0.1); // they win over the rejected block
-    QCOMPARE(readAll(path + ".bak"), damaged);
-    QVERIFY(readAll(path).contains("BASE_SETTINGS_DEF_1\n"));
+    QCOMPARE(readFile(path + ".bak"), damaged);
+    QVERIFY(readFile(path).contains("BASE_SETTINGS_DEF_1\n"));
 
     // The repaired file is sound: the next call rewrites nothing.
     QVERIFY(QFile::remove(path + ".bak"));
-    const QByteArray repaired = readAll(path);
+    const QByteArray repaired = readFile(path);
     {
         txtProfileLoader loader;
         profileLoaderStruct s { &p.base, &p.advanced, &p.expert, nullptr, nullptr, nullptr };
         QVERIFY(loader.loadDefaultSettings(0, s));
     }
     QVERIFY(!QFile::exists(path + ".bak"));
-    QCOMPARE(readAll(path), repaired);
+    QCOMPARE(readFile(path), repaired);
 }
 
 void tst_txtProfileLoader::profileNotInFileIsNoDamage()
@@ -631,9 +604,9 @@ void tst_txtProfileLoader::profileNotInFileIsNoDamage()
     }
     const QString path = m_profileDir + "/defprofile.qmpro";
     // A hand-edited but sound file: the comment line shows it is not rewritten.
-    QByteArray edited = readAll(path);
+    QByteArray edited = readFile(path);
     edited.replace("#Add comment", "#my printer");
-    QVERIFY(writeAll(path, edited));
+    QVERIFY(writeFile(path, edited));
 
     Profile p;
     p.base.LayerHeight = 42;
@@ -643,7 +616,7 @@ void tst_txtProfileLoader::profileNotInFileIsNoDamage()
         QVERIFY(!loader.loadDefaultSettings(i, s));
     }
     QCOMPARE(p.base.LayerHeight, 42.0);
-    QCOMPARE(readAll(path), edited);
+    QCOMPARE(readFile(path), edited);
     QVERIFY(!QFile::exists(path + ".bak"));
 }
 
@@ -654,7 +627,7 @@ void tst_txtProfileLoader::extraProfileInFile()
         QVERIFY(writer.saveDefaultSettings());
     }
     const QString path = m_profileDir + "/defprofile.qmpro";
-    QString text = QString::fromUtf8(readAll(path));
+    QString text = QString::fromUtf8(readFile(path));
     // Profile 2: profile 1's blocks under the number 2, with a layer height of its own.
     for (const char *family : { "BASE_SETTINGS_DEF_", "ADVANCED_SETTINGS_DEF_",
                                 "EXPERT_SETTINGS_DEF_", "SETTINGS_NAME_" }) {
@@ -667,7 +640,7 @@ void tst_txtProfileLoader::extraProfileInFile()
     }
     text.replace("BASE_SETTINGS_DEF_2\n$LayerHeight: 0.1\n",
                  "BASE_SETTINGS_DEF_2\n$LayerHeight: 0.06\n");
-    QVERIFY(writeAll(path, text.toUtf8()));
+    QVERIFY(writeFile(path, text.toUtf8()));
 
     Profile p;
     txtProfileLoader loader;
@@ -685,10 +658,10 @@ void tst_txtProfileLoader::storedNameOfProfile1()
         QVERIFY(writer.saveDefaultSettings());
     }
     const QString path = m_profileDir + "/defprofile.qmpro";
-    QByteArray text = readAll(path);
+    QByteArray text = readFile(path);
     text.replace("$SettingsName: Quality High\n$UseHardcodedName: 1",
                  "$SettingsName: Fine PLA\n$UseHardcodedName: 0");
-    QVERIFY(writeAll(path, text));
+    QVERIFY(writeFile(path, text));
 
     Profile p;
     txtProfileLoader loader;
@@ -706,11 +679,11 @@ void tst_txtProfileLoader::missingMaxBlock()
         QVERIFY(writer.saveDefaultSettings());
     }
     const QString path = m_profileDir + "/defprofile.qmpro";
-    QByteArray text = readAll(path);
+    QByteArray text = readFile(path);
     text.replace("BASE_SETTINGS_MIN\n$LayerHeight: 0.01\n",
                  "BASE_SETTINGS_MIN\n$LayerHeight: 0.05\n");
     text.replace("\nBASE_SETTINGS_MAX\n", "\nBASE_SETTINGS_MAXIMUM\n");
-    QVERIFY(writeAll(path, text));
+    QVERIFY(writeFile(path, text));
 
     baseSettings min {}, max {};
     {
@@ -719,15 +692,15 @@ void tst_txtProfileLoader::missingMaxBlock()
     }
     QCOMPARE(min.LayerHeight, 0.05);
     QCOMPARE(max.LayerHeight, 100.0);
-    QCOMPARE(readAll(path + ".bak"), text);
-    QVERIFY(readAll(path).contains("\nBASE_SETTINGS_MAX\n"));
+    QCOMPARE(readFile(path + ".bak"), text);
+    QVERIFY(readFile(path).contains("\nBASE_SETTINGS_MAX\n"));
 }
 
 void tst_txtProfileLoader::missingEndGCodeBlocks()
 {
     const QString path = m_profileDir + "/defprofile.qmpro";
     const QByteArray text = "START_GCODE_0\nG28\nEND_START_GCODE_0\n";
-    QVERIFY(writeAll(path, text));
+    QVERIFY(writeFile(path, text));
     QStringList start { "x" }, end { "y" };
     {
         txtProfileLoader loader;
@@ -736,7 +709,7 @@ void tst_txtProfileLoader::missingEndGCodeBlocks()
     QCOMPARE(start.size(), 2);
     QCOMPARE(start.at(0), defaultProfileLoader::builtInStartGCode(1));
     QCOMPARE(end.at(1), defaultProfileLoader::builtInEndGCode(2));
-    QCOMPARE(readAll(path), text);
+    QCOMPARE(readFile(path), text);
 }
 
 void tst_txtProfileLoader::nullTargets()
@@ -767,7 +740,7 @@ void tst_txtProfileLoader::supportListMissing()
         QCOMPARE(loader.getSupportType(), QString("None; Everywhere; Touching buildplate"));
         QCOMPARE(loader.getPlatformAdhesionType(), QString("None; Brim; Raft"));
     }
-    QCOMPARE(readAll(path),
+    QCOMPARE(readFile(path),
              QByteArray("#Add comment\n\n$Support Type: None; Everywhere; Touching buildplate\n"
                         "$Platform Adhesion Type: None; Brim; Raft\n"));
     QVERIFY(!QFile::exists(path + ".bak"));
@@ -779,14 +752,14 @@ void tst_txtProfileLoader::supportListFromFile()
     const QByteArray text = "#mine\n$Support Type: Keine; \xc3\x9c"
                             "berall;;\n"
                             "$Platform Adhesion Type: \n";
-    QVERIFY(writeAll(path, text));
+    QVERIFY(writeFile(path, text));
     txtProfileLoader loader;
     QCOMPARE(loader.getSupportType(),
              QString::fromUtf8("Keine; \xc3\x9c"
                                "berall;;"));
     // A key line without a list keeps the built-in list.
     QCOMPARE(loader.getPlatformAdhesionType(), QString("None; Brim; Raft"));
-    QCOMPARE(readAll(path), text);
+    QCOMPARE(readFile(path), text);
 }
 
 void tst_txtProfileLoader::unreadableSupportListKeptAsBackup()
@@ -794,13 +767,13 @@ void tst_txtProfileLoader::unreadableSupportListKeptAsBackup()
     // A folder in place of the file cannot be opened, even by root.
     const QString path = m_profileDir + "/supportsettings.qmpro";
     QVERIFY(QDir().mkpath(path));
-    QVERIFY(writeAll(path + "/inside", "kept"));
+    QVERIFY(writeFile(path + "/inside", "kept"));
     {
         txtProfileLoader loader;
         QCOMPARE(loader.getSupportType(), QString("None; Everywhere; Touching buildplate"));
     }
     QVERIFY(QFileInfo(path).isFile());
-    QCOMPARE(readAll(path + ".bak/inside"), QByteArray("kept"));
+    QCOMPARE(readFile(path + ".bak/inside"), QByteArray("kept"));
 }
 
 QTEST_GUILESS_MAIN(tst_txtProfileLoader)

@@ -125,10 +125,4 @@ QByteArray asciiStl(const Triangles &t, const QByteArray &solidName)
     return out;
 }
 
-bool writeFile(const QString &path, const QByteArray &data)
-{
-    QFile f(path);
-    return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(data) == data.size();
-}
-
 } // namespace TestSupport

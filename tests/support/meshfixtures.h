@@ -1,5 +1,7 @@
 #pragma once
 
+#include "filefixtures.h"
+
 #include <QByteArray>
 #include <QString>
 #include <vector>
@@ -23,6 +25,5 @@ Triangles operator+(const Triangles &a, const Triangles &b);
 // normals are written as zero (readers ignore them).
 QByteArray binaryStl(const Triangles &t, const QByteArray &header = QByteArray("vellumcraft test"));
 QByteArray asciiStl(const Triangles &t, const QByteArray &solidName = QByteArray("test"));
-bool writeFile(const QString &path, const QByteArray &data);
 
 } // namespace TestSupport
