@@ -1,0 +1,200 @@
+#include "popupformbase.h"
+
+#include <QLinearGradient>
+#include <QLocale>
+#include <QPainter>
+#include <QPixmap>
+#include <QPolygon>
+#include <QResizeEvent>
+#include <QSizeGrip>
+
+QString CPopupFormBase::m_sLang;
+bool CPopupFormBase::m_bUsingStyle = true;
+
+CPopupFormBase::CPopupFormBase(PopupFormPos pos, QWidget *parent)
+    : QDialog(parent), m_pSizeGrip(new QSizeGrip(this)), m_Position(pos)
+{
+    setWindowFlags(Qt::Tool | Qt::FramelessWindowHint);
+
+    m_Layout.setContentsMargins(0, 0, 0, 0);
+    m_Layout.setSpacing(6);
+    m_Layout.addWidget(&m_TitleBar, 0, 0, 1, 1);
+    if (pos == popupRight)
+        m_Layout.setContentsMargins(21, 0, 9, 12);
+    m_Layout.setRowStretch(1, 1);
+    setLayout(&m_Layout);
+
+    connect(this, &CPopupFormBase::WindowTitleChanged, &m_TitleBar,
+            &CWindowTitleBar::UpdateWindowTitle);
+    connect(&m_TitleBar, &CWindowTitleBar::FormWasMoved, this, &CPopupFormBase::formWasMoved);
+
+    if (!m_sLang.isEmpty())
+        setLocale(QLocale(m_sLang));
+}
+
+CPopupFormBase::CPopupFormBase(PopupFormPos pos, int index, int count, QWidget *toolbar,
+                               QWidget *parent)
+    : QDialog(parent),
+      m_pSizeGrip(new QSizeGrip(this)),
+      m_Position(pos),
+      m_iIndex(index),
+      m_iCount(count == 0 ? 1 : count),
+      m_pToolbar(toolbar)
+{
+    setWindowFlags(Qt::Tool | Qt::FramelessWindowHint);
+    if (!m_sLang.isEmpty())
+        setLocale(QLocale(m_sLang));
+}
+
+CPopupFormBase::~CPopupFormBase()
+{
+    delete m_pCache;
+}
+
+void CPopupFormBase::setToolbarPtr(QWidget *toolbar, int index, int count, int toolbarWidth)
+{
+    m_pToolbar = toolbar;
+    m_iIndex = index;
+    m_iCount = count == 0 ? 1 : count;
+    m_iToolbarWidth = toolbarWidth;
+}
+
+void CPopupFormBase::setToolbarWidth(int width)
+{
+    m_iToolbarWidth = width;
+}
+
+QPoint CPopupFormBase::anchorOffset(int toolbarWidth, int anchorWidth, int anchorHeight, int index,
+                                    int count)
+{
+    if (count == 0)
+        count = 1;
+    const int x = toolbarWidth - (toolbarWidth - anchorWidth) / 2;
+    const int y = int(float(anchorHeight) / float(count) * float(index)) + 2;
+    return {x, y};
+}
+
+void CPopupFormBase::updateWindowPos()
+{
+    if (!m_pToolbar || m_bMoved)
+        return;
+    const QPoint offset = anchorOffset(m_iToolbarWidth, m_pToolbar->width(), m_pToolbar->height(),
+                                       m_iIndex, m_iCount);
+    QPoint p = m_pToolbar->pos();
+    if (QWidget *owner = parentWidget())
+        p = owner->mapToGlobal(p);
+    setWindowPosition(p + offset);
+}
+
+void CPopupFormBase::setWindowPosition(QPoint p)
+{
+    switch (m_Position) {
+    case popupLeft:
+        p.rx() -= width() + 2;
+        break;
+    case popupAbove:
+        p.ry() -= height() + 2;
+        break;
+    case popupBelow:
+        p.ry() += 12;
+        break;
+    case popupRight:
+        break;
+    }
+    move(p);
+}
+
+void CPopupFormBase::setWindowTitle(const QString &title)
+{
+    QDialog::setWindowTitle(title);
+    m_TitleBar.setWindowTitle(title);
+}
+
+void CPopupFormBase::setWindowSize(const QRect &rect)
+{
+    if (rect.width() != 0 && rect.height() != 0)
+        setGeometry(rect);
+}
+
+void CPopupFormBase::CenterOnScreen() {}
+
+void CPopupFormBase::show()
+{
+    m_bMoved = false;
+    updateWindowPos();
+    QDialog::show();
+}
+
+void CPopupFormBase::hide()
+{
+    m_bMoved = false;
+    QDialog::hide();
+}
+
+void CPopupFormBase::formWasMoved()
+{
+    m_bMoved = true;
+}
+
+void CPopupFormBase::paintEvent(QPaintEvent *)
+{
+    if (!m_pCache)
+        return;
+    QPainter painter(this);
+    painter.drawPixmap(0, 0, *m_pCache);
+}
+
+void CPopupFormBase::resizeEvent(QResizeEvent *event)
+{
+    const int w = event->size().width();
+    const int h = event->size().height();
+
+    delete m_pCache;
+    m_pCache = new QPixmap(event->size());
+    m_pCache->fill(Qt::transparent);
+    {
+        QPainter painter(m_pCache);
+
+        QPolygon title;
+        QPolygon body;
+        if (m_Position == popupRight) {
+            title << QPoint(1, 1) << QPoint(1, 33) << QPoint(w - 1, 33) << QPoint(w - 1, 1);
+            body << QPoint(1, 33) << QPoint(1, h - 1) << QPoint(w - 1, h - 1) << QPoint(w - 1, 33);
+        } else if (m_Position == popupLeft) {
+            const int a = int((w - 1) - 11.55 + 0.5);
+            title << QPoint(a, 0) << QPoint(a, 10) << QPoint(w - 1, 17) << QPoint(a, 23)
+                  << QPoint(a, 33) << QPoint(0, 33) << QPoint(0, 0);
+            body << QPoint(w - 13, 33) << QPoint(w - 13, h - 1) << QPoint(0, h - 1)
+                 << QPoint(0, 33);
+        }
+
+        QLinearGradient gradient(0, 0, 0, 33);
+        if (m_bUsingStyle) {
+            painter.setPen(QColor(220, 222, 223));
+            gradient.setColorAt(0, QColor(255, 255, 255));
+            gradient.setColorAt(1, QColor(245, 245, 245));
+        } else {
+            painter.setPen(Qt::NoPen);
+            gradient.setColorAt(0, palette().color(QPalette::Light));
+            gradient.setColorAt(0.5, palette().color(QPalette::Light));
+            gradient.setColorAt(1, palette().color(QPalette::Midlight));
+        }
+        painter.setBrush(gradient);
+        if (!title.isEmpty())
+            painter.drawPolygon(title, Qt::OddEvenFill);
+
+        if (m_bUsingStyle && !body.isEmpty()) {
+            painter.setBrush(QColor(241, 241, 241));
+            painter.drawPolygon(body);
+        }
+    }
+
+    m_pSizeGrip->move(w - 32, h - 32);
+    m_pSizeGrip->resize(32, 32);
+    QDialog::resizeEvent(event);
+}
+
+void CPopupFormBase::showEvent(QShowEvent *)
+{
+    CenterOnScreen();
+}

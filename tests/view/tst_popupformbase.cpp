@@ -1,0 +1,164 @@
+#include "popupformbase.h"
+
+#include <QLabel>
+#include <QPixmap>
+#include <QTest>
+
+// Popups are placed beside a tool bar of the container; the container is the
+// popup's parent and the tool bar's parent, as in the window.
+class tst_PopupFormBase : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init() { CPopupFormBase::m_bUsingStyle = true; CPopupFormBase::m_sLang.clear(); }
+
+    void anchorOffset_data()
+    {
+        QTest::addColumn<int>("toolbarWidth");
+        QTest::addColumn<int>("anchorWidth");
+        QTest::addColumn<int>("anchorHeight");
+        QTest::addColumn<int>("index");
+        QTest::addColumn<int>("count");
+        QTest::addColumn<QPoint>("offset");
+        QTest::newRow("first slot") << 60 << 60 << 200 << 0 << 7 << QPoint(60, 2);
+        // float division before truncation: 200 / 7 * 2 = 57.14
+        QTest::newRow("seven slots, third") << 60 << 60 << 200 << 2 << 7 << QPoint(60, 59);
+        QTest::newRow("narrow anchor centred") << 60 << 41 << 100 << 1 << 2 << QPoint(51, 52);
+        QTest::newRow("count 0 taken as 1") << 60 << 60 << 90 << 1 << 0 << QPoint(60, 92);
+    }
+    void anchorOffset()
+    {
+        QFETCH(int, toolbarWidth);
+        QFETCH(int, anchorWidth);
+        QFETCH(int, anchorHeight);
+        QFETCH(int, index);
+        QFETCH(int, count);
+        QFETCH(QPoint, offset);
+        QCOMPARE(CPopupFormBase::anchorOffset(toolbarWidth, anchorWidth, anchorHeight, index, count),
+                 offset);
+    }
+
+    void placementFollowsAnchorUntilDragged()
+    {
+        QWidget container;
+        container.setGeometry(100, 100, 800, 600);
+        QWidget toolbar(&container);
+        toolbar.setGeometry(0, 50, 60, 200);
+        container.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&container));
+
+        CPopupFormBase popup(CPopupFormBase::popupRight, &container);
+        popup.setToolbarPtr(&toolbar, 2, 0, 60);
+        QCOMPARE(popup.anchorCount(), 1);
+        popup.setToolbarPtr(&toolbar, 2, 7, 60);
+        popup.resize(200, 150);
+        popup.show();
+        const QPoint expected = container.mapToGlobal(QPoint(0, 50)) + QPoint(60, 59);
+        QTRY_COMPARE(popup.pos(), expected);
+
+        // A drag on the title bar keeps the popup where the user put it ...
+        QTest::mousePress(popup.titleBar(), Qt::LeftButton, {}, QPoint(10, 10));
+        QMouseEvent move(QEvent::MouseMove, QPoint(40, 30), popup.titleBar()->mapToGlobal(QPoint(40, 30)),
+                         Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(popup.titleBar(), &move);
+        QTest::mouseRelease(popup.titleBar(), Qt::LeftButton, {}, QPoint(40, 30));
+        QVERIFY(popup.wasMoved());
+        const QPoint dragged = popup.pos();
+        QVERIFY(dragged != expected);
+        popup.updateWindowPos();
+        QCOMPARE(popup.pos(), dragged);
+
+        // ... until it is hidden and shown again.
+        popup.hide();
+        QVERIFY(!popup.wasMoved());
+        popup.show();
+        QTRY_COMPARE(popup.pos(), expected);
+    }
+
+    void withoutAnchorStaysWhereItIs()
+    {
+        CPopupFormBase popup(CPopupFormBase::popupRight, nullptr);
+        popup.setGeometry(300, 200, 180, 120);
+        popup.setWindowSize(QRect(0, 0, 0, 50));
+        popup.setWindowSize(QRect(0, 0, 50, 0));
+        QCOMPARE(popup.geometry(), QRect(300, 200, 180, 120));
+        popup.show();
+        QCOMPARE(popup.pos(), QPoint(300, 200));
+        popup.setWindowSize(QRect(10, 20, 220, 160));
+        QCOMPARE(popup.geometry(), QRect(10, 20, 220, 160));
+    }
+
+    void positionShiftsPoint_data()
+    {
+        QTest::addColumn<int>("pos");
+        QTest::addColumn<QPoint>("moved");
+        QTest::newRow("right") << int(CPopupFormBase::popupRight) << QPoint(500, 300);
+        QTest::newRow("left") << int(CPopupFormBase::popupLeft) << QPoint(500 - 200 - 2, 300);
+        QTest::newRow("above") << int(CPopupFormBase::popupAbove) << QPoint(500, 300 - 100 - 2);
+        QTest::newRow("below") << int(CPopupFormBase::popupBelow) << QPoint(500, 312);
+    }
+    void positionShiftsPoint()
+    {
+        QFETCH(int, pos);
+        QFETCH(QPoint, moved);
+        CPopupFormBase popup(CPopupFormBase::PopupFormPos(pos), nullptr);
+        popup.resize(200, 100);
+        popup.setWindowPosition(QPoint(500, 300));
+        QCOMPARE(popup.pos(), moved);
+    }
+
+    void backgroundPicture()
+    {
+        CPopupFormBase styled(CPopupFormBase::popupRight, nullptr);
+        styled.resize(200, 150);
+        styled.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&styled));
+        QImage image = styled.backgroundPicture()->toImage();
+        QCOMPARE(image.pixelColor(100, 100), QColor(241, 241, 241));      // body
+        QCOMPARE(image.pixelColor(1, 100), QColor(220, 222, 223));        // its outline
+        QCOMPARE(image.pixelColor(0, 100).alpha(), 0);                    // inset by 1 px
+        // the band fades from white to (245, 245, 245)
+        QVERIFY(image.pixelColor(100, 3).red() >= 253);
+        QVERIFY(image.pixelColor(100, 31).red() <= 247);
+
+        CPopupFormBase::m_bUsingStyle = false;
+        CPopupFormBase plain(CPopupFormBase::popupRight, nullptr);
+        plain.resize(200, 150);
+        plain.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&plain));
+        image = plain.backgroundPicture()->toImage();
+        QCOMPARE(image.pixelColor(100, 100).alpha(), 0); // no body drawn
+        QCOMPARE(image.pixelColor(100, 1).rgb(), plain.palette().color(QPalette::Light).rgb());
+
+        CPopupFormBase::m_bUsingStyle = true;
+        CPopupFormBase left(CPopupFormBase::popupLeft, nullptr);
+        left.resize(200, 150);
+        left.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&left));
+        image = left.backgroundPicture()->toImage();
+        QVERIFY(image.pixelColor(196, 17).alpha() > 0);  // the arrow's tip
+        QCOMPARE(image.pixelColor(196, 5).alpha(), 0);   // beside the arrow
+        QCOMPARE(image.pixelColor(197, 100).alpha(), 0); // body is 12 px narrower
+        QCOMPARE(image.pixelColor(100, 100), QColor(241, 241, 241));
+    }
+
+    void titleAndLocale()
+    {
+        CPopupFormBase english(CPopupFormBase::popupRight, nullptr);
+        QCOMPARE(english.locale(), QLocale());
+        english.setWindowTitle(QStringLiteral("Rotate"));
+        QCOMPARE(english.windowTitle(), QStringLiteral("Rotate"));
+        QCOMPARE(english.titleBar()->titleText(), QStringLiteral("Rotate"));
+
+        CPopupFormBase::m_sLang = QStringLiteral("fr");
+        CPopupFormBase french(CPopupFormBase::popupRight, nullptr);
+        QCOMPARE(french.locale().decimalPoint(), QChar(','));
+        // The bar copies a title set behind its back when asked to.
+        french.QDialog::setWindowTitle(QStringLiteral("Échelle"));
+        emit french.WindowTitleChanged();
+        QCOMPARE(french.titleBar()->titleText(), QStringLiteral("Échelle"));
+    }
+};
+
+QTEST_MAIN(tst_PopupFormBase)
+#include "tst_popupformbase.moc"
