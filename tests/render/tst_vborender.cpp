@@ -183,13 +183,17 @@ void tst_vboRender::extensionToken_data()
     QTest::newRow("inside a token") << QByteArray("XGL_EXT_framebuffer_object") << false;
     QTest::newRow("other extensions") << QByteArray("GL_ARB_framebuffer_object GL_B") << false;
     QTest::newRow("empty") << QByteArray("") << false;
+    QTest::newRow("null") << QByteArray() << false;
 }
 
 void tst_vboRender::extensionToken()
 {
     QFETCH(QByteArray, list);
     QFETCH(bool, found);
-    FakeExtensions fake(list.constData());
+    const char *text = list.isNull() ? nullptr : list.constData();
+    QCOMPARE(necessaryExtensionsSupported(text), found);
+    // The driver's own string goes through the same scan.
+    FakeExtensions fake(text);
     QCOMPARE(necessaryExtensionsSupported(), found);
 }
 

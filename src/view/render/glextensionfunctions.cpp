@@ -81,9 +81,15 @@ GLExtensionFunctions &getGLExtensionFunctions()
 
 bool necessaryExtensionsSupported()
 {
-    // A core-profile context answers null here; it then gets no buffers.
-    const char *list = reinterpret_cast<const char *>(glGetString(GL_EXTENSIONS));
-    return listHasToken(list, "GL_EXT_framebuffer_object");
+    // A core-profile context, or none current, answers null here; it then
+    // gets no buffers.
+    return necessaryExtensionsSupported(
+            reinterpret_cast<const char *>(glGetString(GL_EXTENSIONS)));
+}
+
+bool necessaryExtensionsSupported(const char *extensionList)
+{
+    return listHasToken(extensionList, "GL_EXT_framebuffer_object");
 }
 
 void perspectiveGL(double fovY, double aspect, double zNear, double zFar)

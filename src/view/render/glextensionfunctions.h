@@ -43,7 +43,10 @@ GLExtensionFunctions &getGLExtensionFunctions();
 
 // True when the driver's extension list names "GL_EXT_framebuffer_object";
 // decides whether renderers use buffer objects and the view uses shaders.
+// Reads GL_EXTENSIONS of the current context.
 bool necessaryExtensionsSupported();
+// The same test on a given space-separated list; a null list has no names.
+bool necessaryExtensionsSupported(const char *extensionList);
 
 // Symmetric perspective frustum on the current matrix.
 void perspectiveGL(double fovY, double aspect, double zNear, double zFar);
