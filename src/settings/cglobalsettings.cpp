@@ -344,7 +344,8 @@ void CGlobalSettings::loadGlobalSettings()
         m_sLastProjectDir = s.value("lastProjectDir").toString();
         lastGCodeDir = s.value("lastGcodeDir").toString();
         lastProfileDir = s.value("lastProfileDir").toString();
-        lastPluginsDir = s.value("lastPluginsDir").toString();
+        // Nothing stored means the plug-ins folder itself, as on a first run.
+        lastPluginsDir = textOr(s, "lastPluginsDir", getPluginsPath());
         recentModelFile = s.value("recentModelFile").toStringList();
         recentProfile = s.value("recentProfileFile").toStringList();
         recentGCodeFile = s.value("recentGCodeFile").toStringList();

@@ -153,6 +153,10 @@ void tst_CGlobalSettings::firstRunDefaults()
     m_settings->loadGlobalSettings();
     QCOMPARE(CGlobalSettings::lastModelDir, QString());
     QCOMPARE(CGlobalSettings::getLastPath(CGlobalSettings::ProjectFile), QString());
+    // The plug-ins panel lists the remembered folder beside the fixed one:
+    // nothing stored must not read as a second (empty) folder.
+    QCOMPARE(CGlobalSettings::getLastPath(CGlobalSettings::PluginsFile),
+             CGlobalSettings::getPluginsPath());
     QCOMPARE(CGlobalSettings::m_sScreenPath, QDir::homePath());
     QCOMPARE(CGlobalSettings::isMaximized(), true);
     QCOMPARE(CGlobalSettings::getSerialPort(), QString("auto"));
