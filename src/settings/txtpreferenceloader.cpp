@@ -97,6 +97,28 @@ bool apply(const Field &f, const QString &value, preferenceSettings *s)
     return ok;
 }
 
+// A text value may hold anything, keys of the file included. A line that
+// starts with a text key is that text, taken whole; the search for a key
+// anywhere in the line would find the one inside the value instead.
+const Field *textFieldStarting(const QString &line)
+{
+    for (const Field &f : kLenient) {
+        if (f.kind == Kind::Text && line.startsWith(QLatin1String(f.key)))
+            return &f;
+    }
+    return nullptr;
+}
+
+// The format has one value per line: a line break in a text would start a
+// line of its own, read as whatever key follows it.
+QString oneLine(QString text)
+{
+    text.replace(QLatin1String("\r\n"), QLatin1String(" "));
+    text.replace(QLatin1Char('\n'), QLatin1Char(' '));
+    text.replace(QLatin1Char('\r'), QLatin1Char(' '));
+    return text;
+}
+
 QString floatText(float v)
 {
     return QString::number(double(v), 'g', 6);
@@ -134,6 +156,11 @@ bool txtPreferenceLoader::load(const QString &path, preferenceSettings *settings
     while (!in.atEnd()) {
         QString line = in.readLine();
         bool handled = false;
+
+        if (const Field *text = textFieldStarting(line)) {
+            settings->*text->t = line.mid(int(qstrlen(text->key)));
+            continue;
+        }
 
         for (const Field &f : kStrict) {
             const QLatin1String key(f.key);
@@ -216,8 +243,8 @@ bool txtPreferenceLoader::save(const QString &path, preferenceSettings *s)
     out << "$Density: " << floatText(s->Density) << '\n';
     out << "$CostKg: " << floatText(s->CostKg) << '\n';
     out << "$CostM: " << floatText(s->CostM) << '\n';
-    out << "$SerilPort: " << s->SerialPort << '\n';
-    out << "$Baudrate: " << s->Baudrate << '\n';
+    out << "$SerilPort: " << oneLine(s->SerialPort) << '\n';
+    out << "$Baudrate: " << oneLine(s->Baudrate) << '\n';
     out << "$GcodeFlavorType: " << s->GcodeFlavorType << '\n';
     out << "$MousePan: " << s->MousePan << '\n';
     out << "$MouseRotate: " << s->MouseRotate << '\n';
@@ -225,7 +252,7 @@ bool txtPreferenceLoader::save(const QString &path, preferenceSettings *s)
     out << "$MouseObjDrag: " << s->MouseObjDrag << '\n';
     out << "$MouseObjRot: " << s->MouseObjRot << '\n';
     out << "$MouseObjScale: " << s->MouseObjScale << '\n';
-    out << "$Language: " << s->Language << '\n';
+    out << "$Language: " << oneLine(s->Language) << '\n';
     out << "$UsingStyle: " << (s->UsingStyle ? 1 : 0) << '\n';
     out << "$UsingDotDecimalMark: " << (s->UsingDotDecimalMark ? 1 : 0) << '\n';
     for (int i = 0; i < 3; ++i) {

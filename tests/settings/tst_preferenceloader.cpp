@@ -124,6 +124,8 @@ private slots:
     void newRecordIsEmpty();
     void firstLoadWritesDefaults();
     void roundTrip();
+    void textHoldingKeys_data();
+    void textHoldingKeys();
     void reading_data();
     void reading();
     void failedWriteIsReported();
@@ -217,6 +219,43 @@ void tst_PreferenceLoader::roundTrip()
     preferenceSettings back;
     QVERIFY(preferenceLoader().loadPreferenceSettings(&back));
     QVERIFY(samePreferences(back, p));
+}
+
+// A text field is taken whole, whatever keys of the file its text holds; a
+// line break (which the one-line format cannot hold) is written as a space.
+void tst_PreferenceLoader::textHoldingKeys_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("readBack");
+    QTest::newRow("strict key") << "x$MachineWidth: 5" << "x$MachineWidth: 5";
+    QTest::newRow("strict key that is no number") << "$CostKg: none" << "$CostKg: none";
+    QTest::newRow("its own key") << "a$SerilPort: b" << "a$SerilPort: b";
+    QTest::newRow("another text key") << "$Language: fr" << "$Language: fr";
+    QTest::newRow("offset and colour keys")
+        << "$ExtruderOffset_X_0: 9 $ModelColor_0: #000000"
+        << "$ExtruderOffset_X_0: 9 $ModelColor_0: #000000";
+    QTest::newRow("line break before a key") << "ttyS0\n$MachineWidth: 7"
+                                             << "ttyS0 $MachineWidth: 7";
+}
+
+void tst_PreferenceLoader::textHoldingKeys()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, readBack);
+    preferenceSettings p = defaults();
+    p.MachineWidth = 300;
+    p.SerialPort = text;
+    p.Baudrate = text;
+    p.Language = text;
+    QVERIFY(preferenceLoader().savePreferenceSettings(&p));
+
+    preferenceSettings back;
+    QVERIFY(preferenceLoader().loadPreferenceSettings(&back));
+    QCOMPARE(back.SerialPort, readBack);
+    QCOMPARE(back.Baudrate, readBack);
+    QCOMPARE(back.Language, readBack);
+    p.SerialPort = p.Baudrate = p.Language = readBack;
+    QVERIFY(samePreferences(back, p)); // no other field took a value from the texts
 }
 
 void tst_PreferenceLoader::reading_data()
