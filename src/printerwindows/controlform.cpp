@@ -1,0 +1,261 @@
+#include "controlform.h"
+
+#include <QDebug>
+#include <QLocale>
+
+namespace {
+
+// The remote-control object's value for a temperature it could not read.
+constexpr float NoTemperature = -273.0f;
+
+QString temperatureText(float t)
+{
+    // An error or busy reply has no temperature: a dash, never a fake 0.
+    if (t == NoTemperature)
+        return QStringLiteral("--");
+    return QStringLiteral("%1").arg(double(t), 0, 'f', 1);
+}
+
+} // namespace
+
+CControlForm::CControlForm(QWidget *parent) : CPopupFormBase(popupRight, parent)
+{
+    m_pollTimer.setInterval(PollIntervalMs);
+    // The base's grid is the popup's layout: the form is built on a body
+    // widget that fills the grid below the title bar.
+    m_pBody = new QWidget(this);
+    ui.setupUi(m_pBody);
+    m_Layout.addWidget(m_pBody, 1, 0, -1, -1);
+    setWindowTitle(tr("Control"));
+    connectSlots();
+    setConnection(false);
+    if (!m_sLang.isEmpty())
+        setLocale(QLocale(m_sLang));
+}
+
+CControlForm::~CControlForm()
+{
+    m_pollTimer.stop();
+}
+
+void CControlForm::connectSlots()
+{
+    connect(ui.pushButtonForward_1, &QPushButton::clicked, this, &CControlForm::onMoveForward_1);
+    connect(ui.pushButtonForward_2, &QPushButton::clicked, this, &CControlForm::onMoveForward_2);
+    connect(ui.pushButtonReverse_1, &QPushButton::clicked, this, &CControlForm::onMoveReverse_1);
+    connect(ui.pushButtonReverse_2, &QPushButton::clicked, this, &CControlForm::onMoveReverse_2);
+    connect(ui.horizontalSliderSpeed, &QSlider::sliderReleased, this, &CControlForm::onSetSpeed);
+    connect(ui.horizontalSliderSpeed, &QSlider::sliderPressed, this,
+            &CControlForm::onSliderPressed);
+    connect(ui.lineEditGCode, &QLineEdit::returnPressed, this, &CControlForm::onSendGCode);
+    connect(&m_pollTimer, &QTimer::timeout, this, &CControlForm::onUpdateTemp);
+}
+
+void CControlForm::enabledControl(bool bEnabled)
+{
+    ui.pushButtonForward_1->setEnabled(bEnabled);
+    ui.pushButtonForward_2->setEnabled(bEnabled);
+    ui.pushButtonReverse_1->setEnabled(bEnabled);
+    ui.pushButtonReverse_2->setEnabled(bEnabled);
+    ui.horizontalSliderSpeed->setEnabled(bEnabled);
+    ui.lineEditGCode->setEnabled(bEnabled);
+}
+
+void CControlForm::setConnection(bool bConnected)
+{
+    m_bConnected = bConnected;
+    // A new or lost link answers nothing that was asked before.
+    m_bWaiting = false;
+    updatePolling();
+    enabledControl(bConnected);
+}
+
+void CControlForm::updatePolling()
+{
+    // Nobody sees the values while the panel is hidden.
+    const bool poll = m_bConnected && isVisible();
+    if (poll && !m_pollTimer.isActive())
+        m_pollTimer.start(PollIntervalMs);
+    else if (!poll)
+        m_pollTimer.stop();
+}
+
+void CControlForm::showEvent(QShowEvent *event)
+{
+    CPopupFormBase::showEvent(event);
+    updatePolling();
+}
+
+void CControlForm::hideEvent(QHideEvent *event)
+{
+    CPopupFormBase::hideEvent(event);
+    updatePolling();
+}
+
+void CControlForm::onUpdateTemp()
+{
+    // A poll beside a request still waiting would only be refused as busy.
+    if (m_bWaiting)
+        return;
+    m_bTemperatureTurn = !m_bTemperatureTurn;
+    if (m_bTemperatureTurn) {
+        m_bWaiting = true;
+        emit GetTemperature();
+    } else if (!m_bSliderPressed) {
+        m_bWaiting = true;
+        emit GetSpeed();
+    }
+}
+
+void CControlForm::onMoveForward_1()
+{
+    m_bWaiting = true;
+    emit MoveAxis(1, 0, m_fStepX, 0, 0);
+    enabledControl(false);
+}
+
+void CControlForm::onMoveReverse_1()
+{
+    m_bWaiting = true;
+    emit MoveAxis(-1, 0, -m_fStepX, 0, 0);
+    enabledControl(false);
+}
+
+void CControlForm::onMoveForward_2()
+{
+    m_bWaiting = true;
+    emit MoveAxis(1, 0, 0, m_fStepY, 0);
+    enabledControl(false);
+}
+
+void CControlForm::onMoveReverse_2()
+{
+    m_bWaiting = true;
+    emit MoveAxis(-1, 0, 0, -m_fStepY, 0);
+    enabledControl(false);
+}
+
+void CControlForm::onSliderPressed()
+{
+    m_bSliderPressed = true;
+}
+
+void CControlForm::onSetSpeed()
+{
+    const int value = ui.horizontalSliderSpeed->value();
+    if (ui.horizontalSliderSpeed->isEnabled()) {
+        m_bWaiting = true;
+        emit SetSpeed(value);
+        enabledControl(false);
+    }
+    m_bSliderPressed = false;
+}
+
+void CControlForm::onSendGCode()
+{
+    if (!ui.lineEditGCode->isEnabled())
+        return;
+    m_bWaiting = true;
+    emit ExecuteGCode(ui.lineEditGCode->text());
+    enabledControl(false);
+}
+
+void CControlForm::answered()
+{
+    m_bWaiting = false;
+    enabledControl(true);
+}
+
+void CControlForm::showSpeed(int speed)
+{
+    m_iLastSpeed = qBound(0, speed, 200);
+    ui.horizontalSliderSpeed->setValue(m_iLastSpeed);
+}
+
+void CControlForm::responseGetTemperature(float T1, float T2)
+{
+    ui.lineEditTemperature_1->setText(temperatureText(T1));
+    ui.lineEditTemperature_2->setText(temperatureText(T2));
+    answered();
+}
+
+void CControlForm::responseExecuteGCode(bool bOk, const QString &resStr)
+{
+    Q_UNUSED(bOk)
+    qDebug() << Q_FUNC_INFO << "reply of" << resStr.size() << "characters";
+    ui.lineEditGCode->setText(resStr);
+    answered();
+}
+
+void CControlForm::responseMoveAxis(bool, float, float, float)
+{
+    answered();
+}
+
+void CControlForm::responseSetSpeed(bool bOk, int speed)
+{
+    // A refused change leaves the printer at its last reported speed.
+    if (bOk)
+        showSpeed(speed);
+    else if (m_iLastSpeed >= 0 && !m_bSliderPressed)
+        ui.horizontalSliderSpeed->setValue(m_iLastSpeed);
+    answered();
+}
+
+void CControlForm::responseGetSpeed(int speed)
+{
+    // The remote-control object reports 0 for a speed it could not read; no
+    // printer runs at 0 %, so the slider keeps the last value.
+    if (speed != 0 && !m_bSliderPressed)
+        showSpeed(speed);
+    answered();
+}
+
+void CControlForm::responseWaitTimeout()
+{
+    answered();
+}
+
+void CControlForm::responseSelectFile(bool)
+{
+    answered();
+}
+
+void CControlForm::responseStartPrinting(bool)
+{
+    answered();
+}
+
+void CControlForm::responseStopPrinting(bool)
+{
+    answered();
+}
+
+void CControlForm::responsePausePrinting(bool)
+{
+    answered();
+}
+
+void CControlForm::responseGetPrintingProgress(bool, int)
+{
+    answered();
+}
+
+void CControlForm::responseGetFilesList(bool bOk, int fileLocation, QStringList fileName)
+{
+    qDebug() << Q_FUNC_INFO << "ok" << bOk << "location" << fileLocation << fileName.size()
+             << "names";
+    answered();
+}
+
+void CControlForm::responseGetDirList(bool, int, QStringList)
+{
+    answered();
+}
+
+void CControlForm::changeEvent(QEvent *event)
+{
+    if (event->type() == QEvent::LanguageChange)
+        ui.retranslateUi(m_pBody);
+    CPopupFormBase::changeEvent(event);
+}

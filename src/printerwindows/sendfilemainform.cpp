@@ -1,0 +1,72 @@
+#include "sendfilemainform.h"
+
+#include <QFileDialog>
+#include <QFileInfo>
+
+#include "cglobalsettings.h"
+
+CSendFileMainForm::CSendFileMainForm(bool bStyle, SendingFileType type,
+                                     const QString &currentFile, QWidget *parent)
+    : QDialog(parent), m_sFileName(currentFile)
+{
+    ui.setupUi(this);
+    if (bStyle) {
+        QPalette pal = palette();
+        pal.setBrush(backgroundRole(), QBrush(QColor(241, 241, 241), Qt::SolidPattern));
+        setPalette(pal);
+    }
+    if (m_sFileName.isEmpty())
+        m_sFileName = CGlobalSettings::getTempPath() + QStringLiteral("/temp.gcode");
+
+    m_bGCode = type == GCodeFile;
+    if (!m_bGCode) {
+        ui.checkBox->setChecked(true);
+        ui.checkBox->hide();
+    }
+    setLegend();
+    onBrowseFile();
+
+    connect(ui.checkBox, &QCheckBox::clicked, this, &CSendFileMainForm::onBrowseFile);
+    connect(ui.pushButtonOpenFile, &QPushButton::clicked, this, &CSendFileMainForm::onOpenFile);
+    connect(ui.pushButtonSend, &QPushButton::clicked, this, &CSendFileMainForm::onSendFile);
+    connect(ui.pushButtonExit, &QPushButton::clicked, this, &QDialog::accept);
+}
+
+void CSendFileMainForm::setLegend()
+{
+    ui.labelLegend->setText(m_bGCode ? tr("G-Code File:") : tr("Firmware File:"));
+}
+
+void CSendFileMainForm::onBrowseFile()
+{
+    const bool browse = ui.checkBox->isChecked();
+    ui.lineEditOpenFile->setVisible(browse);
+    ui.pushButtonOpenFile->setVisible(browse);
+    ui.labelCurrentFile->setVisible(!browse);
+    if (browse)
+        ui.lineEditOpenFile->clear();
+    else
+        ui.lineEditOpenFile->setText(m_sFileName);
+}
+
+void CSendFileMainForm::onOpenFile()
+{
+    ui.lineEditOpenFile->setText(QFileDialog::getOpenFileName(this, QString()));
+}
+
+void CSendFileMainForm::onSendFile()
+{
+    const QString path = ui.lineEditOpenFile->text();
+    if (path.isEmpty() || !QFileInfo::exists(path))
+        return;
+    emit SendFileToPrinter(m_bGCode, path);
+}
+
+void CSendFileMainForm::changeEvent(QEvent *event)
+{
+    if (event->type() == QEvent::LanguageChange) {
+        ui.retranslateUi(this);
+        setLegend();
+    }
+    QDialog::changeEvent(event);
+}

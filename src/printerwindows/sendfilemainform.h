@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QDialog>
+#include <QString>
+
+#include "ui_sendFileMainForm.h"
+
+// The modal chooser of the file to send to the printer: the G-code of the
+// current parts or another file picked on disk, or a firmware file. It sends
+// nothing itself; SendFileToPrinter hands the chosen file on.
+class CSendFileMainForm : public QDialog
+{
+    Q_OBJECT
+public:
+    enum SendingFileType { GCodeFile = 0, FirmwareFile = 1 };
+
+    CSendFileMainForm(bool bStyle, SendingFileType type, const QString &currentFile,
+                      QWidget *parent = nullptr);
+
+    QString fileName() const { return m_sFileName; }
+
+signals:
+    void SendFileToPrinter(bool bGCode, QString fileName);
+
+public slots:
+    void onBrowseFile();
+    void onOpenFile();
+    void onSendFile();
+
+protected:
+    void changeEvent(QEvent *event) override;
+
+private:
+    void setLegend();
+
+    Ui_sendFileMainForm ui;
+    QString m_sFileName;
+    bool m_bGCode = true;
+};

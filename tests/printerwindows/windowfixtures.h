@@ -1,0 +1,92 @@
+#pragma once
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QMutex>
+#include <QMutexLocker>
+#include <QPointer>
+#include <QStringList>
+#include <QTimer>
+#include <QWidget>
+#include <functional>
+
+#include "cglobalsettings.h"
+
+// Helpers of the printer window tests.
+namespace WindowFixtures {
+
+// Time-outs for what is not itself under test: a loaded machine running
+// sanitized builds is slow, and every wait ends as soon as its condition holds.
+constexpr int Slow = 30000;
+
+// Every debug line written while a Capture lives.
+class LogCapture
+{
+public:
+    LogCapture() { s_lines.clear(); s_previous = qInstallMessageHandler(&LogCapture::handler); }
+    ~LogCapture() { qInstallMessageHandler(s_previous); }
+    QStringList lines() const
+    {
+        QMutexLocker locker(&s_mutex);
+        return s_lines;
+    }
+    bool contains(const QString &text) const
+    {
+        for (const QString &line : lines()) {
+            if (line.contains(text))
+                return true;
+        }
+        return false;
+    }
+
+private:
+    static void handler(QtMsgType type, const QMessageLogContext &context, const QString &msg)
+    {
+        {
+            QMutexLocker locker(&s_mutex);
+            s_lines << msg;
+        }
+        if (s_previous)
+            s_previous(type, context, msg);
+    }
+    static inline QStringList s_lines;
+    static inline QMutex s_mutex;
+    static inline QtMessageHandler s_previous = nullptr;
+};
+
+// Runs `action` on the first modal dialog of type T that becomes active
+// (polling every 20 ms, up to Slow), then stops looking.
+template<typename T>
+void onModal(std::function<void(T *)> action)
+{
+    auto *timer = new QTimer;
+    auto *clock = new QElapsedTimer;
+    clock->start();
+    QObject::connect(timer, &QTimer::timeout, [timer, clock, action] {
+        T *dialog = qobject_cast<T *>(QApplication::activeModalWidget());
+        if (!dialog && clock->elapsed() < Slow)
+            return;
+        timer->stop();
+        timer->deleteLater();
+        delete clock;
+        if (dialog)
+            action(dialog);
+    });
+    timer->start(20);
+}
+
+// The connection settings a test starts from: local addressing of the
+// simulator, nothing connected.
+inline void resetConnectionSettings()
+{
+    CGlobalSettings::m_sIP = QStringLiteral("127.0.0.1");
+    CGlobalSettings::m_sIPR.clear();
+    CGlobalSettings::m_bSshConnection = false;
+    CGlobalSettings::m_bWifiConnectionAvailable = false;
+    CGlobalSettings::m_bSerialConnectionAvailable = false;
+    CGlobalSettings::m_sSerialPort = QStringLiteral("auto");
+    CGlobalSettings::m_sUID.clear();
+    CGlobalSettings::m_sPassword.clear();
+}
+
+} // namespace WindowFixtures
