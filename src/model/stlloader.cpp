@@ -19,7 +19,6 @@
 #include <limits>
 #include <memory>
 #include <new>
-#include <string>
 #include <string_view>
 #include <vector>
 
@@ -27,6 +26,10 @@ namespace {
 
 // Counts at or above this would overflow the vertex arrays (3 vertices per facet).
 constexpr quint32 kMaxFacets = 715827881u;
+// The most facets a mesh takes: its arrays of vectors stay below INT_MAX
+// bytes, as mesh::prepareFaceCount demands.
+constexpr qint64 kMaxLoadFacets
+    = (std::numeric_limits<int>::max() - 64) / qint64(sizeof(glm::vec3)) / 3;
 constexpr int kRecordSize = 50;
 constexpr int kHeaderSize = 80;
 // Facets read or written per block: whole records, about 1 MB at a time.
@@ -51,33 +54,10 @@ inline char lower(char c)
     return (c >= 'A' && c <= 'Z') ? char(c + ('a' - 'A')) : c;
 }
 
-// Position of "vertex" in s, ignoring case, or npos.
-size_t findVertexKeyword(std::string_view s)
-{
-    static const char key[] = "vertex";
-    for (size_t i = 0; i + 6 <= s.size(); ++i) {
-        if (lower(s[i]) != 'v')
-            continue;
-        size_t k = 1;
-        while (k < 6 && lower(s[i + k]) == key[k])
-            ++k;
-        if (k == 6)
-            return i;
-    }
-    return std::string_view::npos;
-}
-
-inline bool isVertexLine(std::string_view line)
-{
-    return findVertexKeyword(line) != std::string_view::npos;
-}
-
 // A decimal number in the C locale: optional sign, digits with an optional
-// point, optional exponent. No "inf", "nan" or hexadecimal forms. Surrounding
-// white space is allowed, as a number field usually is.
+// point, optional exponent. No "inf", "nan" or hexadecimal forms.
 bool parseFloat(std::string_view s, float &out)
 {
-    s = trimmed(s);
     size_t i = 0;
     if (i < s.size() && (s[i] == '+' || s[i] == '-'))
         ++i;
@@ -119,54 +99,276 @@ bool parseFloat(std::string_view s, float &out)
     return true;
 }
 
-enum class VertexParse { Ok, WrongParts, NotANumber };
+enum class Word { Other, Vertex, Open, Close };
 
-// Reads the three numbers of a trimmed, lower-cased vertex line.
-VertexParse parseVertexLine(std::string_view line, float *xyz, std::string &scratch)
+// Whether the trimmed line t begins with the lower-case keyword `key` as a
+// whole word, in any case.
+inline bool keyword(std::string_view t, std::string_view key)
 {
-    const size_t at = findVertexKeyword(line);
-    // The keyword is cut out; whatever stood before it stays.
-    scratch.assign(line.substr(0, at));
-    scratch.append(line.substr(at + 6));
-    std::string_view rest(scratch);
-    while (!rest.empty() && rest.front() == ' ')
-        rest.remove_prefix(1);
-    // Runs of spaces count as one separator; a trailing space leaves an empty part.
-    std::string_view parts[3];
-    int count = 0;
-    size_t pos = 0;
-    for (;;) {
-        const size_t sp = rest.find(' ', pos);
-        const std::string_view part
-            = rest.substr(pos, sp == std::string_view::npos ? sp : sp - pos);
-        if (count == 3)
-            return VertexParse::WrongParts;
-        parts[count++] = part;
-        if (sp == std::string_view::npos)
-            break;
-        pos = sp;
-        while (pos < rest.size() && rest[pos] == ' ')
-            ++pos;
+    if (t.size() < key.size() || (t.size() > key.size() && !isSpace(t[key.size()])))
+        return false;
+    for (size_t i = 0; i < key.size(); ++i) {
+        if (lower(t[i]) != key[i])
+            return false;
     }
-    if (count != 3)
-        return VertexParse::WrongParts;
-    for (int k = 0; k < 3; ++k) {
-        if (!parseFloat(parts[k], xyz[k]))
-            return VertexParse::NotANumber;
-    }
-    return VertexParse::Ok;
+    return true;
 }
 
-// Hands out the lines of a device without their '\n', reading large blocks.
-// A line longer than the buffer is cut at the buffer's length and the rest of
-// it is skipped: no STL line is anywhere near that long.
+// What the first word of a trimmed line makes of it. Only the first word
+// counts: a solid name or a comment may hold any keyword.
+Word firstWord(std::string_view t)
+{
+    if (t.empty())
+        return Word::Other;
+    switch (lower(t[0])) {
+    case 'v':
+        return keyword(t, "vertex") ? Word::Vertex : Word::Other;
+    case 'f':
+        return keyword(t, "facet") ? Word::Open : Word::Other;
+    case 'o':
+        return keyword(t, "outer") ? Word::Open : Word::Other;
+    case 'e':
+        return keyword(t, "endloop") || keyword(t, "endfacet") ? Word::Close : Word::Other;
+    default:
+        return Word::Other;
+    }
+}
+
+enum class TextError { None, Numbers, NotANumber, TooLong, FacetVertices, Changed, Read };
+
+// The three numbers after "vertex" in a trimmed vertex line; any white space separates them.
+TextError vertexNumbers(std::string_view t, float *xyz)
+{
+    std::string_view parts[3];
+    int count = 0;
+    size_t i = 6;
+    for (;;) {
+        while (i < t.size() && isSpace(t[i]))
+            ++i;
+        if (i == t.size())
+            break;
+        const size_t from = i;
+        while (i < t.size() && !isSpace(t[i]))
+            ++i;
+        if (count == 3)
+            return TextError::Numbers;
+        parts[count++] = t.substr(from, i - from);
+    }
+    if (count != 3)
+        return TextError::Numbers;
+    for (int k = 0; k < 3; ++k) {
+        if (!parseFloat(parts[k], xyz[k]))
+            return TextError::NotANumber;
+    }
+    return TextError::None;
+}
+
+// Groups the vertex lines of STL text into facets. A facet opens with
+// "facet" or "outer loop" and closes with "endloop" or "endfacet"; vertex
+// lines outside such a group make one facet of every three. A facet of other
+// than three vertices stops the read: taking its neighbours' corners would
+// build triangles the file never had. With a target mesh the facets are
+// added to it, at most `room` of them.
+class AsciiFacets
+{
+public:
+    AsciiFacets(mesh *target = nullptr, qint64 room = 0) : m_target(target), m_room(room) { }
+
+    // The next line of the text; false once an error stopped the read.
+    bool line(std::string_view raw, bool cut)
+    {
+        ++m_lines;
+        const std::string_view t = trimmed(raw);
+        switch (firstWord(t)) {
+        case Word::Other:
+            return true;
+        case Word::Vertex: {
+            ++m_vertexLines;
+            // A line longer than the reader's buffer was cut: its numbers are not all here.
+            if (cut)
+                return stop(TextError::TooLong, m_lines);
+            float spare[3];
+            const TextError e = vertexNumbers(t, m_corners < 3 ? m_xyz + 3 * m_corners : spare);
+            if (e != TextError::None)
+                return stop(e, m_lines);
+            ++m_corners;
+            return m_inGroup || m_corners < 3 || closeFacet();
+        }
+        case Word::Open:
+            m_inGroup = true;
+            return endGroup();
+        case Word::Close:
+            m_inGroup = false;
+            return endGroup();
+        }
+        return true;
+    }
+    // The end of the text closes the last facet.
+    bool finish() { return endGroup(); }
+    bool stop(TextError e, qint64 where, qint64 count = 0)
+    {
+        m_error = e;
+        m_where = where;
+        m_count = count;
+        return false;
+    }
+
+    qint64 lines() const { return m_lines; }
+    qint64 vertexLines() const { return m_vertexLines; }
+    qint64 facets() const { return m_facets; }
+    TextError error() const { return m_error; }
+    // The line (or, for a facet's vertex count, the facet) the error is in, from 1.
+    qint64 where() const { return m_where; }
+    qint64 count() const { return m_count; }
+
+private:
+    bool endGroup()
+    {
+        if (m_corners == 3)
+            return closeFacet();
+        if (m_corners != 0)
+            return stop(TextError::FacetVertices, m_facets + 1, m_corners);
+        return true;
+    }
+    bool closeFacet()
+    {
+        m_corners = 0;
+        if (m_target) {
+            if (m_facets == m_room)
+                return stop(TextError::Changed, m_lines);
+            m_target->addFace(m_xyz);
+        }
+        ++m_facets;
+        return true;
+    }
+
+    mesh *m_target;
+    qint64 m_room;
+    qint64 m_lines = 0, m_vertexLines = 0, m_facets = 0;
+    qint64 m_corners = 0; // vertex lines of the open facet
+    bool m_inGroup = false;
+    float m_xyz[9] = {};
+    TextError m_error = TextError::None;
+    qint64 m_where = 0, m_count = 0;
+};
+
+// A byte-order mark and the encoding it names. The codec is null for UTF-8
+// and for text without a mark: the reader takes those byte by byte, as the
+// keywords and numbers of STL are ASCII in every 8-bit encoding.
+struct TextMark
+{
+    QTextCodec *codec = nullptr;
+    int size = 0;
+};
+
+TextMark textMark(const QByteArray &head)
+{
+    const auto *b = reinterpret_cast<const uchar *>(head.constData());
+    const int n = head.size();
+    auto wide = [](const char *name, int size) {
+        QTextCodec *codec = QTextCodec::codecForName(name);
+        return codec ? TextMark { codec, size } : TextMark {};
+    };
+    if (n >= 3 && b[0] == 0xEF && b[1] == 0xBB && b[2] == 0xBF)
+        return { nullptr, 3 };
+    // UTF-32 first: its little-endian mark begins like that of UTF-16.
+    if (n >= 4 && b[0] == 0xFF && b[1] == 0xFE && b[2] == 0 && b[3] == 0)
+        return wide("UTF-32LE", 4);
+    if (n >= 4 && b[0] == 0 && b[1] == 0 && b[2] == 0xFE && b[3] == 0xFF)
+        return wide("UTF-32BE", 4);
+    if (n >= 2 && b[0] == 0xFF && b[1] == 0xFE)
+        return wide("UTF-16LE", 2);
+    if (n >= 2 && b[0] == 0xFE && b[1] == 0xFF)
+        return wide("UTF-16BE", 2);
+    return {};
+}
+
+// Whether the file's text, after any byte-order mark, begins with "solid".
+// Without a wide mark the first 30 bytes up to a zero byte are looked at.
+bool startsWithSolid(const QByteArray &head)
+{
+    const TextMark mark = textMark(head);
+    QString start;
+    if (mark.codec) {
+        start = mark.codec->toUnicode(head.mid(mark.size));
+    } else {
+        const QByteArray bytes = head.mid(mark.size, 30);
+        const int zero = bytes.indexOf('\0');
+        start = QString::fromUtf8(zero < 0 ? bytes : bytes.left(zero));
+    }
+    return start.trimmed().startsWith(QLatin1String("solid"), Qt::CaseInsensitive);
+}
+
+// Whether the file is exactly as long as a binary STL with its header's facet count.
+bool binarySized(QFile &file)
+{
+    const qint64 size = file.size();
+    uchar b[4];
+    if (size < kHeaderSize + 4 || !file.seek(kHeaderSize)
+        || file.read(reinterpret_cast<char *>(b), 4) != 4)
+        return false;
+    const quint32 count = qFromLittleEndian<quint32>(b);
+    return count > 0 && size == kHeaderSize + 4 + qint64(count) * kRecordSize;
+}
+
+// The text of a device: its bytes as they are, or decoded to UTF-8.
+class TextSource
+{
+public:
+    TextSource(QIODevice &dev, QTextCodec *codec) : m_dev(dev)
+    {
+        if (codec)
+            m_decoder.reset(codec->makeDecoder());
+    }
+
+    // Up to `room` bytes of text; 0 at the end.
+    qint64 read(char *to, qint64 room)
+    {
+        if (!m_decoder)
+            return take(m_dev.read(to, room));
+        while (m_at == m_text.size()) {
+            QByteArray raw(1 << 20, Qt::Uninitialized);
+            const qint64 got = take(m_dev.read(raw.data(), raw.size()));
+            if (got == 0)
+                return 0;
+            raw.truncate(int(got));
+            m_text = m_decoder->toUnicode(raw).toUtf8();
+            m_at = 0;
+        }
+        const int n = int(std::min<qint64>(room, m_text.size() - m_at));
+        std::memcpy(to, m_text.constData() + m_at, size_t(n));
+        m_at += n;
+        return n;
+    }
+    bool failed() const { return m_failed; }
+
+private:
+    qint64 take(qint64 got)
+    {
+        if (got >= 0)
+            return got;
+        m_failed = true;
+        return 0;
+    }
+
+    QIODevice &m_dev;
+    std::unique_ptr<QTextDecoder> m_decoder;
+    QByteArray m_text;
+    int m_at = 0;
+    bool m_failed = false;
+};
+
+// Hands out the lines of a text without their '\n', reading large blocks.
+// A line longer than the buffer is cut at the buffer's length (and said to
+// be cut) and the rest of it is skipped: no STL line is anywhere near that long.
 class LineScanner
 {
 public:
-    explicit LineScanner(QIODevice &dev) : m_dev(dev), m_buf(size_t(4) << 20) { }
+    explicit LineScanner(TextSource &src) : m_src(src), m_buf(size_t(4) << 20) { }
 
-    bool next(std::string_view &line)
+    bool next(std::string_view &line, bool &cut)
     {
+        cut = false;
         if (m_skipRest && !skipRestOfLine())
             return false;
         for (;;) {
@@ -192,7 +394,7 @@ public:
             if (m_end == m_buf.size()) {
                 line = std::string_view(m_buf.data(), m_end);
                 m_beg = m_end = 0;
-                m_skipRest = true;
+                m_skipRest = cut = true;
                 return true;
             }
             fill();
@@ -202,7 +404,7 @@ public:
 private:
     void fill()
     {
-        const qint64 got = m_dev.read(m_buf.data() + m_end, qint64(m_buf.size() - m_end));
+        const qint64 got = m_src.read(m_buf.data() + m_end, qint64(m_buf.size() - m_end));
         if (got <= 0)
             m_eof = true;
         else
@@ -225,12 +427,19 @@ private:
         }
     }
 
-    QIODevice &m_dev;
+    TextSource &m_src;
     std::vector<char> m_buf;
     size_t m_beg = 0, m_end = 0;
     bool m_eof = false;
     bool m_skipRest = false;
 };
+
+bool isVertexLine(const QString &line)
+{
+    const QStringView t = QStringView(line).trimmed();
+    return t.startsWith(QLatin1String("vertex"), Qt::CaseInsensitive)
+        && (t.size() == 6 || t.at(6).isSpace());
+}
 
 // The codec probe reads eleven lines of at most this many characters.
 constexpr int kProbeLines = 11;
@@ -238,17 +447,11 @@ constexpr int kProbeLineChars = 4096;
 // Enough of the file's head to decode those lines in any usual encoding.
 constexpr qint64 kProbeHeadBytes = 128 * 1024;
 
-// False when probing the file with `codec` surely finds no "vertex" in its
-// first eleven lines: the text those lines can span, decoded from the head of
-// the file, holds none. A byte-order mark makes the probing text stream switch
-// to its own encoding, so such a file is always left to the real probe.
+// False when probing the file with `codec` surely finds no vertex line in
+// its first eleven lines: the text those lines can span, decoded from the
+// head of the file, holds no "vertex" at all.
 bool probeMayFindVertex(QTextCodec *codec, const QByteArray &head, bool wholeFile)
 {
-    const uchar *b = reinterpret_cast<const uchar *>(head.constData());
-    if (head.size() >= 2 && ((b[0] == 0xFF && b[1] == 0xFE) || (b[0] == 0xFE && b[1] == 0xFF)))
-        return true;
-    if (head.size() >= 4 && b[0] == 0 && b[1] == 0 && b[2] == 0xFE && b[3] == 0xFF)
-        return true;
     const std::unique_ptr<QTextDecoder> decoder(codec->makeDecoder());
     const int spanChars = kProbeLines * (kProbeLineChars + 1);
     QString text;
@@ -263,6 +466,37 @@ bool probeMayFindVertex(QTextCodec *codec, const QByteArray &head, bool wholeFil
     }
     // The head ended before the lines did: only a whole file is decided here.
     return !wholeFile || text.contains(QLatin1String("vertex"), Qt::CaseInsensitive);
+}
+
+// Text without a mark whose bytes hold no vertex line may be in a wide
+// encoding: the first codec whose first eleven lines (of bounded length, so
+// a binary file cannot stall us) hold a vertex line, or null.
+QTextCodec *probeCodec(QFile &file)
+{
+    if (!file.seek(0))
+        return nullptr;
+    const QByteArray head = file.read(kProbeHeadBytes);
+    const bool wholeFile = file.atEnd();
+    QSet<QTextCodec *> tried;
+    QTextStream stream(&file);
+    for (const QByteArray &name : QTextCodec::availableCodecs()) {
+        QTextCodec *candidate = QTextCodec::codecForName(name);
+        // Aliases name the same codec, which would find the same; most
+        // codecs are ruled out by decoding the head of the file once.
+        if (!candidate || tried.contains(candidate))
+            continue;
+        tried.insert(candidate);
+        if (!probeMayFindVertex(candidate, head, wholeFile))
+            continue;
+        stream.resetStatus();
+        stream.setCodec(candidate);
+        stream.seek(0);
+        for (int n = 0; n < kProbeLines && !stream.atEnd(); ++n) {
+            if (isVertexLine(stream.readLine(kProbeLineChars)))
+                return candidate;
+        }
+    }
+    return nullptr;
 }
 
 inline bool finiteBits(quint32 bits)
@@ -299,6 +533,15 @@ bool StlLoader::fail(const char *func, const QString &logText, const QString &us
 bool StlLoader::fail(const char *func, const char *text)
 {
     return fail(func, QString::fromLatin1(text), tr(text));
+}
+
+template<typename... Args>
+bool StlLoader::failWith(const char *func, const char *text, const Args &...args)
+{
+    QString log = QString::fromLatin1(text);
+    QString user = tr(text);
+    ((log = log.arg(args), user = user.arg(args)), ...);
+    return fail(func, log, user);
 }
 
 void StlLoader::reportProgress(int value, int &last)
@@ -341,10 +584,7 @@ bool StlLoader::readStlFile(printableObject *obj, const QString &fileName)
     if (!file.open(QIODevice::ReadOnly))
         return fail(Q_FUNC_INFO, fileName + " doesn't exist", tr("%1 doesn't exist").arg(fileName));
 
-    const QByteArray head = file.read(30);
-    const int zero = head.indexOf('\0');
-    const QString start = QString::fromUtf8(zero < 0 ? head : head.left(zero)).trimmed().toLower();
-    bool ok = start.startsWith(QLatin1String("solid")) ? loadAsciiStl(file) : loadBinaryStl(file);
+    bool ok = startsWithSolid(file.read(128)) ? loadAsciiStl(file) : loadBinaryStl(file);
     if (ok) {
         m_pObj->postProcessAfterLoad();
         // Every coordinate is a finite float, but their extent or centre can
@@ -361,23 +601,31 @@ bool StlLoader::loadBinaryStl(QFile &file)
     const char *func = Q_FUNC_INFO;
     mesh *target = m_pObj ? m_pObj->getLastMesh() : nullptr;
     if (!target)
-        return fail(Q_FUNC_INFO, QT_TR_NOOP("printableObject *obj is Null pointer"));
+        return fail(func, QT_TR_NOOP("printableObject *obj is Null pointer"));
     if (!file.seek(0) || file.skip(kHeaderSize) != kHeaderSize)
-        return fail(Q_FUNC_INFO, QT_TR_NOOP("Failed to skip Header of binary STL"));
+        return fail(func, QT_TR_NOOP("Failed to skip Header of binary STL"));
 
     uchar countBytes[4];
     quint32 count = 0;
     if (file.read(reinterpret_cast<char *>(countBytes), 4) == 4)
         count = qFromLittleEndian<quint32>(countBytes);
     if (count == 0 || count >= kMaxFacets)
-        return fail(Q_FUNC_INFO, QT_TR_NOOP("Wrong file format"));
+        return fail(func, QT_TR_NOOP("Wrong file format"));
 
-    // Size the mesh for what the file can hold, not for what the header
-    // claims: a truncated or misread file must not demand gigabytes. A last
-    // record that only lacks its two attribute bytes still counts.
+    auto endsEarly = [&](qint64 held) {
+        return failWith(func, QT_TR_NOOP("The file ends after %1 of %2 facets"), held, count);
+    };
+    // A cut-short file is refused before the mesh is sized for what its
+    // header claims. A last record that only lacks its two attribute bytes
+    // still counts.
     const qint64 body = std::max<qint64>(0, file.size() - (kHeaderSize + 4));
-    const quint32 room = quint32(std::min<qint64>(count, (body + 2) / kRecordSize));
-    if (!target->prepareFaceCount(int(room))) {
+    const qint64 held = std::min<qint64>(count, (body + 2) / kRecordSize);
+    if (held < count)
+        return endsEarly(held);
+    if (count > kMaxLoadFacets)
+        return failWith(func, QT_TR_NOOP("The model has %1 facets; at most %2 can be loaded"),
+                        count, kMaxLoadFacets);
+    if (!target->prepareFaceCount(int(count))) {
         m_sError = target->getErrorText();
         return false;
     }
@@ -396,7 +644,11 @@ bool StlLoader::loadBinaryStl(QFile &file)
         for (int i = 0; i < 9; ++i) {
             bits[i] = qFromLittleEndian(bits[i]);
             if (!finiteBits(bits[i]))
-                return false;
+                return failWith(
+                    func,
+                    QT_TR_NOOP("Invalid coordinate (not a number or infinite) in facet %1 of "
+                               "binary STL"),
+                    k + 1);
         }
         std::memcpy(v, bits, sizeof v);
         target->addFace(v);
@@ -408,43 +660,24 @@ bool StlLoader::loadBinaryStl(QFile &file)
         }
         return true;
     };
-    auto badValue = [&]() {
-        const QString log
-            = QStringLiteral(
-                  "Invalid coordinate (not a number or infinite) in facet %1 of binary STL")
-                  .arg(k);
-        return fail(
-            func, log,
-            tr("Invalid coordinate (not a number or infinite) in facet %1 of binary STL").arg(k));
-    };
 
     while (k < count) {
         const qint64 want = qint64(std::min<quint32>(count - k, kBlockFacets)) * kRecordSize;
-        qint64 got = file.read(block.data(), want);
-        if (got < 0)
-            got = 0;
+        const qint64 got = std::max<qint64>(0, file.read(block.data(), want));
         const qint64 whole = got / kRecordSize;
         for (qint64 r = 0; r < whole; ++r) {
-            if (k >= room) // the file grew while being read
-                return fail(Q_FUNC_INFO, QT_TR_NOOP("Failed to read the Normal of binary STL"));
             if (!takeFacet(block.data() + r * kRecordSize))
-                return badValue();
+                return false;
         }
         if (got == want)
             continue;
-        // The file ends inside facet k.
-        const qint64 rest = got - whole * kRecordSize;
-        if (rest < 12)
-            return fail(Q_FUNC_INFO, QT_TR_NOOP("Failed to read the Normal of binary STL"));
-        if (rest < 48)
-            return fail(Q_FUNC_INFO, QT_TR_NOOP("Failed to read the Vertex of binary STL"));
-        // Only the attribute bytes are missing.
-        if (k >= room)
-            return fail(Q_FUNC_INFO, QT_TR_NOOP("Failed to read the Normal of binary STL"));
-        if (!takeFacet(block.data() + whole * kRecordSize))
-            return badValue();
+        // The file is shorter now than when it was measured, or only the
+        // last record's attribute bytes are missing.
+        if (got - whole * kRecordSize >= kRecordSize - 2 && k + 1 == count
+            && !takeFacet(block.data() + whole * kRecordSize))
+            return false;
         if (k < count)
-            return fail(Q_FUNC_INFO, QT_TR_NOOP("Failed to read the Normal of binary STL"));
+            return endsEarly(k);
     }
     return true;
 }
@@ -454,136 +687,98 @@ bool StlLoader::loadAsciiStl(QFile &file)
     const char *func = Q_FUNC_INFO;
     mesh *target = m_pObj ? m_pObj->getLastMesh() : nullptr;
     if (!target)
-        return fail(Q_FUNC_INFO, QT_TR_NOOP("printableObject *obj is Null pointer"));
+        return fail(func, QT_TR_NOOP("printableObject *obj is Null pointer"));
+    if (!file.seek(0))
+        return fail(func, QT_TR_NOOP("Failed to read the file"));
+    const TextMark mark = textMark(file.read(4));
+    QTextCodec *codec = mark.codec;
 
-    auto badVertexLine = [&](VertexParse r, qint64 n) {
-        if (r == VertexParse::WrongParts)
-            return fail(func, QStringLiteral("Error at line %1").arg(n),
-                        tr("Error at line %1").arg(n));
-        return fail(func, QStringLiteral("Not a number at line %1").arg(n),
-                    tr("Not a number at line %1").arg(n));
+    // One pass over the text's lines, from the start; with progress when the
+    // number of lines is known.
+    auto pass = [&](AsciiFacets &facets, qint64 progressLines) {
+        if (!file.seek(mark.size)) {
+            facets.stop(TextError::Read, 0);
+            return;
+        }
+        TextSource source(file, codec);
+        LineScanner lines(source);
+        std::string_view line;
+        bool cut = false;
+        int last = 0;
+        while (lines.next(line, cut)) {
+            if (progressLines > 0)
+                reportProgress(int(std::min<qint64>(99, facets.lines() * 100 / progressLines)),
+                               last);
+            if (!facets.line(line, cut))
+                return;
+        }
+        if (source.failed())
+            facets.stop(TextError::Read, 0);
+        else
+            facets.finish();
+    };
+    auto refuse = [&](const AsciiFacets &f) {
+        switch (f.error()) {
+        case TextError::Numbers:
+            return failWith(func, QT_TR_NOOP("Error at line %1: a vertex needs three numbers"),
+                            f.where());
+        case TextError::NotANumber:
+            return failWith(func, QT_TR_NOOP("Not a number at line %1"), f.where());
+        case TextError::TooLong:
+            return failWith(func, QT_TR_NOOP("Line %1 is too long"), f.where());
+        case TextError::FacetVertices:
+            return failWith(func, QT_TR_NOOP("Facet %1 has %2 vertices"), f.where(), f.count());
+        case TextError::Changed:
+            return fail(func, QT_TR_NOOP("The file changed while it was read"));
+        case TextError::Read:
+        case TextError::None:
+            break;
+        }
+        return fail(func, QT_TR_NOOP("Failed to read the file"));
+    };
+    auto asBinary = [&]() {
+        qDebug() << func << "wrong file format try to open as binary";
+        return loadBinaryStl(file);
     };
 
-    // Counting pass over the bytes: every codec a system locale uses here
-    // keeps the ASCII letters and digits of an STL file as they are. Vertex
-    // lines are checked here too, so a broken file fails at its first bad
-    // line before the mesh is sized from its count (lines of a bare "vertex"
-    // would otherwise demand several times the file's size).
-    qint64 lines = 0, vertexLines = 0;
-    std::string scratch;
-    if (!file.seek(0))
-        return fail(Q_FUNC_INFO, QT_TR_NOOP("Failed to read the file"));
-    {
-        LineScanner scan(file);
-        std::string_view line;
-        float xyz[3];
-        while (scan.next(line)) {
-            const std::string_view text = trimmed(line);
-            if (isVertexLine(text)) {
-                const VertexParse r = parseVertexLine(text, xyz, scratch);
-                if (r != VertexParse::Ok)
-                    return badVertexLine(r, lines);
-                ++vertexLines;
-            }
-            ++lines;
-        }
+    // Counting pass: every line is checked before the mesh is sized, so a
+    // broken file allocates nothing.
+    AsciiFacets counted;
+    pass(counted, 0);
+    if (counted.error() == TextError::None && counted.vertexLines() == 0) {
+        // Not STL text: a binary file whose header begins with "solid", or
+        // text in a wide encoding without a mark.
+        if (mark.size > 0 || binarySized(file))
+            return asBinary();
+        codec = probeCodec(file);
+        if (!codec)
+            return asBinary();
+        qDebug() << func << "codec" << codec->name();
+        counted = AsciiFacets();
+        pass(counted, 0);
+    }
+    if (counted.error() != TextError::None) {
+        // A binary file whose header begins with "solid" is no text, whatever
+        // lines its bytes happen to make.
+        if (counted.error() != TextError::Read && binarySized(file))
+            return asBinary();
+        return refuse(counted);
     }
 
-    // No vertex line: maybe a wide encoding. Probe each codec on the first
-    // eleven lines (of bounded length, so a binary file cannot stall us).
-    QTextCodec *codec = nullptr;
-    if (vertexLines == 0) {
-        if (!file.seek(0))
-            return fail(Q_FUNC_INFO, QT_TR_NOOP("Failed to read the file"));
-        const QByteArray head = file.read(kProbeHeadBytes);
-        const bool wholeFile = file.atEnd();
-        QSet<QTextCodec *> tried;
-        QTextStream stream(&file);
-        for (const QByteArray &name : QTextCodec::availableCodecs()) {
-            QTextCodec *candidate = QTextCodec::codecForName(name);
-            // Aliases name the same codec, which would find the same; most
-            // codecs are ruled out by decoding the head of the file once.
-            if (!candidate || tried.contains(candidate))
-                continue;
-            tried.insert(candidate);
-            if (!probeMayFindVertex(candidate, head, wholeFile))
-                continue;
-            stream.resetStatus();
-            stream.setCodec(candidate);
-            stream.seek(0);
-            qint64 found = 0;
-            for (int n = 0; !stream.atEnd() && (found > 0 || n <= 10); ++n) {
-                const QString l = found > 0 ? stream.readLine() : stream.readLine(4096);
-                if (l.contains(QLatin1String("vertex"), Qt::CaseInsensitive))
-                    ++found;
-            }
-            if (found > 0) {
-                codec = candidate;
-                vertexLines = found;
-                qDebug() << Q_FUNC_INFO << "codec" << name;
-                break;
-            }
-        }
-        if (!codec) {
-            qDebug() << Q_FUNC_INFO << "wrong file format try to open as binary";
-            return loadBinaryStl(file);
-        }
-    }
-
-    if (vertexLines < 3)
-        return fail(Q_FUNC_INFO, QT_TR_NOOP("ASCII STL holds no complete triangle"));
-    const qint64 faces = vertexLines / 3;
-    if (faces >= qint64(kMaxFacets))
-        return fail(Q_FUNC_INFO, QT_TR_NOOP("Wrong file format"));
-    if (!target->prepareFaceCount(int(faces))) {
+    const qint64 facets = counted.facets();
+    if (facets > kMaxLoadFacets)
+        return failWith(func, QT_TR_NOOP("The model has %1 facets; at most %2 can be loaded"),
+                        facets, kMaxLoadFacets);
+    if (!target->prepareFaceCount(int(facets))) {
         m_sError = target->getErrorText();
         return false;
     }
-
-    int last = 0;
-    qint64 n = 0, added = 0;
-    float corners[9];
-    int corner = 0;
-    // One line: progress first, then a vertex line adds a corner.
-    auto handle = [&](std::string_view raw) -> bool {
-        const int p = lines > 0 ? int(std::min<qint64>(99, n * 100 / lines)) : 0;
-        reportProgress(p, last);
-        const std::string_view line = trimmed(raw);
-        if (isVertexLine(line)) {
-            const VertexParse r = parseVertexLine(line, corners + 3 * corner, scratch);
-            if (r != VertexParse::Ok)
-                return badVertexLine(r, n);
-            if (++corner == 3) {
-                corner = 0;
-                if (added == faces) // the file grew since it was counted
-                    return fail(func, QT_TR_NOOP("Wrong file format"));
-                target->addFace(corners);
-                ++added;
-            }
-        }
-        ++n;
-        return true;
-    };
-
-    if (!codec) {
-        if (!file.seek(0))
-            return fail(Q_FUNC_INFO, QT_TR_NOOP("Failed to read the file"));
-        LineScanner scan(file);
-        std::string_view line;
-        while (scan.next(line)) {
-            if (!handle(line))
-                return false;
-        }
-    } else {
-        QTextStream stream(&file);
-        stream.setCodec(codec);
-        stream.seek(0);
-        while (!stream.atEnd()) {
-            const QByteArray line = stream.readLine().toUtf8();
-            if (!handle(std::string_view(line.constData(), size_t(line.size()))))
-                return false;
-        }
-    }
+    AsciiFacets filled(target, facets);
+    pass(filled, counted.lines());
+    if (filled.error() == TextError::None && filled.facets() != facets)
+        filled.stop(TextError::Changed, 0);
+    if (filled.error() != TextError::None)
+        return refuse(filled);
     return true;
 }
 

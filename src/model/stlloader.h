@@ -36,6 +36,9 @@ private:
     bool writeStlFile(printableObject *obj, const QString &fileName, bool withSupports);
     bool fail(const char *func, const QString &logText, const QString &userText);
     bool fail(const char *func, const char *text);
+    // Logs `text` with its %1, %2 ... filled in and keeps its translation for the user.
+    template<typename... Args>
+    bool failWith(const char *func, const char *text, const Args &...args);
     void reportProgress(int value, int &last);
 
     printableObject *m_pObj = nullptr;

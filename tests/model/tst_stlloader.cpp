@@ -47,6 +47,32 @@ Triangles initialTriangles(printableObject *obj)
     return t;
 }
 
+// The text in UTF-16 (unit 2) or UTF-32 (unit 4), little- or big-endian,
+// after a byte-order mark.
+QByteArray wideText(const QByteArray &utf8, int unit, bool bigEndian)
+{
+    QByteArray out;
+    auto put = [&](uint v) {
+        for (int i = 0; i < unit; ++i)
+            out.append(char((v >> (8 * (bigEndian ? unit - 1 - i : i))) & 0xff));
+    };
+    put(0xFEFF);
+    const QString text = QString::fromUtf8(utf8);
+    if (unit == 2) {
+        for (const QChar c : text)
+            put(c.unicode());
+    } else {
+        for (const uint c : text.toUcs4())
+            put(c);
+    }
+    return out;
+}
+
+QByteArray crlf(QByteArray text)
+{
+    return text.replace("\n", "\r\n");
+}
+
 const char *const kAsciiFacet = "facet normal 0 0 0\nouter loop\n"
                                 "vertex 0 0 0\nvertex 1 0 0\nvertex 0 1 0\n"
                                 "endloop\nendfacet\n";
@@ -60,10 +86,10 @@ class tst_StlLoader : public QObject
     Q_OBJECT
 private slots:
     void initTestCase() { QVERIFY(m_dir.isValid()); }
-    void reads_data();
-    void reads();
-    void rejects_data();
-    void rejects();
+    void load_data();
+    void load();
+    void refusesModelBeyondLimit();
+    void fuzzSeedsLoad();
     void missingFileAndObject();
     void progressSteps();
     void savesPlacedMeshes();
@@ -85,60 +111,199 @@ private:
     int m_files = 0;
 };
 
-void tst_StlLoader::reads_data()
+// Files as other programs write them, and broken ones: each is read into
+// exactly these triangles, or refused with exactly this message.
+void tst_StlLoader::load_data()
 {
     QTest::addColumn<QByteArray>("data");
-    QTest::addColumn<Triangles>("expected");
-    QTest::addColumn<bool>("triedAsciiFirst");
+    QTest::addColumn<Triangles>("expected"); // when read
+    QTest::addColumn<QString>("error"); // empty when read
+    QTest::addColumn<bool>("textFirst"); // tried as text, then read as binary
+    QTest::addColumn<int>("facetsHeld"); // in the mesh after a refusal
 
     const Triangles cube = TestSupport::cube(10.0f, 3.0f, -4.0f);
-    QTest::newRow("binary") << TestSupport::binaryStl(cube) << cube << false;
+    const QByteArray binary = TestSupport::binaryStl(cube);
+    const QByteArray ascii = TestSupport::asciiStl(cube);
+    const Triangles one { 0, 0, 0, 1, 0, 0, 0, 1, 0 };
+    const Triangles none;
+
+    // Read.
+    QTest::newRow("binary") << binary << cube << QString() << false << 0;
     QTest::newRow("binary header starting with solid")
-        << TestSupport::binaryStl(cube, "solid cube exported by a CAD tool") << cube << true;
-    QByteArray attrs = TestSupport::binaryStl(cube);
+        << TestSupport::binaryStl(cube, "solid cube exported by a CAD tool") << cube << QString()
+        << true << 0;
+    QTest::newRow("binary header solid, facet, vertex")
+        << TestSupport::binaryStl(cube, "solid part facet 12 vertex 36 by a CAD tool") << cube
+        << QString() << true << 0;
+    // The header makes a broken vertex line, but the size is that of a binary file.
+    QTest::newRow("binary header solid, broken vertex line")
+        << TestSupport::binaryStl(cube, "solid part\nfacet\nouter loop\nvertex 1 2\n") << cube
+        << QString() << true << 0;
+    QByteArray attrs = binary;
     for (int f = 0; f < 12; ++f)
         attrs[84 + 50 * f + 48] = char(0x7f);
-    QTest::newRow("attribute bytes set") << attrs << cube << false;
+    QTest::newRow("attribute bytes set") << attrs << cube << QString() << false << 0;
     QTest::newRow("last record without attribute bytes")
-        << TestSupport::binaryStl(cube).chopped(2) << cube << false;
-    QTest::newRow("ascii") << TestSupport::asciiStl(cube) << cube << false;
-
+        << binary.chopped(2) << cube << QString() << false << 0;
+    QTest::newRow("ascii") << ascii << cube << QString() << false << 0;
+    QTest::newRow("ascii CR LF") << crlf(ascii) << cube << QString() << false << 0;
+    QTest::newRow("ascii tabs between numbers")
+        << QByteArray("solid t\nfacet normal 0 0 1\nouter loop\n"
+                      "vertex\t1\t2\t3\n\tvertex \t 4\t 5 6\t\nvertex 7 \t8\t\t0\n"
+                      "endloop\nendfacet\nendsolid t\n")
+        << Triangles { 1, 2, 3, 4, 5, 6, 7, 8, 0 } << QString() << false << 0;
     QTest::newRow("ascii upper case, blank runs, exponents")
         << QByteArray("  SOLID Part\n FACET NORMAL 0 0 1\n  OUTER LOOP\n"
                       "   VERTEX   1.0E+01    -2.5e-1 +3\r\n"
                       "\tVertex 0.5   .25     7.\n"
                       "   vertex 1e0 2 3   \n"
                       "  ENDLOOP\n ENDFACET\nENDSOLID Part")
-        << Triangles { 10.0f, -0.25f, 3.0f, 0.5f, 0.25f, 7.0f, 1.0f, 2.0f, 3.0f } << false;
+        << Triangles { 10.0f, -0.25f, 3.0f, 0.5f, 0.25f, 7.0f, 1.0f, 2.0f, 3.0f } << QString()
+        << false << 0;
+    QTest::newRow("ascii name containing vertex and facet")
+        << TestSupport::asciiStl(cube, "vertex facet outer loop") << cube << QString() << false
+        << 0;
+    QTest::newRow("ascii without loop lines")
+        << QByteArray("solid t\nvertex 0 0 0\nvertex 1 0 0\nvertex 0 1 0\n"
+                      "vertex 0 0 0\nvertex 1 0 0\nvertex 0 1 0\nendsolid t\n")
+        << one + one << QString() << false << 0;
+    const QByteArray named = TestSupport::asciiStl(cube, "W\xC3\xBCrfel");
+    QTest::newRow("UTF-8 with mark") << "\xEF\xBB\xBF" + named << cube << QString() << false << 0;
+    QTest::newRow("UTF-16 LE with mark")
+        << wideText(named, 2, false) << cube << QString() << false << 0;
+    QTest::newRow("UTF-16 BE with mark, CR LF")
+        << wideText(crlf(named), 2, true) << cube << QString() << false << 0;
+    QTest::newRow("UTF-32 LE with mark")
+        << wideText(named, 4, false) << cube << QString() << false << 0;
+    QTest::newRow("UTF-32 BE with mark")
+        << wideText(named, 4, true) << cube << QString() << false << 0;
     // Text whose vertex lines only show in a wide encoding is read with the
     // first codec that finds them.
     QByteArray wide("solid x\n");
-    for (const char c : TestSupport::asciiStl(cube))
+    for (const char c : ascii)
         wide.append(c).append('\0');
-    QTest::newRow("ascii in UTF-16 after a solid line") << wide << cube << false;
-    // A seventh corner is dropped.
-    QTest::newRow("ascii seven vertex lines")
-        << QByteArray("solid x\n")
+    QTest::newRow("ascii in UTF-16 after a solid line") << wide << cube << QString() << false << 0;
+
+    // Refused: binary.
+    const QByteArray first = binary.left(84 + 50);
+    QTest::newRow("count 0") << withCount(binary, 0) << none << "Wrong file format" << false << 0;
+    QTest::newRow("count 715827881")
+        << withCount(first, 715827881u) << none << "Wrong file format" << false << 0;
+    // The largest count passes the format test; the file is too short for it
+    // and nothing is allocated.
+    QTest::newRow("count 715827880") << withCount(first, 715827880u) << none
+                                     << "The file ends after 1 of 715827880 facets" << false << 0;
+    QTest::newRow("announces 13, holds 12")
+        << withCount(binary, 13) << none << "The file ends after 12 of 13 facets" << false << 0;
+    QTest::newRow("cut short inside a normal")
+        << binary.left(84 + 50 * 5 + 8) << none << "The file ends after 5 of 12 facets" << false
+        << 0;
+    QTest::newRow("cut short inside a vertex")
+        << binary.left(84 + 50 * 5 + 30) << none << "The file ends after 5 of 12 facets" << false
+        << 0;
+    QTest::newRow("shorter than the header")
+        << QByteArray(40, 'x') << none << "Failed to skip Header of binary STL" << false << 0;
+    QTest::newRow("no facet count") << binary.left(82) << none << "Wrong file format" << false << 0;
+    // Text read as binary: the spaces announce 538,976,288 facets.
+    QTest::newRow("text read as binary")
+        << QByteArray(290, ' ') << none << "The file ends after 4 of 538976288 facets" << false
+        << 0;
+    QTest::newRow("cut-short binary header starting with solid")
+        << TestSupport::binaryStl(cube, "solid part").chopped(20) << none
+        << "The file ends after 11 of 12 facets" << true << 0;
+    QTest::newRow("NaN coordinate")
+        << withCoordinate(binary, 3, 4, std::numeric_limits<float>::quiet_NaN()) << none
+        << "Invalid coordinate (not a number or infinite) in facet 4 of binary STL" << false << 12;
+    QTest::newRow("infinite coordinate")
+        << withCoordinate(binary, 11, 8, -std::numeric_limits<float>::infinity()) << none
+        << "Invalid coordinate (not a number or infinite) in facet 12 of binary STL" << false << 12;
+    // Found by fuzzing: finite coordinates whose extent overflows a float.
+    const QByteArray wideExtent = withCoordinate(withCoordinate(first, 0, 0, 3e38f), 0, 3, -3e38f);
+    QTest::newRow("extent beyond float")
+        << withCount(wideExtent, 1) << none << "The model's coordinates are too large to place it"
+        << false << 1;
+    QTest::newRow("centre beyond float")
+        << withCount(withCoordinate(withCoordinate(withCoordinate(first, 0, 0, 3e38f), 0, 3, 3e38f),
+                                    0, 6, 3e38f),
+                     1)
+        << none << "The model's coordinates are too large to place it" << false << 1;
+
+    // Refused: text. Every line is checked before the mesh is sized, so
+    // nothing is allocated for a broken file. Lines count from 1.
+    const QByteArray head = QByteArray("solid t\n").append(kAsciiFacet); // lines 1..8
+    QTest::newRow("ascii two numbers")
+        << QByteArray(head).append("facet normal 0 0 0\nouter loop\nvertex 1 2\n") << none
+        << "Error at line 11: a vertex needs three numbers" << false << 0;
+    QTest::newRow("ascii keyword alone")
+        << QByteArray(head).append("vertex\nvertex 1 2 3\nvertex 1 2 3\n") << none
+        << "Error at line 9: a vertex needs three numbers" << false << 0;
+    QTest::newRow("ascii four numbers")
+        << QByteArray(head).append("vertex 1 2 3 4\n") << none
+        << "Error at line 9: a vertex needs three numbers" << false << 0;
+    QTest::newRow("ascii letters for a number") << QByteArray(head).append("vertex 1 2 abc\n")
+                                                << none << "Not a number at line 9" << false << 0;
+    QTest::newRow("ascii number beyond float") << QByteArray(head).append("vertex 1 2 1e39\n")
+                                               << none << "Not a number at line 9" << false << 0;
+    QTest::newRow("ascii nan") << QByteArray(head).append("vertex 1 nan 2\n") << none
+                               << "Not a number at line 9" << false << 0;
+    QTest::newRow("UTF-16 LE with mark, two numbers")
+        << wideText(crlf(QByteArray(head).append("vertex 1 2\n")), 2, false) << none
+        << "Error at line 9: a vertex needs three numbers" << false << 0;
+    QByteArray bare("solid t\n");
+    for (int i = 0; i < 3000; ++i)
+        bare.append("vertex\n");
+    QTest::newRow("ascii of bare keywords")
+        << bare << none << "Error at line 2: a vertex needs three numbers" << false << 0;
+    QTest::newRow("ascii vertex line beyond the buffer")
+        << QByteArray("solid t\nvertex ").append(QByteArray(5 << 20, ' ')).append("1 2 3\n") << none
+        << "Line 2 is too long" << false << 0;
+    // A facet that lost or gained a vertex would take its neighbours' corners.
+    QTest::newRow("facet with two vertices")
+        << QByteArray(head)
+               .append("facet normal 0 0 0\nouter loop\nvertex 1 1 1\nvertex 2 2 2\n"
+                       "endloop\nendfacet\n")
                .append(kAsciiFacet)
+        << none << "Facet 2 has 2 vertices" << false << 0;
+    QTest::newRow("facet with four vertices")
+        << QByteArray(head)
+               .append("facet normal 0 0 0\nouter loop\nvertex 1 1 1\nvertex 2 2 2\n"
+                       "vertex 3 3 3\nvertex 4 4 4\nendloop\nendfacet\n")
                .append(kAsciiFacet)
-               .append("vertex 5 5 5\nendsolid\n")
-        << Triangles { 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 1, 0 } << false;
+        << none << "Facet 2 has 4 vertices" << false << 0;
+    QTest::newRow("facet with two vertices, CR LF, no loop lines")
+        << crlf(QByteArray(head).append("facet normal 0 0 0\nvertex 1 1 1\nvertex 2 2 2\n"
+                                        "endfacet\n"))
+        << none << "Facet 2 has 2 vertices" << false << 0;
+    QTest::newRow("seven vertex lines")
+        << QByteArray(head).append(kAsciiFacet).append("vertex 5 5 5\nendsolid\n") << none
+        << "Facet 3 has 1 vertices" << false << 0;
+    QTest::newRow("ascii without a whole triangle")
+        << QByteArray("solid t\nvertex 0 0 0\nvertex 1 0 0\nendsolid t\n") << none
+        << "Facet 1 has 2 vertices" << false << 0;
 }
 
-void tst_StlLoader::reads()
+void tst_StlLoader::load()
 {
     QFETCH(QByteArray, data);
     QFETCH(Triangles, expected);
-    QFETCH(bool, triedAsciiFirst);
+    QFETCH(QString, error);
+    QFETCH(bool, textFirst);
+    QFETCH(int, facetsHeld);
 
     const QString path = write(data);
     printableObject obj(path);
     StlLoader loader;
     ModelIo::LogCapture log;
-    QVERIFY2(loader.loadStlFile(&obj, path), qPrintable(loader.errorString()));
-    QVERIFY(loader.errorString().isEmpty());
+    const bool ok = loader.loadStlFile(&obj, path);
+    QCOMPARE(loader.errorString(), error);
+    QCOMPARE(ok, error.isEmpty());
+    QCOMPARE(log.contains("wrong file format try to open as binary"), textFirst);
+    if (!ok) {
+        QVERIFY2(log.contains(error), qPrintable(log.lines().join('\n')));
+        QCOMPARE(obj.getLastMesh()->getInitVertexes()->size(), 3 * facetsHeld);
+        return;
+    }
     QCOMPARE(initialTriangles(&obj), expected);
-    QCOMPARE(log.contains("wrong file format try to open as binary"), triedAsciiFirst);
     // The object was finished: normals computed and the model placed.
     const mesh *m = obj.getLastMesh();
     QCOMPARE(m->getNormals()->size(), m->getInitVertexes()->size());
@@ -148,90 +313,42 @@ void tst_StlLoader::reads()
     QVERIFY(sx > 0.0f && sy > 0.0f);
 }
 
-void tst_StlLoader::rejects_data()
+// More facets than a mesh can hold are refused before anything is
+// allocated. The file is sparse: it takes no room on the disk.
+void tst_StlLoader::refusesModelBeyondLimit()
 {
-    QTest::addColumn<QByteArray>("data");
-    QTest::addColumn<QString>("error");
-    QTest::addColumn<int>("facetsRoom"); // how many facets the mesh was sized for
-
-    const QByteArray cube = TestSupport::binaryStl(TestSupport::cube(10.0f));
-    const QByteArray one = TestSupport::binaryStl(TestSupport::cube(10.0f)).left(84 + 50);
-
-    QTest::newRow("count 0") << withCount(cube, 0) << "Wrong file format" << 0;
-    QTest::newRow("count 715827881") << withCount(one, 715827881u) << "Wrong file format" << 0;
-    // The largest count passes the format test, but the mesh is sized for
-    // what the file holds.
-    QTest::newRow("count 715827880")
-        << withCount(one, 715827880u) << "Failed to read the Normal of binary STL" << 1;
-    QTest::newRow("announces 13, holds 12")
-        << withCount(cube, 13) << "Failed to read the Normal of binary STL" << 12;
-    QTest::newRow("ends inside the normal")
-        << cube.left(84 + 50 * 5 + 8) << "Failed to read the Normal of binary STL" << 5;
-    QTest::newRow("ends inside a vertex")
-        << cube.left(84 + 50 * 5 + 30) << "Failed to read the Vertex of binary STL" << 5;
-    QTest::newRow("shorter than the header")
-        << QByteArray(40, 'x') << "Failed to skip Header of binary STL" << 0;
-    QTest::newRow("no facet count") << cube.left(82) << "Wrong file format" << 0;
-    // Text read as binary: the spaces announce 538,976,288 facets.
-    QTest::newRow("text read as binary")
-        << QByteArray(290, ' ') << "Failed to read the Normal of binary STL" << 4;
-    QTest::newRow("NaN coordinate")
-        << withCoordinate(cube, 3, 4, std::numeric_limits<float>::quiet_NaN())
-        << "Invalid coordinate (not a number or infinite) in facet 3 of binary STL" << 12;
-    QTest::newRow("infinite coordinate")
-        << withCoordinate(cube, 11, 8, -std::numeric_limits<float>::infinity())
-        << "Invalid coordinate (not a number or infinite) in facet 11 of binary STL" << 12;
-
-    // Found by fuzzing: finite coordinates whose extent overflows a float.
-    const QByteArray wide = withCoordinate(withCoordinate(one, 0, 0, 3e38f), 0, 3, -3e38f);
-    QTest::newRow("extent beyond float")
-        << withCount(wide, 1) << "The model's coordinates are too large to place it" << 1;
-    QTest::newRow("centre beyond float") << withCount(
-        withCoordinate(withCoordinate(withCoordinate(one, 0, 0, 3e38f), 0, 3, 3e38f), 0, 6, 3e38f),
-        1) << "The model's coordinates are too large to place it"
-                                         << 1;
-    // A broken ASCII file fails at its first bad vertex line before the mesh
-    // is sized, so nothing is allocated for it.
-    const QByteArray head = QByteArray("solid t\n").append(kAsciiFacet); // lines 0..7
-    QTest::newRow("ascii tabs between numbers")
-        << QByteArray(head).append("facet normal 0 0 0\nouter loop\nvertex 1\t2\t3\n")
-        << "Error at line 10" << 0;
-    QTest::newRow("ascii keyword alone")
-        << QByteArray(head).append("vertex\nvertex 1 2 3\nvertex 1 2 3\n") << "Error at line 8"
-        << 0;
-    QTest::newRow("ascii four numbers")
-        << QByteArray(head).append("vertex 1 2 3 4\n") << "Error at line 8" << 0;
-    QTest::newRow("ascii solid name containing vertex")
-        << QByteArray("solid vertexpaint\n").append(kAsciiFacet) << "Error at line 0" << 0;
-    QTest::newRow("ascii letters for a number")
-        << QByteArray(head).append("vertex 1 2 abc\n") << "Not a number at line 8" << 0;
-    QTest::newRow("ascii number beyond float")
-        << QByteArray(head).append("vertex 1 2 1e39\n") << "Not a number at line 8" << 0;
-    QTest::newRow("ascii nan") << QByteArray(head).append("vertex 1 nan 2\n")
-                               << "Not a number at line 8" << 0;
-    QByteArray bare("solid t\n");
-    for (int i = 0; i < 3000; ++i)
-        bare.append("vertex\n");
-    QTest::newRow("ascii of bare keywords") << bare << "Error at line 1" << 0;
-    QTest::newRow("ascii without a whole triangle")
-        << QByteArray("solid t\nvertex 0 0 0\nvertex 1 0 0\nendsolid t\n")
-        << "ASCII STL holds no complete triangle" << 0;
-}
-
-void tst_StlLoader::rejects()
-{
-    QFETCH(QByteArray, data);
-    QFETCH(QString, error);
-    QFETCH(int, facetsRoom);
-
-    const QString path = write(data);
+    const QString path = m_dir.filePath("huge.stl");
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    QVERIFY(f.write(withCount(QByteArray(84, '\0'), 59652322u)) == 84);
+    QVERIFY(f.resize(84 + qint64(50) * 59652322));
+    f.close();
     printableObject obj(path);
     StlLoader loader;
-    ModelIo::LogCapture log;
     QVERIFY(!loader.loadStlFile(&obj, path));
-    QCOMPARE(loader.errorString(), error);
-    QVERIFY2(log.contains(error), qPrintable(log.lines().join('\n')));
-    QCOMPARE(obj.getLastMesh()->getInitVertexes()->size(), 3 * facetsRoom);
+    QCOMPARE(loader.errorString(),
+             QString("The model has 59652322 facets; at most 59652321 can be loaded"));
+    QCOMPARE(obj.getLastMesh()->getInitVertexes()->size(), 0);
+    QVERIFY(f.remove());
+}
+
+// The fuzzer starts from these files: each must get through the reader it
+// was written for, or the fuzzer starts blind.
+void tst_StlLoader::fuzzSeedsLoad()
+{
+    const QDir seeds(QStringLiteral(VC_SOURCE_DIR "/tests/fuzz/seeds/stlloader"));
+    const QStringList names = seeds.entryList(QDir::Files);
+    QVERIFY(names.size() >= 5);
+    for (const QString &name : names) {
+        const QString path = seeds.filePath(name);
+        printableObject obj(path);
+        StlLoader loader;
+        ModelIo::LogCapture log;
+        QVERIFY2(loader.loadStlFile(&obj, path), qPrintable(name + ": " + loader.errorString()));
+        QVERIFY(obj.getLastMesh()->getVertexCount() > 0);
+        // The seed in a wide encoding without a mark is there for the codec probe.
+        QCOMPARE(log.contains("codec"), name.contains("probe"));
+    }
 }
 
 void tst_StlLoader::missingFileAndObject()
