@@ -170,6 +170,18 @@ int main(int argc, char **argv)
         row("binary STL, header \"solid...\"",
             QString("%1 facets, %2 MB").arg(facets).arg(solid.size() / 1e6, 0, 'f', 1), solidMs,
             250);
+
+        // The same model as text, to set the two formats side by side.
+        const QByteArray text = asciiStl(t);
+        const QString textPath = dir.filePath("big_1m_ascii.stl");
+        QFile h(textPath);
+        if (!h.open(QIODevice::WriteOnly) || h.write(text) != text.size())
+            return 1;
+        h.close();
+        const double textMs = bestMs(3, [&] { return loadInto(textPath, facets); });
+        row("ASCII STL read (normals, bounds)",
+            QString("%1 facets, %2 MB").arg(facets).arg(text.size() / 1e6, 0, 'f', 1), textMs,
+            3000);
     }
     {
         Tris t;
