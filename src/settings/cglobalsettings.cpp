@@ -567,12 +567,36 @@ void CGlobalSettings::deleteTempFiles()
 
 QString CGlobalSettings::getTranslationPath()
 {
-    return QStringLiteral("usr/share/%1/translations/").arg(QLatin1String(kApplication));
+    return translationPathFor(QCoreApplication::applicationDirPath());
+}
+
+// Beside the program first (a bundle carries its own usr/share), then the
+// installed prefix; never the working directory, which is wherever the
+// program was started from.
+QString CGlobalSettings::translationPathFor(const QString &applicationDir)
+{
+    const QString app = QLatin1String(kApplication);
+    const QString bundled = applicationDir + QStringLiteral("/usr/share/%1/translations/").arg(app);
+    const QString installed
+        = applicationDir + QStringLiteral("/../share/%1/translations/").arg(app);
+    if (QFileInfo(bundled).isDir())
+        return bundled;
+    if (QFileInfo(installed).isDir())
+        return installed;
+    return bundled;
 }
 
 void CGlobalSettings::initLanguageList()
 {
-    const QDir dir(getTranslationPath());
+    initLanguageList(getTranslationPath());
+}
+
+void CGlobalSettings::initLanguageList(const QString &folder)
+{
+    // Filled afresh each time, so a second call lists each language once.
+    m_sLanguageShortName.clear();
+    m_sLanguageName.clear();
+    const QDir dir(folder);
     const QStringList files
         = dir.entryList(QStringList() << QStringLiteral("*.qm"), QDir::Files, QDir::Name);
     for (QString name : files) {

@@ -61,8 +61,16 @@ public:
     static void setFormRect(formType type, const QRect &rect);
     static void deleteTempFiles();
 
+    // The catalogue folder: "usr/share/vellumcraftdesktop/translations/" in
+    // the program's folder, else "../share/vellumcraftdesktop/translations/"
+    // beside it (an installed prefix), whichever exists first; the former
+    // when neither does.
     static QString getTranslationPath();
+    static QString translationPathFor(const QString &applicationDir);
+    // Lists the languages of the catalogues in the translation folder (or
+    // the given one), replacing the previous list.
     static void initLanguageList();
+    static void initLanguageList(const QString &folder);
     static QStringList getLanguageNameList();
     static QString getLanguageShortName(int index);
 

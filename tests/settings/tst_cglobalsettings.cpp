@@ -56,6 +56,8 @@ private slots:
     void fileType();
     void currentConnection();
     void deleteTempFiles();
+    void translationPath_data();
+    void translationPath();
     void languageList();
 
     void passwordsLiveInCredentialStore();
@@ -506,33 +508,73 @@ void tst_CGlobalSettings::deleteTempFiles()
     CGlobalSettings::deleteTempFiles();
 }
 
-void tst_CGlobalSettings::languageList()
+void tst_CGlobalSettings::translationPath_data()
 {
-    QCOMPARE(CGlobalSettings::getTranslationPath(),
-             QString("usr/share/vellumcraftdesktop/translations/"));
+    QTest::addColumn<bool>("bundled");
+    QTest::addColumn<bool>("installed");
+    QTest::addColumn<QString>("expected");
+    const QString bundled = "/usr/share/vellumcraftdesktop/translations/";
+    const QString installed = "/../share/vellumcraftdesktop/translations/";
+    QTest::newRow("neither") << false << false << bundled;
+    QTest::newRow("bundled only") << true << false << bundled;
+    QTest::newRow("installed only") << false << true << installed;
+    QTest::newRow("both") << true << true << bundled;
+}
+
+void tst_CGlobalSettings::translationPath()
+{
+    QFETCH(bool, bundled);
+    QFETCH(bool, installed);
+    QFETCH(QString, expected);
+    QTemporaryDir root;
+    QVERIFY(root.isValid());
+    const QString appDir = root.path() + "/prefix/bin";
+    QVERIFY(QDir().mkpath(appDir));
+    if (bundled)
+        QVERIFY(QDir().mkpath(appDir + "/usr/share/vellumcraftdesktop/translations"));
+    if (installed)
+        QVERIFY(QDir().mkpath(root.path() + "/prefix/share/vellumcraftdesktop/translations"));
+
+    // The working directory plays no part, even when it holds the relative folder.
     QTemporaryDir work;
-    QVERIFY(work.isValid());
+    QVERIFY(QDir(work.path()).mkpath("usr/share/vellumcraftdesktop/translations"));
     const QString old = QDir::currentPath();
     QVERIFY(QDir::setCurrent(work.path()));
-    // No folder yet: every index maps to the system language.
-    QCOMPARE(CGlobalSettings::getLanguageShortName(0), QString("sys"));
-    QVERIFY(CGlobalSettings::getLanguageNameList().isEmpty());
+    const QString path = CGlobalSettings::translationPathFor(appDir);
+    QDir::setCurrent(old);
+    QCOMPARE(path, appDir + expected);
 
-    QVERIFY(QDir().mkpath(CGlobalSettings::getTranslationPath()));
+    QCOMPARE(CGlobalSettings::getTranslationPath(),
+             CGlobalSettings::translationPathFor(QCoreApplication::applicationDirPath()));
+}
+
+void tst_CGlobalSettings::languageList()
+{
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    const QString path = folder.path() + "/";
     for (const char *name :
          { "vellumcraftdesktop_de.qm", "vellumcraftdesktop_pt_BR.qm", "vellumcraftdesktop_x.qm",
            "vellumcraftdesktop.qm", "fr.qm", "vellumcraftdesktop_fr.ts" }) {
-        QFile f(CGlobalSettings::getTranslationPath() + name);
+        QFile f(path + name);
         QVERIFY(f.open(QIODevice::WriteOnly));
     }
-    const QStringList names = CGlobalSettings::getLanguageNameList();
-    QDir::setCurrent(old);
+    // A second listing replaces the first instead of adding to it.
+    CGlobalSettings::initLanguageList(path);
+    CGlobalSettings::initLanguageList(path);
     QCOMPARE(CGlobalSettings::m_sLanguageShortName, (QStringList { "de", "BR" }));
+    const QStringList names = CGlobalSettings::getLanguageNameList();
     QCOMPARE(names.size(), 2);
     QCOMPARE(names.at(0), QString("Deutsch"));
     QCOMPARE(CGlobalSettings::getLanguageShortName(1), QString("BR"));
     QCOMPARE(CGlobalSettings::getLanguageShortName(-1), QString("sys"));
     QCOMPARE(CGlobalSettings::getLanguageShortName(2), QString("sys"));
+
+    // An empty folder empties the lists.
+    QTemporaryDir empty;
+    CGlobalSettings::initLanguageList(empty.path() + "/");
+    QVERIFY(CGlobalSettings::m_sLanguageName.isEmpty());
+    QVERIFY(CGlobalSettings::m_sLanguageShortName.isEmpty());
 }
 
 void tst_CGlobalSettings::passwordsLiveInCredentialStore()
