@@ -1,11 +1,18 @@
-#include <QCoreApplication>
-#include <QTextStream>
+#include "capplication.h"
+#include "cglobalsettings.h"
+#include "startup.h"
 
 int main(int argc, char *argv[])
 {
-    QCoreApplication app(argc, argv);
-    QTextStream(stdout) << QCoreApplication::translate(
-            "main", "Vellumcraft Desktop: the main window is not built yet.")
-                        << Qt::endl;
-    return 0;
+    // The settings come first: the application object reads the preferences
+    // from the settings folder they create.
+    CGlobalSettings settings;
+    settings.loadDefaultSettings();
+    settings.loadGlobalSettings();
+
+    CApplication app(argc, argv);
+    // The stored passwords need the application object for the credential store.
+    CGlobalSettings::loadSecrets();
+
+    return runMainWindow(QGLFormat::openGLVersionFlags());
 }

@@ -1,0 +1,31 @@
+#include "startup.h"
+
+#include "cglobalsettings.h"
+#include "mainwindow.h"
+
+#include <QApplication>
+#include <QMessageBox>
+
+bool hasOpenGL15(QGLFormat::OpenGLVersionFlags versions)
+{
+    return versions.testFlag(QGLFormat::OpenGL_Version_1_5);
+}
+
+int runMainWindow(QGLFormat::OpenGLVersionFlags versions)
+{
+    if (!hasOpenGL15(versions)) {
+        QMessageBox::critical(nullptr, QCoreApplication::translate("main", "Warning"),
+                              QCoreApplication::translate(
+                                  "main", "Your platform does not support OpenGL 1.5"),
+                              QMessageBox::Ok);
+        return -1;
+    }
+    CGlobalSettings::vellumPath = QCoreApplication::applicationDirPath();
+
+    MainWindow window;
+    if (CGlobalSettings::bMaxmized)
+        window.showMaximized();
+    else
+        window.show();
+    return QApplication::exec();
+}
