@@ -2,8 +2,12 @@
 # Slicing engine benchmark: generates a 200,000-facet 60 mm sphere and 1,000,000-facet
 # models, slices them at 0.1 mm layers with 20 % infill and prints a table. Two more rows
 # take the raft and thin-wall paths: the sphere on the profile's default raft, and a tube
-# whose 0.3 mm wall is narrower than the 0.4 mm line on every layer.
-# Targets on the 16-core reference machine: under 3 s for 200k facets, under 10 s for 1M.
+# whose 0.3 mm wall is narrower than the 0.4 mm line on every layer. Plates of many small
+# separate parts (0.2 mm cubes 0.6 mm high, 0.3 mm apart centre to centre: 4 layers) show
+# how the cost grows with the number of parts, and two rows print support everywhere: under
+# a sphere standing on a stem and under a 1M-facet torus standing on its rim.
+# Targets on the 16-core reference machine: under 3 s for 200k facets, under 10 s for 1M,
+# under 1 s for 10,000 parts and under 10 s for 100,000.
 # Usage: bench/bench_vellumslice.sh [optimised build folder, default build]
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -49,6 +53,11 @@ raft=(
   -s raftSurfaceLinewidth=400 -s raftSurfaceLineSpacing=400 -s raftSurfaceLayers=2
   -s raftSurfaceSpeed=20
 )
+# What the application adds for support "Everywhere" with the default profile values.
+support=(
+  -s supportAngle=60 -s supportEverywhere=1 -s supportLineDistance=533 -s supportXYDistance=700
+  -s supportZDistance=150 -s supportExtruder=-1 -s supportType=1
+)
 
 run() {
   local name=$1 shape=$2 facets=$3 size=$4
@@ -72,3 +81,8 @@ run "sphere 100 mm" sphere 1000000 100
 run "torus 120 mm" torus 1000000 120
 run "sphere 60 mm, raft" sphere 200000 60 "${raft[@]}"
 run "tube 60 mm, 0.3 wall" tube 1000000 60
+run "2,500 parts" cubes 2500 0.3
+run "10,000 parts" cubes 10000 0.3
+run "100,000 parts" cubes 100000 0.3
+run "stem sphere, support" stemsphere 200000 60 "${support[@]}"
+run "wheel 120 mm, support" wheel 1000000 120 "${support[@]}"

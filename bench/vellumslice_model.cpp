@@ -2,6 +2,9 @@
 //   vellumslice_model sphere <facets> <diameter mm> <file>
 //   vellumslice_model torus <facets> <outer diameter mm> <file>
 //   vellumslice_model tube <facets> <outer diameter mm> <file>   (0.3 mm wall, half as high)
+//   vellumslice_model cubes <parts> <pitch mm> <file>   (0.2 mm cubes 0.6 mm high in a square grid)
+//   vellumslice_model stemsphere <facets> <diameter mm> <file>   (sphere on a stem a sixth as wide)
+//   vellumslice_model wheel <facets> <outer diameter mm> <file>   (torus standing on its rim)
 // Prints the number of facets written.
 
 #include <QDataStream>
@@ -100,13 +103,81 @@ std::vector<V> tube(int facets, double outerRadius)
     return t;
 }
 
+// Axis-aligned box, 12 facets.
+void box(std::vector<V> &t, float x0, float y0, float z0, float x1, float y1, float z1)
+{
+    quad(t, { x0, y0, z0 }, { x0, y1, z0 }, { x1, y1, z0 }, { x1, y0, z0 });
+    quad(t, { x0, y0, z1 }, { x1, y0, z1 }, { x1, y1, z1 }, { x0, y1, z1 });
+    quad(t, { x0, y0, z0 }, { x1, y0, z0 }, { x1, y0, z1 }, { x0, y0, z1 });
+    quad(t, { x1, y1, z0 }, { x0, y1, z0 }, { x0, y1, z1 }, { x1, y1, z1 });
+    quad(t, { x0, y1, z0 }, { x0, y0, z0 }, { x0, y0, z1 }, { x0, y1, z1 });
+    quad(t, { x1, y0, z0 }, { x1, y1, z0 }, { x1, y1, z1 }, { x1, y0, z1 });
+}
+
+// Many separate small parts: the cost of a plate full of them grows with their number.
+std::vector<V> cubes(int parts, double pitch)
+{
+    const int side = std::max(1, int(std::ceil(std::sqrt(double(parts)))));
+    const double origin = -pitch * (side - 1) / 2;
+    std::vector<V> t;
+    t.reserve(size_t(parts) * 36);
+    for (int n = 0; n < parts; ++n) {
+        const double x = origin + pitch * (n % side), y = origin + pitch * (n / side);
+        box(t, float(x - 0.1), float(y - 0.1), 0.0f, float(x + 0.1), float(y + 0.1), 0.6f);
+    }
+    return t;
+}
+
+// Upright cylinder from z0 to z1, facets counter-clockwise from outside.
+void cylinder(std::vector<V> &t, double radius, double z0, double z1, int around)
+{
+    auto at = [&](int i, double z) -> V {
+        const double u = 2 * kPi * (i % around) / around;
+        return { float(radius * std::cos(u)), float(radius * std::sin(u)), float(z) };
+    };
+    for (int i = 0; i < around; ++i) {
+        quad(t, at(i, z0), at(i + 1, z0), at(i + 1, z1), at(i, z1));
+        t.insert(t.end(), { V { 0, 0, float(z0) }, at(i + 1, z0), at(i, z0) });
+        t.insert(t.end(), { V { 0, 0, float(z1) }, at(i, z1), at(i + 1, z1) });
+    }
+}
+
+// A ball held up by a short stem: its whole lower half overhangs the platform.
+std::vector<V> stemSphere(int facets, double radius)
+{
+    const double stemHeight = radius * 2 / 3;
+    std::vector<V> t;
+    cylinder(t, radius / 3, 0, stemHeight + radius / 2, 64);
+    std::vector<V> ball = sphere(std::max(8, facets - 64 * 4), radius);
+    for (V &v : ball)
+        v.z += float(stemHeight);
+    t.insert(t.end(), ball.begin(), ball.end());
+    return t;
+}
+
+// The torus turned onto its rim: the lower outside and the top of the hole overhang.
+std::vector<V> wheel(int facets, double outerRadius)
+{
+    std::vector<V> t = torus(facets, outerRadius);
+    const float r = float(outerRadius / 4);
+    for (V &v : t) {
+        // Rotation about X: (x, y, z) -> (x, -z, y); orientation is kept.
+        const float y = v.y, z = v.z - r;
+        v.y = -z;
+        v.z = y + float(outerRadius);
+    }
+    return t;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
 {
     if (argc != 5) {
-        std::fprintf(stderr, "usage: %s sphere|torus|tube <facets> <diameter mm> <file>\n",
-                     argv[0]);
+        std::fprintf(stderr,
+                     "usage: %s sphere|torus|tube|stemsphere|wheel <facets> <diameter mm> <file>\n"
+                     "       %s cubes <parts> <pitch mm> <file>\n",
+                     argv[0], argv[0]);
         return 2;
     }
     const int facets = std::atoi(argv[2]);
@@ -118,6 +189,12 @@ int main(int argc, char **argv)
         t = torus(facets, diameter / 2);
     else if (std::strcmp(argv[1], "tube") == 0)
         t = tube(facets, diameter / 2);
+    else if (std::strcmp(argv[1], "cubes") == 0)
+        t = cubes(facets, diameter);
+    else if (std::strcmp(argv[1], "stemsphere") == 0)
+        t = stemSphere(facets, diameter / 2);
+    else if (std::strcmp(argv[1], "wheel") == 0)
+        t = wheel(facets, diameter / 2);
     else
         return 2;
     QFile file(QString::fromLocal8Bit(argv[4]));

@@ -35,7 +35,8 @@ bool smallJob(const Vellum::EngineArguments &args)
     if (std::llabs(c.objectSink) > 100000 || c.raftMargin > 100000 || c.skirtDistance > 100000
         || c.raftAirGap > 100000 || c.raftAirGapLayer0 > 100000 || c.retractionZHop > 100000
         || c.raftBaseThickness > 100000 || c.raftInterfaceThickness > 100000
-        || c.raftSurfaceThickness > 100000)
+        || c.raftSurfaceThickness > 100000 || c.supportXYDistance > 100000
+        || c.supportZDistance > 100000 || c.multiVolumeOverlap > 100000)
         return false;
 
     std::vector<Vellum::TriangleBlock> blocks;

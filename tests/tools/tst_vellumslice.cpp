@@ -206,6 +206,23 @@ private slots:
     void spiralize();
     void coolingOnShortLayers_data();
     void coolingOnShortLayers();
+    void supportUnderOverhangs_data();
+    void supportUnderOverhangs();
+    void supportExtruderChoosesTool_data();
+    void supportExtruderChoosesTool();
+    void speedRisesOverFirstLayers_data();
+    void speedRisesOverFirstLayers();
+    void retractionWaitsForMinimalExtrusion_data();
+    void retractionWaitsForMinimalExtrusion();
+    void oozeShieldOnEveryLayer();
+    void oneSkirtAroundAllParts();
+    void nothingToPrint_data();
+    void nothingToPrint();
+    void fullDiskIsReported();
+    void meshRepairBits_data();
+    void meshRepairBits();
+    void volumesOverlap_data();
+    void volumesOverlap();
 
 private:
     Run run(const QStringList &arguments);
@@ -601,10 +618,17 @@ void tst_vellumslice::imperfectMeshes()
     QVERIFY(TestSupport::writeFile(m_triangles, file));
     const Run r = run(commandLine({ "layerThickness=200", "initialLayerThickness=300" }, 1));
     QVERIFY(r.finished);
-    QCOMPARE(r.exitCode, 0);
-    QCOMPARE(r.value("Layer count: ").toInt(), 99);
     QCOMPARE(r.lines.filter(QRegularExpression("^Dropped \\d+ open outline")).size(),
              printed ? 0 : 1);
+    if (!printed) {
+        // Every outline was open: nothing is left to print, and that is no success.
+        QCOMPARE(r.exitCode, 2);
+        QVERIFY(r.lines.last().startsWith("ERROR: nothing to print"));
+        QVERIFY(!QFile::exists(m_gcode));
+        return;
+    }
+    QCOMPARE(r.exitCode, 0);
+    QCOMPARE(r.value("Layer count: ").toInt(), 99);
     QFile f(m_gcode);
     QVERIFY(f.open(QIODevice::ReadOnly));
     const GCode g = parseGCode(f.readAll(), QByteArray());
@@ -764,11 +788,17 @@ void tst_vellumslice::builtInProfileOnCube()
     QVERIFY2(stray.isEmpty(), qPrintable(stray.mid(0, 5).join(" | ")));
     QCOMPARE(layer + 1, layers);
 
-    // Speeds in mm/s, written as F in mm/min.
+    // Speeds in mm/s, written as F in mm/min; the profile has them rise from the first
+    // layer's over the first four layers, so layer 1 is a quarter of the way there.
+    QCOMPARE(settingOf(list, "initialSpeedupLayers"), QString("4"));
+    const auto ramped = [&](double v) {
+        const double first = a.BottomLayerSpeed;
+        return qRound((first + (orPrintSpeed(v) / 60.0 - first) / 4) * 60);
+    };
     QCOMPARE(feedsOfLayer0, QSet<int> { qRound(a.BottomLayerSpeed * 60) });
-    QCOMPARE(feedsOfLayer1.value("WALL-OUTER"), QSet<int> { orPrintSpeed(a.Inset0Speed) });
-    QCOMPARE(feedsOfLayer1.value("WALL-INNER"), QSet<int> { orPrintSpeed(a.InsetxSpeed) });
-    QCOMPARE(feedsOfLayer1.value("FILL"), QSet<int> { orPrintSpeed(a.SolidareaSpeed) });
+    QCOMPARE(feedsOfLayer1.value("WALL-OUTER"), QSet<int> { ramped(a.Inset0Speed) });
+    QCOMPARE(feedsOfLayer1.value("WALL-INNER"), QSet<int> { ramped(a.InsetxSpeed) });
+    QCOMPARE(feedsOfLayer1.value("FILL"), QSet<int> { ramped(a.SolidareaSpeed) });
     QCOMPARE(travelFeeds, QSet<int> { qRound(a.TravelSpeed * 60) });
     QCOMPARE(retractFeeds, QSet<int> { qRound(a.RetractionSpeed * 60) });
     // Combing is on: only the travels that leave the cube (skirt to part, layer to layer)
@@ -1484,6 +1514,517 @@ void tst_vellumslice::coolingOnShortLayers()
              qPrintable(QString("%1 reported, %2 in the G-code")
                             .arg(r.value("Print time:"))
                             .arg(printSeconds)));
+}
+
+namespace {
+
+using TestSupport::box;
+
+// A column with a 20 mm arm sticking out at 10 mm.
+Triangles teeModel()
+{
+    return box(-5, -5, 0, 5, 5, 15) + box(5, -5, 10, 25, 5, 15);
+}
+
+// A column on the left end of a 5 mm high base, with an arm at 15 mm over the rest of the
+// base: what hangs under the arm lands on the model, not on the platform.
+Triangles ledgeModel()
+{
+    return box(-15, -5, 0, 15, 5, 5) + box(-15, -5, 4, -5, 5, 20) + box(-6, -5, 15, 15, 5, 20);
+}
+
+const QStringList kSupportSettings { "layerThickness=200",    "initialLayerThickness=300",
+                                     "extrusionWidth=400",    "supportLineDistance=2000",
+                                     "supportXYDistance=700", "supportZDistance=150",
+                                     "skirtLineCount=0" };
+
+} // namespace
+
+void tst_vellumslice::supportUnderOverhangs_data()
+{
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<QStringList>("settings");
+    QTest::addColumn<bool>("supported");
+    QTest::addColumn<double>("wallX"); // support keeps the XY distance right of this wall
+    QTest::addColumn<double>("floorZ"); // top of what the support stands on
+    QTest::addColumn<double>("ceilingZ"); // bottom of the overhang
+    QTest::addColumn<bool>("lines"); // lines all one way; otherwise a grid
+    const QByteArray tee = triangleFile({ teeModel() });
+    const QByteArray ledge = triangleFile({ ledgeModel() });
+    QTest::newRow("tee, everywhere, lines")
+        << tee << QStringList { "supportAngle=60", "supportEverywhere=1", "supportType=1" } << true
+        << 5.0 << 0.0 << 10.0 << true;
+    QTest::newRow("tee, touching buildplate, grid")
+        << tee << QStringList { "supportAngle=60", "supportEverywhere=0" } << true << 5.0 << 0.0
+        << 10.0 << false;
+    QTest::newRow("tee, no support")
+        << tee << QStringList { "supportAngle=-1" } << false << 5.0 << 0.0 << 10.0 << true;
+    QTest::newRow("tee, no support material")
+        << tee << QStringList { "supportAngle=60", "supportEverywhere=1", "supportLineDistance=-1" }
+        << false << 5.0 << 0.0 << 10.0 << true;
+    QTest::newRow("ledge, everywhere")
+        << ledge << QStringList { "supportAngle=60", "supportEverywhere=1", "supportType=1" }
+        << true << -5.0 << 5.0 << 15.0 << true;
+    QTest::newRow("ledge, touching buildplate")
+        << ledge << QStringList { "supportAngle=60", "supportEverywhere=0" } << false << -5.0 << 5.0
+        << 15.0 << true;
+}
+
+void tst_vellumslice::supportUnderOverhangs()
+{
+    QFETCH(QByteArray, file);
+    QFETCH(QStringList, settings);
+    QFETCH(bool, supported);
+    QFETCH(double, wallX);
+    QFETCH(double, floorZ);
+    QFETCH(double, ceilingZ);
+    QFETCH(bool, lines);
+    QVERIFY(TestSupport::writeFile(m_triangles, file));
+    const Run r = run(commandLine(kSupportSettings + settings, 1));
+    QVERIFY(r.finished);
+    QCOMPARE(r.exitCode, 0);
+    QFile f(m_gcode);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    const GCode g = parseGCode(f.readAll(), QByteArray());
+    QVERIFY2(g.badLines.isEmpty(), qPrintable(g.badLines.mid(0, 5).join(" | ")));
+    const double xy = 0.7, zGap = 0.15, h = 0.2;
+    // The printed layers of the model over the support's footprint: what it stands on and
+    // the first layer of the overhang.
+    double floorTop = 0, overhangBottom = 1e9;
+    for (const Move &m : g.moves) {
+        if (!m.extrude || m.type == "SUPPORT" || m.x - 102 < wallX + 1)
+            continue;
+        if (m.z < (floorZ + ceilingZ) / 2)
+            floorTop = std::max(floorTop, m.z);
+        else
+            overhangBottom = std::min(overhangBottom, m.z - h);
+    }
+    QVERIFY(std::fabs(overhangBottom - ceilingZ) <= h);
+    QVERIFY(floorZ == 0 || std::fabs(floorTop - floorZ) <= h);
+    int count = 0, alongX = 0, alongY = 0;
+    double lowest = 1e9, highest = -1e9;
+    for (int i = 1; i < g.moves.size(); ++i) {
+        const Move &m = g.moves[i], &from = g.moves[i - 1];
+        if (!m.extrude || m.type != "SUPPORT")
+            continue;
+        ++count;
+        const QString where = QString("layer %1: %2 %3 %4").arg(m.layer).arg(m.x).arg(m.y).arg(m.z);
+        for (const Move *q : { &from, &m }) {
+            // Under the arm only, the XY distance away from the wall beside it.
+            QVERIFY2(q->x - 102 >= wallX + xy - 1e-3 && q->x - 102 <= 25 + 1e-3
+                         && std::fabs(q->y - 102) <= 5 + 1e-3,
+                     qPrintable(where));
+        }
+        // The Z distance below the overhang and above what it stands on.
+        QVERIFY2(m.z <= overhangBottom - zGap + 1e-6, qPrintable(where));
+        if (floorZ > 0)
+            QVERIFY2(m.z - h >= floorTop + zGap - 1e-6, qPrintable(where));
+        lowest = std::min(lowest, m.z);
+        highest = std::max(highest, m.z);
+        alongX += std::fabs(m.y - from.y) < 1e-6 ? 1 : 0;
+        alongY += std::fabs(m.x - from.x) < 1e-6 ? 1 : 0;
+    }
+    if (!supported) {
+        QCOMPARE(count, 0);
+        return;
+    }
+    // From the first layer above the floor up to the last one the Z distance leaves.
+    QVERIFY2(count > 0, "no support printed");
+    QVERIFY2(highest > overhangBottom - zGap - h, qPrintable(QString::number(highest)));
+    QVERIFY2(lowest < (floorZ > 0 ? floorTop + zGap + 2 * h : 0.3 + 1e-6),
+             qPrintable(QString::number(lowest)));
+    // Straight lines across the platform: along X only, or a grid both ways.
+    QCOMPARE(alongX + alongY, count);
+    if (lines)
+        QCOMPARE(alongY, 0);
+    else
+        QVERIFY(alongY > 0 && alongX > 0);
+}
+
+void tst_vellumslice::supportExtruderChoosesTool_data()
+{
+    QTest::addColumn<int>("extruder");
+    QTest::addColumn<int>("tool");
+    // Block 1 holds the overhanging model; -1 prints its support with its own tool.
+    QTest::newRow("extruder of the model above") << -1 << 1;
+    QTest::newRow("first extruder") << 0 << 0;
+    QTest::newRow("second extruder") << 1 << 1;
+}
+
+void tst_vellumslice::supportExtruderChoosesTool()
+{
+    QFETCH(int, extruder);
+    QFETCH(int, tool);
+    QVERIFY(TestSupport::writeFile(
+        m_triangles, triangleFile({ TestSupport::cube(6.0f, -20.0f, 0.0f), teeModel() })));
+    const Run r
+        = run(commandLine(kSupportSettings
+                              + QStringList { "supportAngle=60", "supportEverywhere=1",
+                                              "supportExtruder=" + QString::number(extruder) },
+                          2));
+    QCOMPARE(r.exitCode, 0);
+    QFile f(m_gcode);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    const GCode g = parseGCode(f.readAll(), QByteArray());
+    QSet<int> supportTools, cubeTools, teeTools;
+    for (const Move &m : g.moves) {
+        if (!m.extrude)
+            continue;
+        if (m.type == "SUPPORT")
+            supportTools << m.tool;
+        else if (m.x < 102 - 12)
+            cubeTools << m.tool;
+        else
+            teeTools << m.tool;
+    }
+    QCOMPARE(supportTools, QSet<int> { tool });
+    QCOMPARE(cubeTools, QSet<int> { 0 });
+    QCOMPARE(teeTools, QSet<int> { 1 });
+}
+
+void tst_vellumslice::speedRisesOverFirstLayers_data()
+{
+    QTest::addColumn<int>("layers");
+    QTest::addColumn<QList<int>>("feeds"); // walls of layers 0 to 5, mm/min
+    // From 20 mm/s on the first layer to 60 mm/s.
+    QTest::newRow("over four layers") << 4 << QList<int> { 1200, 1800, 2400, 3000, 3600, 3600 };
+    QTest::newRow("over two layers") << 2 << QList<int> { 1200, 2400, 3600, 3600, 3600, 3600 };
+    QTest::newRow("none") << 0 << QList<int> { 1200, 3600, 3600, 3600, 3600, 3600 };
+}
+
+void tst_vellumslice::speedRisesOverFirstLayers()
+{
+    QFETCH(int, layers);
+    QFETCH(QList<int>, feeds);
+    QVERIFY(TestSupport::writeFile(m_triangles, triangleFile({ TestSupport::cube(10.0f) })));
+    const Run r = run(commandLine({ "layerThickness=200", "initialLayerThickness=200",
+                                    "initialLayerSpeed=20", "printSpeed=60", "minimalLayerTime=0",
+                                    "initialSpeedupLayers=" + QString::number(layers) },
+                                  1));
+    QCOMPARE(r.exitCode, 0);
+    QFile f(m_gcode);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    QMap<int, QSet<int>> seen; // layer -> feeds of its print moves
+    int layer = -1, feed = 0;
+    QString type;
+    for (const QByteArray &raw : f.readAll().split('\n')) {
+        const QString line = QString::fromLatin1(raw);
+        if (line.startsWith(";LAYER:"))
+            layer = line.mid(7).toInt();
+        else if (line.startsWith(";TYPE:"))
+            type = line.mid(6);
+        static const QRegularExpression f("^G1 F(\\d+) X");
+        const QRegularExpressionMatch m = f.match(line);
+        if (m.hasMatch())
+            feed = m.captured(1).toInt();
+        if (line.startsWith("G1 ") && line.contains(" X") && type != "SKIRT" && layer < 6)
+            seen[layer] << feed;
+    }
+    for (int l = 0; l < 6; ++l)
+        QCOMPARE(seen.value(l), QSet<int> { feeds[l] });
+}
+
+void tst_vellumslice::retractionWaitsForMinimalExtrusion_data()
+{
+    QTest::addColumn<int>("minimal"); // micrometres of filament
+    QTest::newRow("no minimum") << 0;
+    QTest::newRow("5 mm") << 5000;
+    QTest::newRow("more than the whole print") << 10000000;
+}
+
+void tst_vellumslice::retractionWaitsForMinimalExtrusion()
+{
+    QFETCH(int, minimal);
+    // Two cubes with combing off: every travel from one to the other is a retraction candidate.
+    QVERIFY(TestSupport::writeFile(m_triangles,
+                                   triangleFile({ TestSupport::cube(6.0f, -10.0f, 0.0f)
+                                                  + TestSupport::cube(6.0f, 10.0f, 0.0f) })));
+    const Run r = run(
+        commandLine({ "layerThickness=200", "initialLayerThickness=200", "enableCombing=0",
+                      "retractionAmount=4500", "retractionMinimalDistance=1500", "skirtLineCount=0",
+                      "minimalExtrusionBeforeRetraction=" + QString::number(minimal) },
+                    1));
+    QCOMPARE(r.exitCode, 0);
+    QFile f(m_gcode);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    double x = 0, y = 0, maxE = 0, lastRetraction = -1e9;
+    bool retracted = false, placed = false;
+    int retractions = 0, unretractedCrossings = 0;
+    for (const QByteArray &raw : f.readAll().split('\n')) {
+        const QString line = QString::fromLatin1(raw);
+        if (!line.startsWith("G0 ") && !line.startsWith("G1 "))
+            continue;
+        double nx = x, ny = y, e = 0;
+        bool hasXY = false, hasE = false;
+        for (const QString &word : line.split(' ')) {
+            if (word.startsWith('X') || word.startsWith('Y')) {
+                (word.startsWith('X') ? nx : ny) = word.mid(1).toDouble();
+                hasXY = true;
+            } else if (word.startsWith('E')) {
+                e = word.mid(1).toDouble();
+                hasE = true;
+            }
+        }
+        if (hasE && !hasXY) {
+            if (e < maxE && !retracted) {
+                // Pulled back: at least the minimum pushed since the last time.
+                QVERIFY2(maxE - lastRetraction >= minimal / 1000.0 - 1e-4,
+                         qPrintable(QString("%1 mm after the last").arg(maxE - lastRetraction)));
+                lastRetraction = maxE;
+                ++retractions;
+            }
+            retracted = e < maxE;
+        }
+        if (line.startsWith("G0 ") && hasXY && placed && std::hypot(nx - x, ny - y) > 10
+            && !retracted)
+            ++unretractedCrossings;
+        if (hasE)
+            maxE = std::max(maxE, e);
+        if (line.startsWith("G1 ") && hasXY && hasE)
+            retracted = false;
+        placed = placed || hasXY;
+        x = nx;
+        y = ny;
+    }
+    if (minimal == 0) {
+        QCOMPARE(unretractedCrossings, 0);
+        QVERIFY(retractions >= 30);
+    } else if (minimal == 5000) {
+        QVERIFY(unretractedCrossings > 0 && retractions > 1);
+    } else {
+        QCOMPARE(retractions, 1);
+    }
+}
+
+void tst_vellumslice::oozeShieldOnEveryLayer()
+{
+    QVERIFY(TestSupport::writeFile(m_triangles, triangleFile({ TestSupport::cube(10.0f) })));
+    const QStringList settings { "layerThickness=200", "initialLayerThickness=200",
+                                 "skirtDistance=3000", "skirtLineCount=1", "skirtMinLength=0" };
+    const Run r = run(commandLine(settings + QStringList { "enableOozeShield=1" }, 1));
+    QCOMPARE(r.exitCode, 0);
+    QFile f(m_gcode);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    const GCode g = parseGCode(f.readAll(), QByteArray());
+    const int layers = 50;
+    QCOMPARE(g.layerMarkers, layers);
+    // One loop 2 mm around the cube on every layer; the skirt goes around it on the first.
+    QVector<int> shield(layers, 0);
+    QSet<int> skirtRings;
+    for (const Move &m : g.moves) {
+        if (!m.extrude || m.type != "SKIRT")
+            continue;
+        const double d = outsideSquare(m.x - 102, m.y - 102, 5);
+        if (std::fabs(d - 2.0) < 0.01) {
+            ++shield[m.layer];
+        } else {
+            QCOMPARE(m.layer, 0);
+            // Around the shield's rounded corners, whose chords cut the arc by up to 25 um.
+            QVERIFY2(std::fabs(d - (2.0 + 3.0 + 0.2)) < 0.03, qPrintable(QString::number(d)));
+            skirtRings << 0;
+        }
+    }
+    for (int l = 0; l < layers; ++l)
+        QVERIFY2(shield[l] >= 4, qPrintable(QString("layer %1").arg(l)));
+    QCOMPARE(skirtRings.size(), 1);
+
+    // Without the shield nothing goes around the part above the first layer.
+    const Run plain = run(commandLine(settings, 1));
+    QCOMPARE(plain.exitCode, 0);
+    QFile f2(m_gcode);
+    QVERIFY(f2.open(QIODevice::ReadOnly));
+    for (const Move &m : parseGCode(f2.readAll(), QByteArray()).moves)
+        QVERIFY(!(m.extrude && m.type == "SKIRT" && m.layer > 0));
+}
+
+void tst_vellumslice::oneSkirtAroundAllParts()
+{
+    // Two 5 mm cubes 20 mm apart: one skirt 3 mm around both, bridging the gap between them.
+    QVERIFY(TestSupport::writeFile(m_triangles,
+                                   triangleFile({ TestSupport::cube(5.0f, -10.0f, 0.0f)
+                                                  + TestSupport::cube(5.0f, 10.0f, 0.0f) })));
+    const Run r = run(commandLine(
+        { "skirtDistance=3000", "skirtLineCount=1", "skirtMinLength=0", "extrusionWidth=400" }, 1));
+    QCOMPARE(r.exitCode, 0);
+    QFile f(m_gcode);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    const GCode g = parseGCode(f.readAll(), QByteArray());
+    int points = 0, travels = 0, bridging = 0;
+    QString previous;
+    for (int i = 1; i < g.moves.size(); ++i) {
+        const Move &m = g.moves[i], &from = g.moves[i - 1];
+        if (m.type == "SKIRT" && !m.extrude && previous == "SKIRT")
+            ++travels;
+        previous = m.extrude ? m.type : previous;
+        if (!m.extrude || m.type != "SKIRT")
+            continue;
+        ++points;
+        // 3.2 mm from the rectangle around both cubes: the convex outline of the layer.
+        const double d = std::hypot(std::max(std::fabs(m.x - 102) - 12.5, 0.0),
+                                    std::max(std::fabs(m.y - 102) - 2.5, 0.0));
+        QVERIFY2(std::fabs(d - 3.2) < 0.01,
+                 qPrintable(QString("%1 %2: %3").arg(m.x).arg(m.y).arg(d)));
+        if ((from.x - 102) * (m.x - 102) < 0 && std::fabs(std::fabs(m.y - 102) - 5.7) < 0.01)
+            ++bridging;
+    }
+    QVERIFY(points >= 4);
+    QVERIFY(bridging >= 2); // both long sides cross the gap between the cubes
+    QCOMPARE(travels, 0); // one loop, drawn in one go
+}
+
+void tst_vellumslice::nothingToPrint_data()
+{
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<QStringList>("settings");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("thinner than half the first layer")
+        << triangleFile({ box(-5, -5, 0, 5, 5, 0.1f) })
+        << QStringList { "initialLayerThickness=300" }
+        << "0.100 mm high, less than half the first layer";
+    QTest::newRow("wholly below the platform")
+        << triangleFile({ TestSupport::cube(5.0f) }) << QStringList { "objectSink=6000" }
+        << "below the platform";
+}
+
+void tst_vellumslice::nothingToPrint()
+{
+    QFETCH(QByteArray, file);
+    QFETCH(QStringList, settings);
+    QFETCH(QString, reason);
+    QVERIFY(TestSupport::writeFile(m_triangles, file));
+    const Run r = run(commandLine(settings, 1));
+    QVERIFY(r.finished);
+    QCOMPARE(r.exitCode, 2);
+    QCOMPARE(r.lines.filter(QRegularExpression("^ERROR: ")).size(), 1);
+    QVERIFY2(r.lines.last().startsWith("ERROR: nothing to print")
+                 && r.lines.last().contains(reason),
+             qPrintable(r.lines.last()));
+    QVERIFY(r.lines.filter(QRegularExpression("^Layer count")).isEmpty());
+    QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files | QDir::Hidden), QStringList { "temp_f" });
+}
+
+void tst_vellumslice::fullDiskIsReported()
+{
+    // Writing to /dev/full fails as a full disk does; the device itself must stay a device.
+    const QFileInfo full("/dev/full");
+    if (!full.exists())
+        QSKIP("no /dev/full here");
+    QVERIFY(TestSupport::writeFile(m_triangles, triangleFile({ TestSupport::cube(5.0f) })));
+    QStringList args = commandLine({}, 1);
+    args[args.indexOf(m_gcode)] = full.filePath();
+    const Run r = run(args);
+    QVERIFY(r.finished);
+    QCOMPARE(r.exitCode, 1);
+    QVERIFY2(r.lines.last() == "ERROR: cannot write /dev/full: No space left on device",
+             qPrintable(r.lines.last()));
+    QVERIFY(!QFileInfo("/dev/full").isFile());
+    QVERIFY(QDir("/dev").entryList({ "full.*" }, QDir::Files | QDir::System).isEmpty());
+}
+
+void tst_vellumslice::meshRepairBits_data()
+{
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<int>("bits");
+    QTest::addColumn<double>("x"); // a point of layer 10 (mm from the centre)
+    QTest::addColumn<double>("y");
+    QTest::addColumn<bool>("printed"); // whether a line passes within 0.5 mm of it
+    const auto insideOut = [](Triangles t) {
+        for (size_t f = 0; f < t.size(); f += 9)
+            for (int k = 0; k < 3; ++k)
+                std::swap(t[f + 3 + size_t(k)], t[f + 6 + size_t(k)]);
+        return t;
+    };
+    // A square tube (its inner wall faces the hole): the hole stays a hole unless only outer
+    // outlines count.
+    const Triangles tube = box(-10, -10, 0, 10, 10, 5) + insideOut(box(-6, -6, 0, 6, 6, 5));
+    // Two overlapping cubes, the second turned inside out: by direction they cancel where
+    // they overlap; nested in nothing, both are parts.
+    const Triangles overlap = box(-5, -5, 0, 5, 5, 5) + insideOut(box(0, -5, 0, 10, 5, 5));
+    // A cube with one side missing, and one whose side is 0.5 mm away from the rest.
+    const Triangles cube = box(-10, -10, 0, 10, 10, 5);
+    const Triangles open(cube.begin(), cube.begin() + 10 * 9);
+    Triangles gap = cube;
+    for (int f = 10; f < 12; ++f)
+        for (int k = 0; k < 3; ++k)
+            gap[size_t(f * 9 + k * 3)] += 0.5f;
+    QTest::newRow("tube, as it is") << triangleFile({ tube }) << 0 << 0.0 << 0.0 << false;
+    QTest::newRow("tube, outer outlines only") << triangleFile({ tube }) << 2 << 0.0 << 0.0 << true;
+    QTest::newRow("tube, union of all") << triangleFile({ tube }) << 1 << 0.0 << 0.0 << false;
+    QTest::newRow("flipped overlap, as it is")
+        << triangleFile({ overlap }) << 0 << 2.5 << 0.0 << false;
+    QTest::newRow("flipped overlap, union of all")
+        << triangleFile({ overlap }) << 1 << 2.5 << 0.0 << true;
+    QTest::newRow("side 0.5 mm off, extensive stitching")
+        << triangleFile({ gap }) << 4 << 0.0 << 0.0 << true;
+    QTest::newRow("side missing, kept as lines")
+        << triangleFile({ open }) << 16 << 0.0 << -10.0 << true;
+}
+
+void tst_vellumslice::meshRepairBits()
+{
+    QFETCH(QByteArray, file);
+    QFETCH(int, bits);
+    QFETCH(double, x);
+    QFETCH(double, y);
+    QFETCH(bool, printed);
+    QVERIFY(TestSupport::writeFile(m_triangles, file));
+    const Run r = run(commandLine({ "layerThickness=200", "initialLayerThickness=200",
+                                    "skirtLineCount=0", "fixHorrible=" + QString::number(bits) },
+                                  1));
+    QCOMPARE(r.exitCode, 0);
+    QFile f(m_gcode);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    const GCode g = parseGCode(f.readAll(), QByteArray());
+    double nearest = 1e9;
+    for (int i = 1; i < g.moves.size(); ++i) {
+        const Move &m = g.moves[i], &from = g.moves[i - 1];
+        if (!m.extrude || m.layer != 10)
+            continue;
+        // Distance from (x, y) to the printed segment.
+        const double ax = from.x - 102 - x, ay = from.y - 102 - y;
+        const double dx = m.x - from.x, dy = m.y - from.y;
+        const double len2 = dx * dx + dy * dy;
+        const double t = len2 > 0 ? std::clamp(-(ax * dx + ay * dy) / len2, 0.0, 1.0) : 0.0;
+        nearest = std::min(nearest, std::hypot(ax + t * dx, ay + t * dy));
+    }
+    QVERIFY2((nearest <= 0.5) == printed, qPrintable(QString("nearest line %1 mm").arg(nearest)));
+}
+
+void tst_vellumslice::volumesOverlap_data()
+{
+    QTest::addColumn<int>("overlap"); // micrometres
+    QTest::addColumn<double>("reach"); // how far past the joint each outer wall runs, mm
+    QTest::newRow("none") << 0 << -0.2;
+    QTest::newRow("0.4 mm") << 400 << 0.0;
+    QTest::newRow("1 mm") << 1000 << 0.3;
+}
+
+void tst_vellumslice::volumesOverlap()
+{
+    QFETCH(int, overlap);
+    QFETCH(double, reach);
+    // Two materials meeting at x = 0.
+    QVERIFY(TestSupport::writeFile(
+        m_triangles, triangleFile({ box(-10, -5, 0, 0, 5, 3), box(0, -5, 0, 10, 5, 3) })));
+    const Run r
+        = run(commandLine({ "layerThickness=200", "initialLayerThickness=200", "skirtLineCount=0",
+                            "multiVolumeOverlap=" + QString::number(overlap) },
+                          2));
+    QCOMPARE(r.exitCode, 0);
+    QFile f(m_gcode);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    const GCode g = parseGCode(f.readAll(), QByteArray());
+    double right0 = -1e9, left1 = 1e9;
+    for (const Move &m : g.moves) {
+        if (!m.extrude || m.type != "WALL-OUTER")
+            continue;
+        if (m.tool == 0)
+            right0 = std::max(right0, m.x - 102);
+        else
+            left1 = std::min(left1, m.x - 102);
+    }
+    QVERIFY2(std::fabs(right0 - reach) < 0.002, qPrintable(QString::number(right0)));
+    QVERIFY2(std::fabs(left1 + reach) < 0.002, qPrintable(QString::number(left1)));
 }
 
 QTEST_GUILESS_MAIN(tst_vellumslice)

@@ -75,6 +75,8 @@ void GCodeWriter::prepare(const std::vector<LayerPlan> &plans)
     // amount, as a tool change leaves them: their first use primes them.
     s.retracted.assign(size_t(m_toolCount), toolSwitch);
     s.retracted[0] = 0;
+    // Nothing was retracted before the print: the first travel may retract.
+    s.pushed.assign(size_t(m_toolCount), m_config.minimalExtrusionBeforeRetraction * kEPerUm);
     m_start.assign(plans.size(), State());
     std::fill(m_filament.begin(), m_filament.end(), 0);
     for (size_t l = 0; l < plans.size(); ++l) {
@@ -85,7 +87,10 @@ void GCodeWriter::prepare(const std::vector<LayerPlan> &plans)
             switch (op.kind) {
             case OpKind::Tool:
                 if (op.arg != s.tool) {
-                    s.retracted[size_t(s.tool)] = std::max(s.retracted[size_t(s.tool)], toolSwitch);
+                    if (s.retracted[size_t(s.tool)] < toolSwitch) {
+                        s.retracted[size_t(s.tool)] = toolSwitch;
+                        s.pushed[size_t(s.tool)] = 0;
+                    }
                     s.tool = op.arg;
                     s.e = 0;
                 }
@@ -93,12 +98,17 @@ void GCodeWriter::prepare(const std::vector<LayerPlan> &plans)
             case OpKind::Extrude:
                 s.retracted[size_t(s.tool)] = 0;
                 s.e += op.e;
+                s.pushed[size_t(s.tool)] += op.e;
                 m_filament[size_t(s.tool)] += op.e;
                 s.x = op.x;
                 s.y = op.y;
                 s.moved = true;
                 break;
             case OpKind::Travel:
+                if (travelRetracts(s, op, std::hypot(double(op.x - s.x), double(op.y - s.y)))) {
+                    s.retracted[size_t(s.tool)] = retract;
+                    s.pushed[size_t(s.tool)] = 0;
+                }
                 s.x = op.x;
                 s.y = op.y;
                 s.moved = true;
@@ -107,9 +117,19 @@ void GCodeWriter::prepare(const std::vector<LayerPlan> &plans)
                 break;
             }
         }
-        if (plans[l].coolLift > 0 && retract > 0 && s.retracted[size_t(s.tool)] < retract)
+        if (plans[l].coolLift > 0 && retract > 0 && s.retracted[size_t(s.tool)] < retract) {
             s.retracted[size_t(s.tool)] = retract;
+            s.pushed[size_t(s.tool)] = 0;
+        }
     }
+}
+
+bool GCodeWriter::travelRetracts(const State &s, const PlanOp &op, double length) const
+{
+    const size_t tool = size_t(s.tool);
+    return s.moved && op.arg == 0 && m_config.retractionAmount > 0 && s.retracted[tool] == 0
+        && length > double(m_config.retractionMinimalDistance)
+        && s.pushed[tool] >= m_config.minimalExtrusionBeforeRetraction * kEPerUm;
 }
 
 std::string GCodeWriter::header() const
@@ -202,6 +222,8 @@ double GCodeWriter::formatLayer(int layer, const LayerPlan &plan, std::string *o
         int64_t &r = s.retracted[size_t(s.tool)];
         if (amount == r)
             return;
+        if (amount > r)
+            s.pushed[size_t(s.tool)] = 0;
         seconds += std::fabs(double(amount - r)) / 100000.0 / c.retractionSpeed;
         r = amount;
         t += "G1";
@@ -251,9 +273,7 @@ double GCodeWriter::formatLayer(int layer, const LayerPlan &plan, std::string *o
             break;
         case OpKind::Travel: {
             const double len = std::hypot(double(op.x - s.x), double(op.y - s.y));
-            const bool combed = op.arg != 0;
-            const bool retractNow = s.moved && !combed && retract > 0
-                && s.retracted[size_t(s.tool)] == 0 && len > double(c.retractionMinimalDistance);
+            const bool retractNow = travelRetracts(s, op, len);
             if (retractNow)
                 setRetraction(retract);
             const bool hop = retractNow && c.retractionZHop > 0;
@@ -280,6 +300,7 @@ double GCodeWriter::formatLayer(int layer, const LayerPlan &plan, std::string *o
                 zPending = false;
             }
             setRetraction(0);
+            s.pushed[size_t(s.tool)] += op.e;
             double speed = LayerPlanner::featureSpeed(c, feature, speedLayer);
             if (plan.slowdown > 1.0)
                 speed = std::max(speed / plan.slowdown, std::min(c.minimalFeedrate, speed));

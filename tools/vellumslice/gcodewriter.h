@@ -34,11 +34,16 @@ private:
         int tool = 0;
         int64_t e = 0; // E of the current tool when fully primed, 0.00001 mm
         std::vector<int64_t> retracted; // per tool, 0.00001 mm
+        // Per tool, 0.00001 mm pushed since its last retraction: too little, no new one.
+        std::vector<int64_t> pushed;
         int32_t x = 0, y = 0;
         bool moved = false;
         int64_t z = 0; // the layer before's nozzle height
         int fan = 0; // per cent; the header switches the fan off
     };
+
+    // Whether a travel of `length` micrometres pulls the filament back.
+    bool travelRetracts(const State &s, const PlanOp &op, double length) const;
 
     const PrintConfig &m_config;
     int m_toolCount;

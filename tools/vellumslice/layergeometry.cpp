@@ -1,5 +1,6 @@
 #include "layergeometry.h"
 
+#include "printconfig.h"
 #include "thinwalls.h"
 
 #include <algorithm>
@@ -144,14 +145,77 @@ Paths LayerGeometry::clip(const Paths &subject, const Paths &clipPaths, ClipType
     return out;
 }
 
-void LayerGeometry::build(const Paths &cut, int insetCount, cInt lineWidth, BlockLayer *out)
+namespace {
+
+struct Box
 {
-    out->islands.clear();
-    out->inner.clear();
-    out->outline.clear();
-    out->thinDropped = 0;
-    if (cut.empty())
-        return;
+    cInt x0, y0, x1, y1;
+    bool contains(const Box &o) const
+    {
+        return x0 <= o.x0 && y0 <= o.y0 && x1 >= o.x1 && y1 >= o.y1;
+    }
+};
+
+Box boxOf(const Path &p)
+{
+    Box b { p[0].X, p[0].Y, p[0].X, p[0].Y };
+    for (const IntPoint &q : p) {
+        b.x0 = std::min(b.x0, q.X);
+        b.y0 = std::min(b.y0, q.Y);
+        b.x1 = std::max(b.x1, q.X);
+        b.y1 = std::max(b.y1, q.Y);
+    }
+    return b;
+}
+
+// How many other loops wholly enclose each loop. A sweep along x keeps only the loops whose
+// x range covers the one asked about, so many small separate loops stay cheap.
+std::vector<int> nestingDepth(const Paths &loops)
+{
+    const size_t n = loops.size();
+    std::vector<Box> boxes(n);
+    std::vector<double> areas(n);
+    std::vector<size_t> byLeft(n);
+    for (size_t i = 0; i < n; ++i) {
+        boxes[i] = boxOf(loops[i]);
+        areas[i] = std::fabs(Area(loops[i]));
+        byLeft[i] = i;
+    }
+    std::sort(byLeft.begin(), byLeft.end(),
+              [&](size_t a, size_t b) { return boxes[a].x0 < boxes[b].x0; });
+    std::vector<int> depth(n, 0);
+    std::vector<size_t> active;
+    size_t next = 0;
+    for (size_t i : byLeft) {
+        const Box &bi = boxes[i];
+        while (next < n && boxes[byLeft[next]].x0 <= bi.x0)
+            active.push_back(byLeft[next++]);
+        for (size_t k = 0; k < active.size();) {
+            const size_t j = active[k];
+            if (boxes[j].x1 < bi.x0) {
+                active[k] = active.back();
+                active.pop_back();
+                continue;
+            }
+            ++k;
+            if (j == i || areas[j] <= areas[i] || !boxes[j].contains(bi))
+                continue;
+            bool inside = true;
+            for (const IntPoint &q : loops[i])
+                if (PointInPolygon(q, loops[j]) == 0) {
+                    inside = false;
+                    break;
+                }
+            depth[i] += inside ? 1 : 0;
+        }
+    }
+    return depth;
+}
+
+} // namespace
+
+Paths LayerGeometry::outlines(const Paths &cut, int fixBits)
+{
     // Clipper's CleanPolygons judges each point against its current neighbours only, so on
     // dense outlines removals cascade and a fine circle ends up a coarse polygon.
     Paths cleaned;
@@ -162,6 +226,50 @@ void LayerGeometry::build(const Paths &cut, int insetCount, cInt lineWidth, Bloc
         if (s.size() >= 3)
             cleaned.push_back(std::move(s));
     }
+    if (fixBits & PrintConfig::FixOuterOnly) {
+        for (Path &p : cleaned)
+            if (!Orientation(p))
+                ReversePath(p);
+    } else if (fixBits & PrintConfig::FixUnionAll) {
+        const std::vector<int> depth = nestingDepth(cleaned);
+        for (size_t i = 0; i < cleaned.size(); ++i)
+            if (Orientation(cleaned[i]) != (depth[i] % 2 == 0))
+                ReversePath(cleaned[i]);
+    }
+    return cleaned;
+}
+
+void LayerGeometry::overlapVolumes(std::vector<Paths> *blocks, double overlap)
+{
+    if (blocks->size() < 2 || overlap <= 0)
+        return;
+    std::vector<Paths> own(blocks->size());
+    for (size_t b = 0; b < blocks->size(); ++b)
+        own[b] = clip((*blocks)[b], Paths(), ctUnion);
+    for (size_t b = 0; b < blocks->size(); ++b) {
+        if (own[b].empty())
+            continue;
+        Paths others;
+        for (size_t o = 0; o < own.size(); ++o)
+            if (o != b)
+                others.insert(others.end(), own[o].begin(), own[o].end());
+        const Paths into = clip(offset(own[b], overlap / 2, jtRound), others, ctIntersection);
+        if (into.empty())
+            continue;
+        Paths grown = own[b];
+        grown.insert(grown.end(), into.begin(), into.end());
+        (*blocks)[b] = clip(grown, Paths(), ctUnion);
+    }
+}
+
+void LayerGeometry::build(const Paths &cleaned, int insetCount, cInt lineWidth, BlockLayer *out)
+{
+    out->islands.clear();
+    out->inner.clear();
+    out->outline.clear();
+    out->thinDropped = 0;
+    if (cleaned.empty())
+        return;
     // Non-zero winding: overlapping objects merge, holes (wound the other way) stay open.
     PolyTree tree;
     Clipper c;

@@ -23,6 +23,7 @@ struct BlockLayer
     std::vector<Island> islands;
     ClipperLib::Paths inner; // all islands' inner areas (they never overlap)
     ClipperLib::Paths outline;
+    ClipperLib::Paths openLines; // outline pieces that never closed, printed as single lines
     int thinDropped = 0; // parts narrower than half a line: not printed at all
 };
 
@@ -34,7 +35,16 @@ public:
     // far below what a nozzle can draw, and it keeps dense meshes from flooding the G-code.
     static constexpr double kResolutionUm = 5.0;
 
-    static void build(const ClipperLib::Paths &cut, int insetCount, ClipperLib::cInt lineWidth,
+    // Cut outlines made ready for build(): simplified and, with the mesh repair bits of
+    // PrintConfig::FixBits, redirected (union of all: holes by how loops nest; outer only:
+    // every loop solid).
+    static ClipperLib::Paths outlines(const ClipperLib::Paths &cut, int fixBits);
+
+    // Where blocks touch, each grows into the others by `overlap` / 2, so that two materials
+    // bond across a band `overlap` wide. blocks[b]: the outlines of block b.
+    static void overlapVolumes(std::vector<ClipperLib::Paths> *blocks, double overlap);
+
+    static void build(const ClipperLib::Paths &outlines, int insetCount, ClipperLib::cInt lineWidth,
                       BlockLayer *out);
 
     // Drops points while every dropped point stays within `tolerance` of the segment that

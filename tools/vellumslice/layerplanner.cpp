@@ -267,11 +267,44 @@ Paths outsideOnly(Paths paths)
     return paths;
 }
 
+// Convex outline of every point of `paths` (counter-clockwise), by the monotone chain.
+Path convexHull(const Paths &paths)
+{
+    Path points;
+    for (const Path &p : paths)
+        points.insert(points.end(), p.begin(), p.end());
+    std::sort(points.begin(), points.end(), [](const IntPoint &a, const IntPoint &b) {
+        return a.X < b.X || (a.X == b.X && a.Y < b.Y);
+    });
+    points.erase(std::unique(points.begin(), points.end()), points.end());
+    if (points.size() < 3)
+        return points;
+    auto cross = [](const IntPoint &o, const IntPoint &a, const IntPoint &b) {
+        return double(a.X - o.X) * double(b.Y - o.Y) - double(a.Y - o.Y) * double(b.X - o.X);
+    };
+    Path hull(points.size() * 2);
+    size_t k = 0;
+    for (size_t i = 0; i < points.size(); ++i) {
+        while (k >= 2 && cross(hull[k - 2], hull[k - 1], points[i]) <= 0)
+            --k;
+        hull[k++] = points[i];
+    }
+    for (size_t i = points.size() - 1, lower = k + 1; i-- > 0;) {
+        while (k >= lower && cross(hull[k - 2], hull[k - 1], points[i]) <= 0)
+            --k;
+        hull[k++] = points[i];
+    }
+    hull.resize(k - 1);
+    return hull;
+}
+
 // Skirt loops around `base`, outermost first so the nozzle is primed before it reaches
-// the part; lengthened beyond the line count to the minimal length.
+// the part; lengthened beyond the line count to the minimal length. A skirt is one loop
+// around everything on the layer (its convex outline); a brim (no distance) hugs each part.
 void skirt(MoveBuilder &mb, const PrintConfig &config, const Paths &base)
 {
     const double w = double(config.extrusionWidth);
+    const Paths around = config.skirtDistance > 0 ? Paths { convexHull(base) } : base;
     std::vector<Paths> rings;
     double length = 0;
     constexpr int kMaxRings = 200;
@@ -279,7 +312,7 @@ void skirt(MoveBuilder &mb, const PrintConfig &config, const Paths &base)
          i < kMaxRings && (i < config.skirtLineCount || length < double(config.skirtMinLength));
          ++i) {
         Paths ring = outsideOnly(
-            LayerGeometry::offset(base, double(config.skirtDistance) + w / 2.0 + w * i, jtRound));
+            LayerGeometry::offset(around, double(config.skirtDistance) + w / 2.0 + w * i, jtRound));
         for (const Path &p : ring)
             for (size_t j = 0; j < p.size(); ++j)
                 length += dist(p[j], p[(j + 1) % p.size()]);
@@ -290,20 +323,51 @@ void skirt(MoveBuilder &mb, const PrintConfig &config, const Paths &base)
         mb.loops(*it);
 }
 
+// Support lines over an area: all one way for lines (they stack into walls), both ways for
+// a grid; half a line inside the area's edge.
+void supportLines(MoveBuilder &mb, const PrintConfig &config, const Paths &area, bool comb)
+{
+    const cInt w = config.extrusionWidth;
+    const Paths region = LayerGeometry::offset(area, -double(w) / 2);
+    if (region.empty())
+        return;
+    Paths lines = FillLines::generate(region, 0, config.supportLineDistance, w);
+    if (config.supportType != 1) {
+        Paths across = FillLines::generate(region, 90, config.supportLineDistance, w);
+        lines.insert(lines.end(), across.begin(), across.end());
+    }
+    if (lines.empty())
+        return;
+    mb.combInside(comb ? &area : nullptr);
+    mb.feature(Support);
+    mb.lines(std::move(lines));
+    mb.combInside(nullptr);
+}
+
 } // namespace
 
 LayerPlanner::LayerPlanner(const PrintConfig &config,
-                           const std::vector<std::vector<BlockLayer>> &geometry)
-    : m_config(config), m_geometry(geometry)
+                           const std::vector<std::vector<BlockLayer>> &geometry,
+                           const std::vector<std::vector<SupportArea>> &support,
+                           const std::vector<Paths> &shield)
+    : m_config(config), m_geometry(geometry), m_support(support), m_shield(shield)
 {
     if (m_geometry.empty())
         return;
+    m_tools = toolCount(config, int(m_geometry[0].size()));
     Paths base;
     for (size_t b = 0; b < m_geometry[0].size(); ++b) {
         const BlockLayer &block = m_geometry[0][b];
-        if (!block.islands.empty() && m_firstTool < 0)
+        if ((!block.islands.empty() || !block.openLines.empty()) && m_firstTool < 0)
             m_firstTool = int(b);
         base.insert(base.end(), block.outline.begin(), block.outline.end());
+    }
+    if (!m_support.empty()) {
+        for (const SupportArea &s : m_support[0]) {
+            if (m_firstTool < 0)
+                m_firstTool = s.tool;
+            base.insert(base.end(), s.area.begin(), s.area.end());
+        }
     }
     if (m_firstTool < 0 || !m_config.raft())
         return;
@@ -314,6 +378,14 @@ LayerPlanner::LayerPlanner(const PrintConfig &config,
     m_raftArea = LayerGeometry::clip(m_raftArea, Paths(), ctUnion);
     if (!m_raftArea.empty())
         m_raftLayers = m_config.raftLayerCount();
+}
+
+int LayerPlanner::toolCount(const PrintConfig &config, int blocks)
+{
+    int tools = std::max(1, blocks);
+    if (config.support())
+        tools = std::max(tools, config.supportExtruder + 1);
+    return tools;
 }
 
 int64_t LayerPlanner::modelZ(int modelLayer) const
@@ -346,7 +418,7 @@ void LayerPlanner::planRaft(int layer, LayerPlan *out) const
     out->modelLayer = -1;
     out->fan = c.raftFanSpeed;
     MoveBuilder mb(c, 0, out, IntPoint(-c.machineCenterX, -c.machineCenterY));
-    if (m_geometry[0].size() > 1)
+    if (m_tools > 1)
         mb.tool(m_firstTool);
     if (layer == 0 && c.skirtLineCount > 0)
         skirt(mb, c, m_raftArea);
@@ -399,22 +471,30 @@ double LayerPlanner::featureSpeed(const PrintConfig &config, int feature, int la
         return config.raftBaseSpeed;
     if (feature == RaftSurface)
         return config.raftSurfaceSpeed;
-    if (layer <= 0)
+    if (layer <= 0 || feature == Skirt)
         return config.initialLayerSpeed;
+    double speed = config.printSpeed;
     switch (feature) {
     case OuterWall:
-        return config.inset0Speed;
+        speed = config.inset0Speed;
+        break;
     case InnerWall:
-        return config.insetXSpeed;
+        speed = config.insetXSpeed;
+        break;
     case Skin:
-        return config.skinSpeed;
+        speed = config.skinSpeed;
+        break;
     case Sparse:
-        return config.infillSpeed;
-    case Skirt:
-        return config.initialLayerSpeed;
+        speed = config.infillSpeed;
+        break;
     default:
-        return config.printSpeed;
+        break;
     }
+    // The first layers stick better when the speed rises over them from the first layer's.
+    if (layer < config.initialSpeedupLayers)
+        speed = config.initialLayerSpeed
+            + (speed - config.initialLayerSpeed) * layer / config.initialSpeedupLayers;
+    return speed;
 }
 
 double LayerPlanner::filamentPerUm(const PrintConfig &config, int layer)
@@ -470,8 +550,14 @@ void LayerPlanner::planModel(int layer, LayerPlan *out) const
     // Spiralized: the bottom layers as usual (at least the first), then only the outer wall.
     out->spiral = m_config.spiralizeMode && layer >= std::max(1, m_config.downSkinCount);
     const std::vector<BlockLayer> &blocks = m_geometry[size_t(layer)];
-    const bool multi = blocks.size() > 1;
+    const bool multi = m_tools > 1;
     const cInt w = m_config.extrusionWidth;
+    const std::vector<SupportArea> noSupport;
+    const std::vector<SupportArea> &support
+        = size_t(layer) < m_support.size() ? m_support[size_t(layer)] : noSupport;
+    const Paths *shield = size_t(layer) < m_shield.size() && !m_shield[size_t(layer)].empty()
+        ? &m_shield[size_t(layer)]
+        : nullptr;
     // Seams line up from layer to layer when every layer starts from the same corner.
     MoveBuilder mb(m_config, layer, out,
                    IntPoint(-m_config.machineCenterX, -m_config.machineCenterY));
@@ -481,20 +567,45 @@ void LayerPlanner::planModel(int layer, LayerPlan *out) const
         Paths base;
         for (const BlockLayer &block : blocks)
             base.insert(base.end(), block.outline.begin(), block.outline.end());
+        for (const SupportArea &s : support)
+            base.insert(base.end(), s.area.begin(), s.area.end());
+        if (shield)
+            base.insert(base.end(), shield->begin(), shield->end());
         if (multi)
             mb.tool(m_firstTool);
         skirt(mb, m_config, base);
     }
+    // The shield comes first on a layer, with whichever tool starts it.
+    bool shieldDone = shield == nullptr;
+    auto printShield = [&]() {
+        if (shieldDone)
+            return;
+        mb.feature(OozeShield);
+        mb.loops(*shield);
+        shieldDone = true;
+    };
 
     const double angle = layer % 2 == 0 ? 45.0 : 135.0;
     const double overlap
         = m_config.insetCount > 0 ? double(w) * m_config.infillOverlap / 100.0 : 0.0;
-    for (size_t b = 0; b < blocks.size(); ++b) {
-        const BlockLayer &block = blocks[b];
-        if (block.islands.empty())
+    for (int tool = 0; tool < m_tools; ++tool) {
+        const BlockLayer *blockPtr = size_t(tool) < blocks.size() ? &blocks[size_t(tool)] : nullptr;
+        const bool hasModel
+            = blockPtr && (!blockPtr->islands.empty() || !blockPtr->openLines.empty());
+        auto ownSupport = std::find_if(support.begin(), support.end(),
+                                       [&](const SupportArea &s) { return s.tool == tool; });
+        if (!hasModel && ownSupport == support.end())
             continue;
         if (multi)
-            mb.tool(int(b));
+            mb.tool(tool);
+        printShield();
+        // Support first: it is printed while the tool is still on its own, before the part.
+        if (ownSupport != support.end())
+            supportLines(mb, m_config, ownSupport->area, m_config.enableCombing != 0);
+        if (!hasModel)
+            continue;
+        const size_t b = size_t(tool);
+        const BlockLayer &block = *blockPtr;
         Paths skin;
         const SkinCoverage coverage = skinArea(layer, int(b), &skin);
 
@@ -584,7 +695,13 @@ void LayerPlanner::planModel(int layer, LayerPlan *out) const
             }
             mb.combInside(nullptr);
         }
+        // Pieces of outline that never closed, kept as lines when asked to.
+        if (!block.openLines.empty()) {
+            mb.feature(OuterWall);
+            mb.polylines(block.openLines);
+        }
     }
+    printShield();
     mb.finish(fanOn);
 }
 

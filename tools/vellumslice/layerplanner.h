@@ -2,6 +2,7 @@
 
 #include "layergeometry.h"
 #include "printconfig.h"
+#include "supportgenerator.h"
 
 #include <cstdint>
 #include <vector>
@@ -18,7 +19,8 @@ enum Feature : uint8_t {
     Skirt,
     RaftBase,
     RaftInterface,
-    RaftSurface
+    RaftSurface,
+    OozeShield
 };
 
 enum class OpKind : uint8_t { Tool, Feature, Travel, Extrude };
@@ -55,8 +57,11 @@ struct LayerPlan
 class LayerPlanner
 {
 public:
-    // geometry[layer][block] of the model's layers; read only, shared by all workers.
-    LayerPlanner(const PrintConfig &config, const std::vector<std::vector<BlockLayer>> &geometry);
+    // geometry[layer][block] of the model's layers, support[layer] and shield[layer] beside
+    // them (either may be empty: none); read only, shared by all workers.
+    LayerPlanner(const PrintConfig &config, const std::vector<std::vector<BlockLayer>> &geometry,
+                 const std::vector<std::vector<SupportArea>> &support,
+                 const std::vector<ClipperLib::Paths> &shield);
 
     // Printed layers: the raft's, then the model's.
     int layerCount() const { return m_raftLayers + int(m_geometry.size()); }
@@ -69,6 +74,8 @@ public:
     // Height of the top of a layer above the platform, micrometres.
     static int64_t layerTop(const PrintConfig &config, int layer);
     static int64_t layerHeight(const PrintConfig &config, int layer);
+    // Tools the print uses: one per block, and the support extruder's.
+    static int toolCount(const PrintConfig &config, int blocks);
     // Nominal speed of a feature on a layer, mm/s.
     static double featureSpeed(const PrintConfig &config, int feature, int layer);
     // Filament (0.00001 mm units) per micrometre of line on a layer.
@@ -83,6 +90,9 @@ private:
 
     const PrintConfig &m_config;
     const std::vector<std::vector<BlockLayer>> &m_geometry;
+    const std::vector<std::vector<SupportArea>> &m_support;
+    const std::vector<ClipperLib::Paths> &m_shield;
+    int m_tools = 1;
     ClipperLib::Paths m_raftArea;
     int m_raftLayers = 0;
     int m_firstTool = -1; // first block with something on the first layer

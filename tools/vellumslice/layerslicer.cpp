@@ -35,9 +35,8 @@ double distance(const IntPoint &p, const IntPoint &q)
 // stitch gap, nearest pairs first, in either direction (meshes with flipped facets give
 // pieces running backwards). Rings of paired chains become outlines; chains that stay in
 // an open string are dropped.
-void stitch(std::vector<Path> &open, SlicedLayer *out)
+void stitch(std::vector<Path> &open, SlicedLayer *out, double gap, bool keepOpen)
 {
-    const double gap = LayerSlicer::kStitchGapUm;
     const size_t n = open.size();
     // End 2c is the front of chain c, end 2c + 1 its back.
     auto endPoint = [&](size_t end) -> const IntPoint & {
@@ -118,16 +117,29 @@ void stitch(std::vector<Path> &open, SlicedLayer *out)
             continue;
         size_t end = e;
         bool onlyCrumbs = true;
+        Path line;
         for (;;) {
             visited[end / 2] = 1;
             onlyCrumbs = onlyCrumbs && crumb[end / 2];
+            if (keepOpen) {
+                const Path &p = open[end / 2];
+                const size_t skip = !line.empty() && line.back() == endPoint(end) ? 1 : 0;
+                if (end % 2 == 0)
+                    line.insert(line.end(), p.begin() + ptrdiff_t(skip), p.end());
+                else
+                    line.insert(line.end(), p.rbegin() + ptrdiff_t(skip), p.rend());
+            }
             const size_t other = end ^ 1;
             if (partner[other] < 0)
                 break;
             end = size_t(partner[other]);
         }
-        if (!onlyCrumbs)
-            ++out->dropped;
+        if (!onlyCrumbs) {
+            if (keepOpen && line.size() >= 2)
+                out->openLines.push_back(std::move(line));
+            else
+                ++out->dropped;
+        }
     }
     // What is left are rings: follow each, entering every chain at its paired end.
     for (size_t c = 0; c < n; ++c) {
@@ -198,9 +210,10 @@ LayerSlicer::LayerSlicer(const std::vector<float> &coords, double sinkUm,
             m_triangles[cursor[size_t(l)]++] = uint32_t(t);
 }
 
-void LayerSlicer::slice(int layer, SlicedLayer *out) const
+void LayerSlicer::slice(int layer, SlicedLayer *out, double stitchGap, bool keepOpen) const
 {
     out->polygons.clear();
+    out->openLines.clear();
     out->stitched = out->dropped = 0;
     const double plane = m_planes[size_t(layer)];
     const uint32_t begin = m_first[size_t(layer)], end = m_first[size_t(layer) + 1];
@@ -294,7 +307,7 @@ void LayerSlicer::slice(int layer, SlicedLayer *out) const
         }
     }
     if (!open.empty())
-        stitch(open, out);
+        stitch(open, out, stitchGap, keepOpen);
     out->polygons.erase(std::remove_if(out->polygons.begin(), out->polygons.end(),
                                        [](const Path &p) { return p.size() < 3; }),
                         out->polygons.end());

@@ -160,6 +160,23 @@ bool PrintConfig::load(const std::map<std::string, std::string> &settings, std::
     r.integer("raftSurfaceLinewidth", &raftSurfaceLinewidth, 0, big);
     r.integer("raftSurfaceLineSpacing", &raftSurfaceLineSpacing, 0, big);
 
+    r.real("supportAngle", &supportAngle, -1, 90);
+    int everywhere = supportEverywhere ? 1 : 0;
+    r.integer("supportEverywhere", &everywhere, 0, 1);
+    supportEverywhere = everywhere != 0;
+    r.integer("supportLineDistance", &supportLineDistance, -big, big);
+    r.integer("supportXYDistance", &supportXYDistance, 0, big);
+    r.integer("supportZDistance", &supportZDistance, 0, big);
+    r.integer("supportExtruder", &supportExtruder, -1, 15);
+    r.integer("supportType", &supportType, -1000000, 1000000);
+    int shield = enableOozeShield ? 1 : 0;
+    r.integer("enableOozeShield", &shield, 0, 1);
+    enableOozeShield = shield != 0;
+    r.integer("initialSpeedupLayers", &initialSpeedupLayers, 0, 1000000);
+    r.integer("minimalExtrusionBeforeRetraction", &minimalExtrusionBeforeRetraction, 0, big);
+    r.integer("multiVolumeOverlap", &multiVolumeOverlap, 0, big);
+    r.integer("fixHorrible", &fixHorrible, 0, 1 << 30);
+
     r.integer("machineCenterX", &machineCenterX, -big, big);
     r.integer("machineCenterY", &machineCenterY, -big, big);
 
@@ -215,6 +232,9 @@ bool PrintConfig::load(const std::map<std::string, std::string> &settings, std::
     for (double *s : { &initialLayerSpeed, &infillSpeed, &skinSpeed, &inset0Speed, &insetXSpeed })
         if (*s <= 0)
             *s = printSpeed;
+    // Support lines closer than their width would be one solid block.
+    if (supportLineDistance > 0 && supportLineDistance < extrusionWidth)
+        supportLineDistance = extrusionWidth;
     // Infill closer than one line width would overlap itself: that is solid infill.
     if (sparseInfillLineDistance > 0 && sparseInfillLineDistance < extrusionWidth)
         sparseInfillLineDistance = extrusionWidth;

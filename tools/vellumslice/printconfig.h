@@ -96,6 +96,38 @@ struct PrintConfig
     // Top of raft layer `layer` (from 0) above the platform; the whole raft for raftLayerCount().
     int64_t raftTop(int layer) const;
 
+    // Support under overhangs steeper than supportAngle degrees from the vertical; < 0: none.
+    // Everywhere: also where it lands on the model, not only where it reaches the platform.
+    double supportAngle = -1;
+    bool supportEverywhere = false;
+    int64_t supportLineDistance = -1; // <= 0: no support lines at all
+    int64_t supportXYDistance = 700;
+    int64_t supportZDistance = 150;
+    int supportExtruder = -1; // -1: the tool of the part above
+    int supportType = 0; // 1: lines; otherwise a grid
+    bool support() const { return supportAngle >= 0 && supportLineDistance > 0; }
+
+    // A one-line wall around the print on every layer: catches what an idle nozzle oozes.
+    bool enableOozeShield = false;
+    static constexpr int64_t kOozeShieldDistanceUm = 2000;
+
+    // Print speeds rise from initialLayerSpeed on the first layer to their own over this many
+    // layers.
+    int initialSpeedupLayers = 0;
+    // Filament (micrometres) a tool must push after a retraction before it retracts again.
+    int64_t minimalExtrusionBeforeRetraction = 0;
+    // Volumes of different blocks grow into each other by this much where they touch.
+    int64_t multiVolumeOverlap = 0;
+
+    // Repairs of broken meshes, by bit.
+    enum FixBits {
+        FixUnionAll = 1, // outlines take their part from how they nest, not their direction
+        FixOuterOnly = 2, // only outer outlines: every hole is filled
+        FixExtensiveStitching = 4, // close wider gaps between cut pieces
+        FixKeepOpen = 16 // open pieces are printed as lines instead of dropped
+    };
+    int fixHorrible = 0;
+
     int64_t machineCenterX = 102000;
     int64_t machineCenterY = 102000;
 

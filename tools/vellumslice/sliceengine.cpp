@@ -4,16 +4,18 @@
 #include "layergeometry.h"
 #include "layerplanner.h"
 #include "layerslicer.h"
+#include "outputfile.h"
 #include "parallel.h"
 #include "printconfig.h"
+#include "supportgenerator.h"
 #include "trianglefile.h"
 
-#include <QSaveFile>
 #include <atomic>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <exception>
+#include <limits>
 #include <memory>
 #include <mutex>
 #include <sys/resource.h>
@@ -65,6 +67,13 @@ std::string seconds(std::chrono::steady_clock::time_point since)
     return buf;
 }
 
+std::string millimetres(double um)
+{
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%.3f", um / 1000.0);
+    return buf;
+}
+
 long peakMegabytes()
 {
     struct rusage usage
@@ -110,7 +119,7 @@ SliceEngine::ExitCode SliceEngine::run()
 
     // Cutting heights: the middle of each layer. Layers go up to the model's top.
     const double sink = double(config.objectSink);
-    double top = 0;
+    double top = -std::numeric_limits<double>::max();
     for (const TriangleBlock &b : blocks)
         for (size_t i = 2; i < b.coords.size(); i += 3)
             top = std::max(top, double(b.coords[i]) * 1000.0 - sink);
@@ -128,16 +137,25 @@ SliceEngine::ExitCode SliceEngine::run()
         planes.push_back(plane);
     }
     const int layerCount = int(planes.size());
-
-    QSaveFile output(QString::fromLocal8Bit(m_args.outputPath.c_str()));
-    if (!output.open(QIODevice::WriteOnly))
+    // Triangles that give no layer are a mistake to report, not an empty job to print.
+    if (triangles > 0 && layerCount == 0) {
+        if (top <= 0)
+            return fail(BadInput,
+                        "nothing to print: the model lies wholly below the platform (its top is "
+                            + millimetres(top) + " mm after sinking it by " + millimetres(sink)
+                            + " mm)");
         return fail(BadInput,
-                    "cannot write " + m_args.outputPath + ": "
-                        + output.errorString().toStdString());
-    auto write = [&](const std::string &text) {
-        return output.write(text.data(), qint64(text.size())) == qint64(text.size());
-    };
-    GCodeWriter writer(config, int(blocks.size()));
+                    "nothing to print: the model is " + millimetres(top)
+                        + " mm high, less than half the first layer ("
+                        + millimetres(double(config.initialLayerThickness)) + " mm)");
+    }
+
+    OutputFile output;
+    if (!output.open(m_args.outputPath))
+        return fail(BadInput, output.error());
+    auto write = [&](const std::string &text) { return output.write(text); };
+    const int toolCount = LayerPlanner::toolCount(config, int(blocks.size()));
+    GCodeWriter writer(config, toolCount);
 
     if (layerCount == 0) {
         // Nothing on the platform: start and end code only.
@@ -147,9 +165,7 @@ SliceEngine::ExitCode SliceEngine::run()
             text += '\n';
         text += config.endCode;
         if (!write(text) || !output.commit())
-            return fail(Failed,
-                        "cannot write " + m_args.outputPath + ": "
-                            + output.errorString().toStdString());
+            return fail(Failed, output.error());
         m_console.line("Print time:0");
         m_console.line("Filament:0");
         m_console.line("Filament2:0");
@@ -169,18 +185,30 @@ SliceEngine::ExitCode SliceEngine::run()
                                                   std::vector<BlockLayer>(blocks.size()));
     std::atomic<int> done { 0 }, stitched { 0 }, dropped { 0 }, droppedLayers { 0 };
     std::atomic<int> thinDropped { 0 };
+    const double stitchGap = config.fixHorrible & PrintConfig::FixExtensiveStitching
+        ? LayerSlicer::kExtensiveStitchGapUm
+        : LayerSlicer::kStitchGapUm;
+    const bool keepOpen = (config.fixHorrible & PrintConfig::FixKeepOpen) != 0;
     m_console.startStage();
     parallelFor(layerCount, threads, [&](int l) {
         errors.guard([&]() {
             int layerDropped = 0;
+            std::vector<ClipperLib::Paths> outlines(blocks.size());
+            std::vector<ClipperLib::Paths> openLines(blocks.size());
             for (size_t b = 0; b < blocks.size(); ++b) {
                 SlicedLayer cut;
-                slicers[b]->slice(l, &cut);
+                slicers[b]->slice(l, &cut, stitchGap, keepOpen);
                 stitched += cut.stitched;
                 layerDropped += cut.dropped;
-                LayerGeometry::build(cut.polygons, config.insetCount, config.extrusionWidth,
-                                     &geometry[size_t(l)][b]);
-                thinDropped += geometry[size_t(l)][b].thinDropped;
+                outlines[b] = LayerGeometry::outlines(cut.polygons, config.fixHorrible);
+                openLines[b] = std::move(cut.openLines);
+            }
+            LayerGeometry::overlapVolumes(&outlines, double(config.multiVolumeOverlap));
+            for (size_t b = 0; b < blocks.size(); ++b) {
+                BlockLayer &out = geometry[size_t(l)][b];
+                LayerGeometry::build(outlines[b], config.insetCount, config.extrusionWidth, &out);
+                out.openLines = std::move(openLines[b]);
+                thinDropped += out.thinDropped;
             }
             if (layerDropped > 0) {
                 dropped += layerDropped;
@@ -208,11 +236,34 @@ SliceEngine::ExitCode SliceEngine::run()
         m_console.verbose("Closed " + std::to_string(stitched.load()) + " small outline gaps");
     m_console.verbose("Outlines and walls: " + seconds(phase));
 
+    // Support and the shield need every layer's outline, so they come once all exist.
+    phase = std::chrono::steady_clock::now();
+    std::vector<std::vector<SupportArea>> support;
+    std::vector<ClipperLib::Paths> shield;
+    bool anything = false;
+    for (const std::vector<BlockLayer> &layer : geometry)
+        for (const BlockLayer &b : layer)
+            anything = anything || !b.islands.empty() || !b.openLines.empty();
+    if (!anything)
+        return fail(BadInput,
+                    "nothing to print: no layer of the model has an outline (is it flat, or "
+                    "open all around?)");
+    if (config.support() || config.enableOozeShield) {
+        m_console.line("Generating support...");
+        errors.guard([&]() {
+            support = SupportGenerator::supportAreas(config, geometry, threads);
+            shield = SupportGenerator::oozeShield(config, geometry, support, threads);
+        });
+        if (errors.failed())
+            return fail(Failed, "support failed: " + errors.message());
+        m_console.verbose("Support and shield: " + seconds(phase));
+    }
+
     // Skin needs the neighbouring layers' areas, so it runs once all walls exist.
     m_console.line("Generating skin and infill...");
     phase = std::chrono::steady_clock::now();
     // A raft adds layers of its own under the model's.
-    LayerPlanner planner(config, geometry);
+    LayerPlanner planner(config, geometry, support, shield);
     const int printedLayers = planner.layerCount();
     if (planner.raftLayerCount() > 0)
         m_console.verbose("Raft of " + std::to_string(planner.raftLayerCount()) + " layers");
@@ -226,6 +277,8 @@ SliceEngine::ExitCode SliceEngine::run()
     if (errors.failed())
         return fail(Failed, "planning failed: " + errors.message());
     std::vector<std::vector<BlockLayer>>().swap(geometry);
+    std::vector<std::vector<SupportArea>>().swap(support);
+    std::vector<ClipperLib::Paths>().swap(shield);
     m_console.verbose("Skin, infill and paths: " + seconds(phase));
 
     writer.prepare(plans);
@@ -233,9 +286,7 @@ SliceEngine::ExitCode SliceEngine::run()
     m_console.line("Writing G-code...");
     phase = std::chrono::steady_clock::now();
     if (!write(writer.header()))
-        return fail(Failed,
-                    "cannot write " + m_args.outputPath + ": "
-                        + output.errorString().toStdString());
+        return fail(Failed, output.error());
     // Format a batch of layers in parallel, write it in order, free it, next batch.
     double printSeconds = 0;
     const int batch = threads * 4;
@@ -256,18 +307,14 @@ SliceEngine::ExitCode SliceEngine::run()
             return fail(Failed, "writing failed: " + errors.message());
         for (int i = 0; i < n; ++i) {
             if (!write(texts[size_t(i)]))
-                return fail(Failed,
-                            "cannot write " + m_args.outputPath + ": "
-                                + output.errorString().toStdString());
+                return fail(Failed, output.error());
             printSeconds += times[size_t(i)];
             std::string().swap(texts[size_t(i)]);
         }
         m_console.progress("export", first + n, printedLayers);
     }
     if (!write(writer.footer()) || !output.commit())
-        return fail(Failed,
-                    "cannot write " + m_args.outputPath + ": "
-                        + output.errorString().toStdString());
+        return fail(Failed, output.error());
     m_console.verbose("G-code: " + seconds(phase));
     m_console.verbose("Peak memory: " + std::to_string(peakMegabytes()) + " MB");
 

@@ -1,0 +1,191 @@
+#include "supportgenerator.h"
+
+#include "parallel.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace Vellum {
+
+using namespace ClipperLib;
+
+namespace {
+
+// Overhangs thinner than this (micrometres) are rounding between two cuts of one wall, not
+// an overhang: a wall exactly at the support angle must not grow a sliver of support.
+constexpr double kSliverUm = 15.0;
+
+// Drops parts of an area narrower than twice `radius`.
+Paths opened(const Paths &area, double radius)
+{
+    return LayerGeometry::offset(LayerGeometry::offset(area, -radius), radius);
+}
+
+Paths unite(const Paths &a, const Paths &b)
+{
+    if (a.empty())
+        return b;
+    if (b.empty())
+        return a;
+    Paths both = a;
+    both.insert(both.end(), b.begin(), b.end());
+    return LayerGeometry::clip(both, Paths(), ctUnion);
+}
+
+// (subject one ∪ subject two) − clip in one pass: Clipper's outer contours all run the same
+// way, so non-zero filling of both subjects together is their union.
+Paths uniteMinus(const Paths &a, const Paths &b, const Paths &minus)
+{
+    if (a.empty() && b.empty())
+        return Paths();
+    Paths both = a;
+    both.insert(both.end(), b.begin(), b.end());
+    Paths out;
+    Clipper c;
+    c.AddPaths(both, ptSubject, true);
+    if (!minus.empty())
+        c.AddPaths(minus, ptClip, true);
+    c.Execute(ctDifference, out, pftNonZero, pftNonZero);
+    return out;
+}
+
+} // namespace
+
+Paths SupportGenerator::modelArea(const std::vector<BlockLayer> &blocks)
+{
+    if (blocks.size() == 1)
+        return blocks[0].outline;
+    Paths all;
+    for (const BlockLayer &b : blocks)
+        all.insert(all.end(), b.outline.begin(), b.outline.end());
+    return LayerGeometry::clip(all, Paths(), ctUnion);
+}
+
+std::vector<std::vector<SupportArea>>
+SupportGenerator::supportAreas(const PrintConfig &config,
+                               const std::vector<std::vector<BlockLayer>> &geometry, int threads)
+{
+    const int layers = int(geometry.size());
+    std::vector<std::vector<SupportArea>> result(static_cast<size_t>(layers));
+    if (!config.support() || layers < 2)
+        return result;
+    const int blocks = int(geometry[0].size());
+    const double h = double(config.layerThickness);
+    // A wall steeper than the support angle steps out less than this from one layer to the next.
+    const double angle = std::min(config.supportAngle, 89.99) * 3.14159265358979323846 / 180.0;
+    const double step = h * std::tan(angle);
+    // Whole layers of air between support and the model above or below it.
+    const int gap = int(std::ceil(double(config.supportZDistance) / h - 1e-9));
+
+    std::vector<Paths> model(static_cast<size_t>(layers));
+    parallelFor(layers, threads, [&](int l) { model[size_t(l)] = modelArea(geometry[size_t(l)]); });
+
+    // What each block overhangs on each layer: its area beyond the whole layer below grown by
+    // the step the support angle allows.
+    std::vector<std::vector<Paths>> overhang(size_t(blocks),
+                                             std::vector<Paths>(static_cast<size_t>(layers)));
+    parallelFor(layers - 1, threads, [&](int i) {
+        const int l = i + 1;
+        const Paths below = LayerGeometry::offset(model[size_t(l - 1)], step);
+        for (int b = 0; b < blocks; ++b) {
+            const Paths &own = geometry[size_t(l)][size_t(b)].outline;
+            if (own.empty())
+                continue;
+            overhang[size_t(b)][size_t(l)]
+                = opened(LayerGeometry::clip(own, below, ctDifference), kSliverUm);
+        }
+    });
+
+    // Columns of air below the overhangs, carried down layer by layer; the model stops them.
+    // Support begins `gap` layers under the layer it holds up.
+    std::vector<std::vector<Paths>> column(size_t(blocks),
+                                           std::vector<Paths>(static_cast<size_t>(layers)));
+    parallelFor(blocks, threads, [&](int b) {
+        Paths carried;
+        for (int k = layers - 1; k >= 0; --k) {
+            const int from = k + 1 + gap;
+            const Paths none;
+            const Paths &fresh = from < layers ? overhang[size_t(b)][size_t(from)] : none;
+            carried = uniteMinus(carried, fresh, model[size_t(k)]);
+            CleanPolygons(carried, 2.0);
+            column[size_t(b)][size_t(k)] = carried;
+        }
+        // Touching the platform only: a column keeps only what has air all the way down.
+        if (!config.supportEverywhere) {
+            for (int k = 1; k < layers; ++k)
+                column[size_t(b)][size_t(k)] = LayerGeometry::clip(
+                    column[size_t(b)][size_t(k)], column[size_t(b)][size_t(k - 1)], ctIntersection);
+        }
+    });
+
+    // What is printed: away from the model beside it by the XY distance, and, where the
+    // column lands on the model, the Z distance above it.
+    const double xy = double(config.supportXYDistance);
+    const int64_t w = config.extrusionWidth;
+    parallelFor(layers, threads, [&](int k) {
+        Paths keepOut = model[size_t(k)];
+        if (config.supportEverywhere)
+            for (int j = std::max(0, k - gap); j < k; ++j)
+                keepOut.insert(keepOut.end(), model[size_t(j)].begin(), model[size_t(j)].end());
+        keepOut = LayerGeometry::offset(LayerGeometry::clip(keepOut, Paths(), ctUnion), xy);
+        std::vector<SupportArea> &out = result[size_t(k)];
+        for (int b = 0; b < blocks; ++b) {
+            const Paths &c = column[size_t(b)][size_t(k)];
+            if (c.empty())
+                continue;
+            // Narrower than a line: nothing to draw there.
+            Paths area = opened(LayerGeometry::clip(c, keepOut, ctDifference), double(w) / 4);
+            if (area.empty())
+                continue;
+            const int tool = config.supportExtruder >= 0 ? config.supportExtruder : b;
+            auto same = std::find_if(out.begin(), out.end(),
+                                     [&](const SupportArea &s) { return s.tool == tool; });
+            if (same == out.end())
+                out.push_back({ tool, std::move(area) });
+            else
+                same->area = unite(same->area, area);
+        }
+    });
+    return result;
+}
+
+std::vector<Paths>
+SupportGenerator::oozeShield(const PrintConfig &config,
+                             const std::vector<std::vector<BlockLayer>> &geometry,
+                             const std::vector<std::vector<SupportArea>> &support, int threads)
+{
+    const int layers = int(geometry.size());
+    std::vector<Paths> shield(static_cast<size_t>(layers));
+    if (!config.enableOozeShield)
+        return shield;
+    const double distance = double(PrintConfig::kOozeShieldDistanceUm);
+    std::vector<Paths> around(static_cast<size_t>(layers));
+    parallelFor(layers, threads, [&](int l) {
+        Paths all = modelArea(geometry[size_t(l)]);
+        if (size_t(l) < support.size())
+            for (const SupportArea &s : support[size_t(l)])
+                all.insert(all.end(), s.area.begin(), s.area.end());
+        Paths grown
+            = LayerGeometry::offset(LayerGeometry::clip(all, Paths(), ctUnion), distance, jtRound);
+        // Only the outside: the shield goes around the print, not into its holes.
+        grown.erase(std::remove_if(grown.begin(), grown.end(),
+                                   [](const Path &p) { return !Orientation(p); }),
+                    grown.end());
+        around[size_t(l)] = std::move(grown);
+    });
+    // From the top down: each layer's shield holds up the one above, stepping in by at most
+    // one layer height.
+    const double step = double(config.layerThickness);
+    Paths above;
+    for (int l = layers - 1; l >= 0; --l) {
+        Paths s = unite(around[size_t(l)], LayerGeometry::offset(above, -step, jtRound));
+        s.erase(std::remove_if(s.begin(), s.end(), [](const Path &p) { return !Orientation(p); }),
+                s.end());
+        CleanPolygons(s, 2.0);
+        shield[size_t(l)] = s;
+        above = std::move(s);
+    }
+    return shield;
+}
+
+} // namespace Vellum
