@@ -14,6 +14,7 @@
 #include <QUndoStack>
 #include <QtTest>
 
+#include <functional>
 #include <memory>
 
 // Widget tests run on the offscreen platform; the platform must be chosen
@@ -59,6 +60,30 @@ private:
     QPointer<QMessageBox> m_last;
 };
 
+// Runs an action once on the next modal dialog of type T that opens, as a
+// user would answer it.
+template<typename T> class ModalHandler : public QObject
+{
+public:
+    explicit ModalHandler(std::function<void(T *)> act) : m_act(std::move(act))
+    {
+        connect(&m_timer, &QTimer::timeout, this, [this]() {
+            auto *dialog = qobject_cast<T *>(QApplication::activeModalWidget());
+            if (!dialog || handled)
+                return;
+            ++handled;
+            m_timer.stop();
+            m_act(dialog);
+        });
+        m_timer.start(5);
+    }
+    int handled = 0;
+
+private:
+    std::function<void(T *)> m_act;
+    QTimer m_timer;
+};
+
 // The live profile, the one undo stack and the change hub, as the main window
 // owns them. The settings folder lives in the test's throwaway home.
 struct Hub
@@ -81,6 +106,76 @@ struct Hub
         stack.reset();
     }
 };
+
+// A widget of a form by object name; a missing name is a broken form.
+template<typename T> T *child(QObject *form, const char *name)
+{
+    T *w = form->findChild<T *>(QLatin1String(name));
+    if (!w)
+        qFatal("no %s named %s", T::staticMetaObject.className(), name);
+    return w;
+}
+
+// Field-by-field pictures of the records, so a comparison names the field
+// that differs.
+inline QString fieldText(double v) { return QString::number(v, 'g', 17); }
+inline QString fieldText(int v) { return QString::number(v); }
+inline QString fieldText(bool v) { return v ? QStringLiteral("true") : QStringLiteral("false"); }
+#define VC_FIELD(r, f) QStringLiteral(#f "=") + fieldText(r.f)
+inline QStringList dump(const baseSettings &r)
+{
+    QStringList l { VC_FIELD(r, LayerHeight), VC_FIELD(r, ShellThickness),
+                    VC_FIELD(r, BottomTopThickness), VC_FIELD(r, FillDensity),
+                    VC_FIELD(r, PrintSpeed), VC_FIELD(r, supportType),
+                    VC_FIELD(r, platformAdhesionType), VC_FIELD(r, enableRetraction),
+                    VC_FIELD(r, PrintBedTemperature), VC_FIELD(r, supportDualExtrusionType),
+                    VC_FIELD(r, predefinedSettings), VC_FIELD(r, numExtrusion),
+                    VC_FIELD(r, AutoLevel), VC_FIELD(r, LayerSurfaceType) };
+    for (int i = 0; i < 4; ++i)
+        l << QStringLiteral("PrintingTemperature[%1]=%2").arg(i).arg(fieldText(r.PrintingTemperature[i]));
+    return l;
+}
+inline QStringList dump(const advancedSettings &r)
+{
+    return { VC_FIELD(r, NozzleSize),         VC_FIELD(r, RetractionSpeed),
+             VC_FIELD(r, RetractionDistance), VC_FIELD(r, RetractionDualAmount),
+             VC_FIELD(r, InitialLayerThickness), VC_FIELD(r, CutOffObjectBottom),
+             VC_FIELD(r, DualExtrusionOverlap), VC_FIELD(r, TravelSpeed),
+             VC_FIELD(r, BottomLayerSpeed),   VC_FIELD(r, InfillSpeed),
+             VC_FIELD(r, SolidareaSpeed),     VC_FIELD(r, Inset0Speed),
+             VC_FIELD(r, InsetxSpeed),        VC_FIELD(r, MinimalLayerTime),
+             VC_FIELD(r, EnableCoolingFan) };
+}
+inline QStringList dump(const expertSettings &r)
+{
+    QStringList l {
+        VC_FIELD(r, LineCount),          VC_FIELD(r, StartDistance),
+        VC_FIELD(r, FanOnLayerNumber),   VC_FIELD(r, FanSpeedMin),
+        VC_FIELD(r, FanSpeedMax),        VC_FIELD(r, MinimumSpeed),
+        VC_FIELD(r, CoolHeadLift),       VC_FIELD(r, SolidInfillTop),
+        VC_FIELD(r, SolidInfillBottom),  VC_FIELD(r, InfillOverlap),
+        VC_FIELD(r, MaterialAmount),     VC_FIELD(r, BrimLineAmount),
+        VC_FIELD(r, ExtraMargin),        VC_FIELD(r, LineSpacing),
+        VC_FIELD(r, BaseThickness),      VC_FIELD(r, BaseLineWidth),
+        VC_FIELD(r, InterfaceThickness), VC_FIELD(r, InterfaceLineWidth),
+        VC_FIELD(r, CombineTypeA),       VC_FIELD(r, CombineTypeB),
+        VC_FIELD(r, KeepOpenFaces),      VC_FIELD(r, ExtensiveStitching),
+        VC_FIELD(r, FilamentFlow),       VC_FIELD(r, MinLength),
+        VC_FIELD(r, SupportXYDistance),  VC_FIELD(r, SupportZDistance),
+        VC_FIELD(r, RetractioMinTravel), VC_FIELD(r, RetractionCombing),
+        VC_FIELD(r, RetractionMinExtrusion), VC_FIELD(r, SpiralizeOuterContour),
+        VC_FIELD(r, OnlyFollowMeshSurface), VC_FIELD(r, Airgap),
+        VC_FIELD(r, FirstLayerAirgap),   VC_FIELD(r, SurfaceLayers),
+        VC_FIELD(r, SurfaceLayerThickness), VC_FIELD(r, SurfaceLayerLineWidth),
+        VC_FIELD(r, WipeTowerVolume),    VC_FIELD(r, RetractionHop),
+        VC_FIELD(r, FanFullHeight),      VC_FIELD(r, SupportAngle),
+        VC_FIELD(r, SupportType)
+    };
+    for (int i = 0; i < 4; ++i)
+        l << QStringLiteral("FilamentDiameter[%1]=%2").arg(i).arg(fieldText(r.FilamentDiameter[i]));
+    return l;
+}
+#undef VC_FIELD
 
 // Removes the predefined sets and preference files earlier cases left.
 inline void clearSettingsFolder()
