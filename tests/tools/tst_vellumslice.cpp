@@ -223,6 +223,7 @@ private slots:
     void meshRepairBits();
     void volumesOverlap_data();
     void volumesOverlap();
+    void manyPartsEachOnceInNearestOrder();
 
 private:
     Run run(const QStringList &arguments);
@@ -2025,6 +2026,47 @@ void tst_vellumslice::volumesOverlap()
     }
     QVERIFY2(std::fabs(right0 - reach) < 0.002, qPrintable(QString::number(right0)));
     QVERIFY2(std::fabs(left1 + reach) < 0.002, qPrintable(QString::number(left1)));
+}
+
+// A plate of 400 small parts: each printed once a layer, always the nearest one next, so
+// the travels stay about one pitch long.
+void tst_vellumslice::manyPartsEachOnceInNearestOrder()
+{
+    const int side = 20;
+    const double pitch = 3;
+    Triangles plate;
+    for (int i = 0; i < side * side; ++i)
+        plate = plate
+            + TestSupport::cube(1.2f, float((i % side - side / 2) * pitch),
+                                float((i / side - side / 2) * pitch));
+    QVERIFY(TestSupport::writeFile(m_triangles, triangleFile({ plate })));
+    const Run r = run(commandLine({ "layerThickness=200", "initialLayerThickness=200",
+                                    "skirtLineCount=0", "insetCount=1", "minimalLayerTime=0" },
+                                  1));
+    QCOMPARE(r.exitCode, 0);
+    QFile f(m_gcode);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    const GCode g = parseGCode(f.readAll(), QByteArray());
+    QCOMPARE(g.layerMarkers, 6);
+    QVector<QMap<QPair<int, int>, int>> walls(6); // layer -> part -> outer wall moves
+    QVector<double> travel(6, 0.0);
+    for (int i = 1; i < g.moves.size(); ++i) {
+        const Move &m = g.moves[i], &from = g.moves[i - 1];
+        if (m.layer < 0)
+            continue;
+        if (!m.extrude && from.layer == m.layer)
+            travel[m.layer] += std::hypot(m.x - from.x, m.y - from.y);
+        if (m.extrude && m.type == "WALL-OUTER")
+            ++walls[m.layer][qMakePair(int(std::lround((m.x - 102) / pitch)),
+                                       int(std::lround((m.y - 102) / pitch)))];
+    }
+    for (int l = 0; l < 6; ++l) {
+        QCOMPARE(walls[l].size(), side * side);
+        for (int moves : walls[l])
+            QCOMPARE(moves, 4); // one square loop
+        QVERIFY2(travel[l] < side * side * pitch * 1.5,
+                 qPrintable(QString("layer %1: %2 mm of travel").arg(l).arg(travel[l])));
+    }
 }
 
 QTEST_GUILESS_MAIN(tst_vellumslice)

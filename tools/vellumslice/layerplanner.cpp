@@ -1,6 +1,7 @@
 #include "layerplanner.h"
 
 #include "filllines.h"
+#include "nearestpoints.h"
 
 #include <algorithm>
 #include <cmath>
@@ -609,21 +610,24 @@ void LayerPlanner::planModel(int layer, LayerPlan *out) const
         Paths skin;
         const SkinCoverage coverage = skinArea(layer, int(b), &skin);
 
-        std::vector<size_t> order(block.islands.size());
         std::vector<IntPoint> centres(block.islands.size());
-        for (size_t i = 0; i < order.size(); ++i) {
-            order[i] = i;
+        for (size_t i = 0; i < centres.size(); ++i)
             centres[i] = centre(block.islands[i].outline);
-        }
-        for (size_t done = 0; done < order.size(); ++done) {
-            // Nearest island next.
-            size_t best = done;
-            for (size_t i = done + 1; i < order.size(); ++i)
-                if (dist(centres[order[i]], mb.position())
-                    < dist(centres[order[best]], mb.position()))
-                    best = i;
-            std::swap(order[done], order[best]);
-            const Island &island = block.islands[order[done]];
+        // Nearest island next. An island that printed nothing (narrower than a line) left
+        // the nozzle where it was: the search goes on from that island instead.
+        NearestPoints nearest(centres);
+        IntPoint from = mb.position();
+        while (!nearest.empty()) {
+            const size_t picked = nearest.take(from);
+            const Island &island = block.islands[picked];
+            const IntPoint before = mb.position();
+            struct NextFrom
+            {
+                const MoveBuilder &mb;
+                const IntPoint &before, &centre;
+                IntPoint &from;
+                ~NextFrom() { from = mb.position() == before ? centre : mb.position(); }
+            } next { mb, before, centres[picked], from };
             if (out->spiral) {
                 // A vase drawn thinner than a line has only its centre line to climb along.
                 if (!island.walls.empty()) {
