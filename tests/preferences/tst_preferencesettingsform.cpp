@@ -1,6 +1,7 @@
 #include "cglobalsettings.h"
 #include "preferenceloader.h"
 #include "preferencesettingsform.h"
+#include "vcresources.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -16,6 +17,7 @@
 #include <QStackedWidget>
 #include <QTabWidget>
 #include <QTimer>
+#include <QTranslator>
 #include <QtTest>
 
 // Drives the real dialog on a record as the main window does: fill, edit,
@@ -97,6 +99,8 @@ private slots:
     void sideListAndDefaults();
     void addressField_data();
     void addressField();
+    void catalogue_data();
+    void catalogue();
 
 private:
     CGlobalSettings *m_global = nullptr;
@@ -448,6 +452,49 @@ void tst_PreferenceSettingsForm::addressField()
     ip->clear();
     QTest::keyClicks(ip, typed);
     QCOMPARE(ip->text(), kept);
+}
+
+// The built catalogues, as the application finds them beside it and as they
+// are embedded, translate the dialog; texts of the form follow a language
+// change at once, list entries the dialog added keep the language they got.
+void tst_PreferenceSettingsForm::catalogue_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QString>("tab");
+    QTest::addColumn<QString>("firstPage");
+    const QString folder = VC_BIN_DIR "/usr/share/vellumcraftdesktop/translations/";
+    QTest::newRow("French beside the program")
+        << folder + "vellumcraftdesktop_fr.qm" << "Préférences" << "Réglages de l'interface"
+        << "Base";
+    QTest::newRow("French embedded") << ":/lang/fr" << "Préférences" << "Réglages de l'interface"
+                                     << "Base";
+    QTest::newRow("German embedded") << ":/lang/de" << "Voreinstellungen" << "Oberfläche"
+                                     << "Grundlagen";
+}
+
+void tst_PreferenceSettingsForm::catalogue()
+{
+    QFETCH(QString, path);
+    QFETCH(QString, title);
+    QFETCH(QString, tab);
+    QFETCH(QString, firstPage);
+    vcInitResources();
+    QTranslator translator;
+    QVERIFY2(translator.load(path), qPrintable(path));
+
+    preferenceSettingsForm before(true);
+    QApplication::installTranslator(&translator);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LanguageChange);
+    QCOMPARE(before.windowTitle(), title);
+    QCOMPARE(child<QTabWidget>(&before, "tabWidget")->tabText(0), tab);
+    QCOMPARE(child<QListWidget>(&before, "listWidget")->item(0)->text(), QString("Base"));
+
+    preferenceSettingsForm after(true);
+    QCOMPARE(child<QListWidget>(&after, "listWidget")->item(0)->text(), firstPage);
+    QApplication::removeTranslator(&translator);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LanguageChange);
+    QCOMPARE(before.windowTitle(), QString("Preference"));
 }
 
 int main(int argc, char **argv)

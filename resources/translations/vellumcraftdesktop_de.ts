@@ -1,0 +1,1856 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="de" sourcelanguage="en">
+<context>
+    <name>CAbstractCommandSender</name>
+    <message>
+        <source>Waiting respose</source>
+        <translation>Warten auf Antwort</translation>
+    </message>
+</context>
+<context>
+    <name>CConnectionForm</name>
+    <message>
+        <source>Disconnect</source>
+        <translation>Trennen</translation>
+    </message>
+    <message>
+        <source>Internet connection</source>
+        <translation>Internetverbindung</translation>
+    </message>
+    <message>
+        <source>IP</source>
+        <translation>IP</translation>
+    </message>
+    <message>
+        <source>Enter a complete IPv4 address.</source>
+        <translation>Geben Sie eine vollständige IPv4-Adresse ein.</translation>
+    </message>
+    <message>
+        <source>Disconnecting...</source>
+        <translation>Verbindung wird getrennt...</translation>
+    </message>
+    <message>
+        <source>Connecting...</source>
+        <translation>Verbindung wird hergestellt...</translation>
+    </message>
+    <message>
+        <source>Connect</source>
+        <translation>Verbinden</translation>
+    </message>
+    <message>
+        <source>The registration database cannot be reached.</source>
+        <translation>Die Registrierungsdatenbank ist nicht erreichbar.</translation>
+    </message>
+    <message>
+        <source>The registration database did not answer the lookup.</source>
+        <translation>Die Registrierungsdatenbank hat auf die Suche nicht geantwortet.</translation>
+    </message>
+    <message>
+        <source>The registration database gave an unusable address.</source>
+        <translation>Die Registrierungsdatenbank hat eine unbrauchbare Adresse geliefert.</translation>
+    </message>
+    <message>
+        <source>The printer identifier is not registered.</source>
+        <translation>Die Druckerkennung ist nicht registriert.</translation>
+    </message>
+</context>
+<context>
+    <name>CControlForm</name>
+    <message>
+        <source>Control</source>
+        <translation>Steuerung</translation>
+    </message>
+</context>
+<context>
+    <name>CGCode</name>
+    <message>
+        <source>Rendering layers (please wait)...</source>
+        <translation>Schichten werden dargestellt (bitte warten)...</translation>
+    </message>
+    <message>
+        <source>Could not allocate memory to read the G-code file.</source>
+        <translation>Für das Lesen der G-Code-Datei konnte kein Speicher reserviert werden.</translation>
+    </message>
+    <message>
+        <source>The G-code file has more layers than the preview can show.</source>
+        <translation>Die G-Code-Datei hat mehr Schichten, als die Vorschau anzeigen kann.</translation>
+    </message>
+    <message>
+        <source>Rendering layers...</source>
+        <translation>Schichten werden dargestellt...</translation>
+    </message>
+</context>
+<context>
+    <name>CLayerMesh</name>
+    <message>
+        <source>Could not allocate memory to draw the parts in this mode.</source>
+        <translation>Für das Zeichnen der Teile in dieser Ansicht konnte kein Speicher reserviert werden.</translation>
+    </message>
+</context>
+<context>
+    <name>CNetCommandSender</name>
+    <message>
+        <source>Disconnected</source>
+        <translation>Getrennt</translation>
+    </message>
+    <message>
+        <source>Unable to send the request</source>
+        <translation>Die Anfrage kann nicht gesendet werden</translation>
+    </message>
+</context>
+<context>
+    <name>CNetSendFileForm</name>
+    <message>
+        <source>The printer address is not valid: nothing can be sent.</source>
+        <translation>Die Druckeradresse ist ungültig: Es kann nichts gesendet werden.</translation>
+    </message>
+</context>
+<context>
+    <name>CPluginsForm</name>
+    <message>
+        <source>Plugins</source>
+        <translation>Plug-ins</translation>
+    </message>
+    <message>
+        <source>Plugins Location</source>
+        <translation>Speicherort der Plug-ins</translation>
+    </message>
+    <message>
+        <source>Warning: no plugin selected</source>
+        <translation>Warnung: kein Plug-in ausgewählt</translation>
+    </message>
+    <message>
+        <source>You need to select a plugin before you can add anything.</source>
+        <translation>Wählen Sie ein Plug-in aus, bevor Sie etwas hinzufügen.</translation>
+    </message>
+</context>
+<context>
+    <name>CPrinterController</name>
+    <message>
+        <source>Disconnected: the printer is connected by cable</source>
+        <translation>Getrennt: Der Drucker ist per Kabel verbunden</translation>
+    </message>
+    <message>
+        <source>Disconnected</source>
+        <translation>Getrennt</translation>
+    </message>
+    <message>
+        <source>Connected</source>
+        <translation>Verbunden</translation>
+    </message>
+    <message>
+        <source>Disconnected: the printer is connected over the network</source>
+        <translation>Getrennt: Der Drucker ist über das Netzwerk verbunden</translation>
+    </message>
+    <message>
+        <source>Disconnected: Falied to autodetect serial port</source>
+        <translation>Getrennt: Die serielle Schnittstelle wurde nicht automatisch erkannt</translation>
+    </message>
+    <message>
+        <source>Disconnected: no printer answers on %1</source>
+        <translation>Getrennt: Kein Drucker antwortet an %1</translation>
+    </message>
+    <message>
+        <source>Connected to: %1</source>
+        <translation>Verbunden mit: %1</translation>
+    </message>
+    <message>
+        <source>The printer is no longer connected: printing was not started.</source>
+        <translation>Der Drucker ist nicht mehr verbunden: Der Druck wurde nicht gestartet.</translation>
+    </message>
+    <message>
+        <source>Printing started.</source>
+        <translation>Druck gestartet.</translation>
+    </message>
+    <message>
+        <source>The printer refused to start printing.</source>
+        <translation>Der Drucker hat den Druckstart abgelehnt.</translation>
+    </message>
+    <message>
+        <source>The printer did not answer the print request.</source>
+        <translation>Der Drucker hat auf die Druckanfrage nicht geantwortet.</translation>
+    </message>
+</context>
+<context>
+    <name>CSendFileForm</name>
+    <message>
+        <source>Done.</source>
+        <translation>Fertig.</translation>
+    </message>
+    <message>
+        <source>Canceled.</source>
+        <translation>Abgebrochen.</translation>
+    </message>
+    <message>
+        <source> b/s</source>
+        <translation> B/s</translation>
+    </message>
+    <message>
+        <source> Kb/s</source>
+        <translation> KB/s</translation>
+    </message>
+    <message>
+        <source> Mb/s</source>
+        <translation> MB/s</translation>
+    </message>
+    <message>
+        <source>...closing...</source>
+        <translation>...wird geschlossen...</translation>
+    </message>
+</context>
+<context>
+    <name>CSendFileMainForm</name>
+    <message>
+        <source>G-Code File:</source>
+        <translation>G-Code-Datei:</translation>
+    </message>
+    <message>
+        <source>Firmware File:</source>
+        <translation>Firmware-Datei:</translation>
+    </message>
+</context>
+<context>
+    <name>CSendThread</name>
+    <message>
+        <source>Connecting...</source>
+        <translation>Verbindung wird hergestellt...</translation>
+    </message>
+    <message>
+        <source>Connection lost.</source>
+        <translation>Verbindung verloren.</translation>
+    </message>
+    <message>
+        <source>The printer does not take the data (write timed out).</source>
+        <translation>Der Drucker nimmt die Daten nicht an (Zeitüberschreitung beim Schreiben).</translation>
+    </message>
+    <message>
+        <source>Wait for acceptance...</source>
+        <translation>Warten auf Annahme...</translation>
+    </message>
+    <message>
+        <source>The printer sent data that is not a transfer frame.</source>
+        <translation>Der Drucker hat Daten gesendet, die kein Übertragungsrahmen sind.</translation>
+    </message>
+    <message>
+        <source>Refused </source>
+        <translation>Abgelehnt </translation>
+    </message>
+    <message>
+        <source>The printer closed the connection.</source>
+        <translation>Der Drucker hat die Verbindung geschlossen.</translation>
+    </message>
+    <message>
+        <source>Paused </source>
+        <translation>Angehalten </translation>
+    </message>
+    <message>
+        <source>Canceled </source>
+        <translation>Abgebrochen </translation>
+    </message>
+    <message>
+        <source>Cannot read %1: the upload is cancelled.</source>
+        <translation>%1 kann nicht gelesen werden: Die Übertragung wird abgebrochen.</translation>
+    </message>
+    <message>
+        <source>Sending data... </source>
+        <translation>Daten werden gesendet... </translation>
+    </message>
+</context>
+<context>
+    <name>CSettingsForm2</name>
+    <message>
+        <source>Settings</source>
+        <translation>Einstellungen</translation>
+    </message>
+    <message>
+        <source>PLA</source>
+        <translation>PLA</translation>
+    </message>
+    <message>
+        <source>Direct</source>
+        <translation>Direkt</translation>
+    </message>
+    <message>
+        <source>Printing sheet</source>
+        <translation>Druckplatte</translation>
+    </message>
+    <message>
+        <source>Custom settings</source>
+        <translation>Eigene Einstellungen</translation>
+    </message>
+    <message>
+        <source>Normal settings</source>
+        <translation>Normale Einstellungen</translation>
+    </message>
+    <message>
+        <source>Advanced settings</source>
+        <translation>Erweiterte Einstellungen</translation>
+    </message>
+</context>
+<context>
+    <name>CSlicer</name>
+    <message>
+        <source>%1 hour %2 minutes</source>
+        <translation>%1 Stunde %2 Minuten</translation>
+    </message>
+    <message>
+        <source>%1 hours %2 minutes</source>
+        <translation>%1 Stunden %2 Minuten</translation>
+    </message>
+    <message>
+        <source>%1 minutes</source>
+        <translation>%1 Minuten</translation>
+    </message>
+    <message>
+        <source>%1 meter %2 gram</source>
+        <translation>%1 Meter %2 Gramm</translation>
+    </message>
+    <message>
+        <source>Slicing failed: the file %1 could not be written</source>
+        <translation>Slicen fehlgeschlagen: Die Datei %1 konnte nicht geschrieben werden</translation>
+    </message>
+    <message>
+        <source>Slicing failed: the slicing engine %1 could not be started</source>
+        <translation>Slicen fehlgeschlagen: Der Slicer %1 konnte nicht gestartet werden</translation>
+    </message>
+    <message>
+        <source>Slicing failed</source>
+        <translation>Slicen fehlgeschlagen</translation>
+    </message>
+    <message>
+        <source>Slicing failed (%1)</source>
+        <translation>Slicen fehlgeschlagen (%1)</translation>
+    </message>
+    <message>
+        <source>Printing time: %1 	 Filament Info: %2</source>
+        <translation>Druckzeit: %1 	 Filament: %2</translation>
+    </message>
+    <message>
+        <source>Done (100)</source>
+        <translation>Fertig (100)</translation>
+    </message>
+    <message>
+        <source>Done (%1)</source>
+        <translation>Fertig (%1)</translation>
+    </message>
+</context>
+<context>
+    <name>CSplitThread</name>
+    <message>
+        <source>Not enough memory to split the model into parts.</source>
+        <translation>Nicht genug Speicher, um das Modell in Teile zu zerlegen.</translation>
+    </message>
+    <message>
+        <source>Splitting model into parts (step 1)</source>
+        <translation>Modell wird in Teile zerlegt (Schritt 1)</translation>
+    </message>
+    <message>
+        <source>Splitting model into parts (step 2)</source>
+        <translation>Modell wird in Teile zerlegt (Schritt 2)</translation>
+    </message>
+    <message>
+        <source>The split of the model into parts have been done
+%1 parts have been found.</source>
+        <translation>Das Modell wurde in Teile zerlegt
+Es wurden %1 Teile gefunden.</translation>
+    </message>
+</context>
+<context>
+    <name>CUsbCommandSender</name>
+    <message>
+        <source>Wrong response</source>
+        <translation>Falsche Antwort</translation>
+    </message>
+    <message>
+        <source>Wrong command</source>
+        <translation>Falscher Befehl</translation>
+    </message>
+    <message>
+        <source>Unable parse respond</source>
+        <translation>Die Antwort kann nicht ausgewertet werden</translation>
+    </message>
+</context>
+<context>
+    <name>CUsbSendFileForm</name>
+    <message>
+        <source>No serial link.</source>
+        <translation>Keine serielle Verbindung.</translation>
+    </message>
+</context>
+<context>
+    <name>CUsbSendThread</name>
+    <message>
+        <source>Falied to connect.</source>
+        <translation>Verbindung fehlgeschlagen.</translation>
+    </message>
+    <message>
+        <source>Error: port not open</source>
+        <translation>Fehler: Schnittstelle nicht geöffnet</translation>
+    </message>
+    <message>
+        <source>ERROR:Wait write request timeout %1</source>
+        <translation>FEHLER: Zeitüberschreitung beim Warten auf die Schreibanfrage %1</translation>
+    </message>
+    <message>
+        <source>ERROR:Wait read response timeout %1</source>
+        <translation>FEHLER: Zeitüberschreitung beim Warten auf die Antwort %1</translation>
+    </message>
+    <message>
+        <source>ERROR:Serial line lost %1</source>
+        <translation>FEHLER: Serielle Verbindung verloren %1</translation>
+    </message>
+    <message>
+        <source>Canceled.</source>
+        <translation>Abgebrochen.</translation>
+    </message>
+    <message>
+        <source>Cannot open %1</source>
+        <translation>%1 kann nicht geöffnet werden</translation>
+    </message>
+    <message>
+        <source>The printer refused the file.</source>
+        <translation>Der Drucker hat die Datei abgelehnt.</translation>
+    </message>
+    <message>
+        <source>Cannot read %1</source>
+        <translation>%1 kann nicht gelesen werden</translation>
+    </message>
+    <message>
+        <source>The printer did not take a line after %1 tries.</source>
+        <translation>Der Drucker hat eine Zeile nach %1 Versuchen nicht angenommen.</translation>
+    </message>
+    <message>
+        <source>The printer cancelled the upload.</source>
+        <translation>Der Drucker hat die Übertragung abgebrochen.</translation>
+    </message>
+    <message>
+        <source>Unexpected answer from the printer.</source>
+        <translation>Unerwartete Antwort des Druckers.</translation>
+    </message>
+    <message>
+        <source>The printer did not confirm the end of the file.</source>
+        <translation>Der Drucker hat das Dateiende nicht bestätigt.</translation>
+    </message>
+</context>
+<context>
+    <name>CVideoViewerForm</name>
+    <message>
+        <source>Video device not found.</source>
+        <translation>Videogerät nicht gefunden.</translation>
+    </message>
+    <message>
+        <source>Select Folder</source>
+        <translation>Ordner auswählen</translation>
+    </message>
+</context>
+<context>
+    <name>Dialog</name>
+    <message>
+        <source>Save Current Settings</source>
+        <translation>Aktuelle Einstellungen speichern</translation>
+    </message>
+    <message>
+        <source>Name</source>
+        <translation>Name</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Abbrechen</translation>
+    </message>
+    <message>
+        <source>Save</source>
+        <translation>Speichern</translation>
+    </message>
+</context>
+<context>
+    <name>ExpertConfig</name>
+    <message>
+        <source>Expert config</source>
+        <translation>Experteneinstellungen</translation>
+    </message>
+    <message>
+        <source>Dual extrusion</source>
+        <translation>Doppelextrusion</translation>
+    </message>
+    <message>
+        <source>Wipe &amp; prime tower volume per layer (mm3)</source>
+        <translation>Volumen des Reinigungsturms pro Schicht (mm3)</translation>
+    </message>
+    <message>
+        <source>Retraction</source>
+        <translation>Rückzug</translation>
+    </message>
+    <message>
+        <source>Minimum travel (mm)</source>
+        <translation>Minimaler Verfahrweg (mm)</translation>
+    </message>
+    <message>
+        <source>Enable combing</source>
+        <translation>Combing aktivieren</translation>
+    </message>
+    <message>
+        <source>Minimum extrusion before retracting (mm)</source>
+        <translation>Minimale Extrusion vor dem Rückzug (mm)</translation>
+    </message>
+    <message>
+        <source>Z hop when retracting (mm)</source>
+        <translation>Z-Sprung beim Rückzug (mm)</translation>
+    </message>
+    <message>
+        <source>Skirt</source>
+        <translation>Skirt</translation>
+    </message>
+    <message>
+        <source>Line count</source>
+        <translation>Anzahl der Linien</translation>
+    </message>
+    <message>
+        <source>Start distance (mm)</source>
+        <translation>Startabstand (mm)</translation>
+    </message>
+    <message>
+        <source>Minimal length (mm)</source>
+        <translation>Minimale Länge (mm)</translation>
+    </message>
+    <message>
+        <source>Cool</source>
+        <translation>Kühlung</translation>
+    </message>
+    <message>
+        <source>Fan on layer number</source>
+        <translation>Lüfter ab Schicht</translation>
+    </message>
+    <message>
+        <source>Fan speed min (%)</source>
+        <translation>Minimale Lüftergeschwindigkeit (%)</translation>
+    </message>
+    <message>
+        <source>Fan speed max (%)</source>
+        <translation>Maximale Lüftergeschwindigkeit (%)</translation>
+    </message>
+    <message>
+        <source>Minimum speed (mm/s)</source>
+        <translation>Minimale Geschwindigkeit (mm/s)</translation>
+    </message>
+    <message>
+        <source>Fan full on at height (mm)</source>
+        <translation>Lüfter voll ab Höhe (mm)</translation>
+    </message>
+    <message>
+        <source>Cool head lift</source>
+        <translation>Kopf zum Kühlen anheben</translation>
+    </message>
+    <message>
+        <source>Infill</source>
+        <translation>Füllung</translation>
+    </message>
+    <message>
+        <source>Solid infill top</source>
+        <translation>Volle Füllung oben</translation>
+    </message>
+    <message>
+        <source>Solid infill bottom</source>
+        <translation>Volle Füllung unten</translation>
+    </message>
+    <message>
+        <source>Infill overlap (%)</source>
+        <translation>Überlappung der Füllung (%)</translation>
+    </message>
+    <message>
+        <source>Filament</source>
+        <translation>Filament</translation>
+    </message>
+    <message>
+        <source>Diametr (mm)</source>
+        <translation>Durchmesser (mm)</translation>
+    </message>
+    <message>
+        <source>Diametr2 (mm)</source>
+        <translation>Durchmesser 2 (mm)</translation>
+    </message>
+    <message>
+        <source>Diametr3 (mm)</source>
+        <translation>Durchmesser 3 (mm)</translation>
+    </message>
+    <message>
+        <source>Diametr4 (mm)</source>
+        <translation>Durchmesser 4 (mm)</translation>
+    </message>
+    <message>
+        <source>Flow (%)</source>
+        <translation>Fluss (%)</translation>
+    </message>
+    <message>
+        <source>Support</source>
+        <translation>Stützstruktur</translation>
+    </message>
+    <message>
+        <source>Structure type</source>
+        <translation>Strukturtyp</translation>
+    </message>
+    <message>
+        <source>Overhang angle for support (deg)</source>
+        <translation>Überhangwinkel für Stützstrukturen (Grad)</translation>
+    </message>
+    <message>
+        <source>Fill amount (%)</source>
+        <translation>Füllmenge (%)</translation>
+    </message>
+    <message>
+        <source>Distance x/y (mm)</source>
+        <translation>Abstand x/y (mm)</translation>
+    </message>
+    <message>
+        <source>Distance z (mm)</source>
+        <translation>Abstand z (mm)</translation>
+    </message>
+    <message>
+        <source>Brim</source>
+        <translation>Rand</translation>
+    </message>
+    <message>
+        <source>Brim line amount</source>
+        <translation>Anzahl der Randlinien</translation>
+    </message>
+    <message>
+        <source>Raft</source>
+        <translation>Floß</translation>
+    </message>
+    <message>
+        <source>Extra margin (mm)</source>
+        <translation>Zusätzlicher Rand (mm)</translation>
+    </message>
+    <message>
+        <source>Line spacing (mm)</source>
+        <translation>Linienabstand (mm)</translation>
+    </message>
+    <message>
+        <source>Base thickness (mm)</source>
+        <translation>Dicke der Basis (mm)</translation>
+    </message>
+    <message>
+        <source>Base line width (mm)</source>
+        <translation>Linienbreite der Basis (mm)</translation>
+    </message>
+    <message>
+        <source>Interface thickness (mm)</source>
+        <translation>Dicke der Zwischenschicht (mm)</translation>
+    </message>
+    <message>
+        <source>Intrface line width (mm)</source>
+        <translation>Linienbreite der Zwischenschicht (mm)</translation>
+    </message>
+    <message>
+        <source>Airgap</source>
+        <translation>Luftspalt</translation>
+    </message>
+    <message>
+        <source>First layer airgap</source>
+        <translation>Luftspalt der ersten Schicht</translation>
+    </message>
+    <message>
+        <source>Surface layers</source>
+        <translation>Oberflächenschichten</translation>
+    </message>
+    <message>
+        <source>Surface layer thickness (mm)</source>
+        <translation>Dicke der Oberflächenschichten (mm)</translation>
+    </message>
+    <message>
+        <source>Surface layer width  (mm)</source>
+        <translation>Breite der Oberflächenschichten (mm)</translation>
+    </message>
+    <message>
+        <source>Fix horrible</source>
+        <translation>Reparaturen</translation>
+    </message>
+    <message>
+        <source>Combine everything (Type-A)</source>
+        <translation>Alles verbinden (Typ A)</translation>
+    </message>
+    <message>
+        <source>Combine everything (Type-B)</source>
+        <translation>Alles verbinden (Typ B)</translation>
+    </message>
+    <message>
+        <source>Keep open faces</source>
+        <translation>Offene Flächen behalten</translation>
+    </message>
+    <message>
+        <source>Extensive stitching</source>
+        <translation>Umfassendes Zusammenfügen</translation>
+    </message>
+    <message>
+        <source>Black Magick</source>
+        <translation>Schwarze Magie</translation>
+    </message>
+    <message>
+        <source>Spiralize the outer contour</source>
+        <translation>Außenkontur als Spirale drucken</translation>
+    </message>
+    <message>
+        <source>Only follow mesh surface</source>
+        <translation>Nur der Netzoberfläche folgen</translation>
+    </message>
+</context>
+<context>
+    <name>GLWidget</name>
+    <message>
+        <source>OpenGL features missing</source>
+        <translation>OpenGL-Funktionen fehlen</translation>
+    </message>
+    <message>
+        <source>Failed to resolve OpenGL functions required to run this app.
+The program will now exit.</source>
+        <translation>Die für dieses Programm nötigen OpenGL-Funktionen konnten nicht geladen werden.
+Das Programm wird jetzt beendet.</translation>
+    </message>
+    <message>
+        <source>Loading toolpath for visualization...</source>
+        <translation>Werkzeugpfade werden für die Anzeige geladen...</translation>
+    </message>
+</context>
+<context>
+    <name>MainWindow</name>
+    <message>
+        <source>Vellumcraft desktop</source>
+        <translation>Vellumcraft desktop</translation>
+    </message>
+    <message>
+        <source>Command List</source>
+        <translation>Befehlsliste</translation>
+    </message>
+</context>
+<context>
+    <name>MeshLoader</name>
+    <message>
+        <source>Mesh files (</source>
+        <translation>Netzdateien (</translation>
+    </message>
+    <message>
+        <source>%1 Files (*.%2 *.%3)</source>
+        <translation>%1-Dateien (*.%2 *.%3)</translation>
+    </message>
+    <message>
+        <source>%1 Files (*.%2)</source>
+        <translation>%1-Dateien (*.%2)</translation>
+    </message>
+    <message>
+        <source>Sorry, this feature is not yet implemented.</source>
+        <translation>Diese Funktion ist leider noch nicht verfügbar.</translation>
+    </message>
+    <message>
+        <source>Unknown model file type: %1</source>
+        <translation>Unbekannter Modelldateityp: %1</translation>
+    </message>
+</context>
+<context>
+    <name>QObject</name>
+    <message>
+        <source>Could not allocate memory for part.</source>
+        <translation>Für das Teil konnte kein Speicher reserviert werden.</translation>
+    </message>
+    <message>
+        <source>Set nozzle size (%1)</source>
+        <translation>Düsendurchmesser einstellen (%1)</translation>
+    </message>
+    <message>
+        <source>Set retraction speed (%1)</source>
+        <translation>Rückzugsgeschwindigkeit einstellen (%1)</translation>
+    </message>
+    <message>
+        <source>Set retraction distance (%1)</source>
+        <translation>Rückzugsweg einstellen (%1)</translation>
+    </message>
+    <message>
+        <source>Set dual extrusion switch amount (%1)</source>
+        <translation>Rückzug beim Düsenwechsel einstellen (%1)</translation>
+    </message>
+    <message>
+        <source>Set inicial layer thickness (%1)</source>
+        <translation>Dicke der ersten Schicht einstellen (%1)</translation>
+    </message>
+    <message>
+        <source>Set cut off object bottom (%1)</source>
+        <translation>Abschneiden des Objektbodens einstellen (%1)</translation>
+    </message>
+    <message>
+        <source>Set dual extrusion overlap (%1)</source>
+        <translation>Überlappung bei Doppelextrusion einstellen (%1)</translation>
+    </message>
+    <message>
+        <source>Set travel speed (%1)</source>
+        <translation>Verfahrgeschwindigkeit einstellen (%1)</translation>
+    </message>
+    <message>
+        <source>Set bottom layer speed (%1)</source>
+        <translation>Geschwindigkeit der ersten Schicht einstellen (%1)</translation>
+    </message>
+    <message>
+        <source>Set infill speed (%1)</source>
+        <translation>Füllgeschwindigkeit einstellen (%1)</translation>
+    </message>
+    <message>
+        <source>Set minimal layer time (%1)</source>
+        <translation>Minimale Schichtzeit einstellen (%1)</translation>
+    </message>
+    <message>
+        <source>Enable cooling fan (%1)</source>
+        <translation>Lüfter einschalten (%1)</translation>
+    </message>
+    <message>
+        <source>Set top/bottom speed (%1)</source>
+        <translation>Geschwindigkeit oben/unten einstellen (%1)</translation>
+    </message>
+    <message>
+        <source>Set outer shell speed (%1)</source>
+        <translation>Geschwindigkeit der Außenwand einstellen (%1)</translation>
+    </message>
+    <message>
+        <source>Set inner shell speed (%1)</source>
+        <translation>Geschwindigkeit der Innenwände einstellen (%1)</translation>
+    </message>
+    <message>
+        <source>Set layer height (%1)</source>
+        <translation>Schichthöhe einstellen (%1)</translation>
+    </message>
+    <message>
+        <source>Set shell thickness (%1)</source>
+        <translation>Wandstärke einstellen (%1)</translation>
+    </message>
+    <message>
+        <source>Set bottom/top thickness (%1)</source>
+        <translation>Dicke unten/oben einstellen (%1)</translation>
+    </message>
+    <message>
+        <source>Set fill density (%1)</source>
+        <translation>Fülldichte einstellen (%1)</translation>
+    </message>
+    <message>
+        <source>Set print speed (%1)</source>
+        <translation>Druckgeschwindigkeit einstellen (%1)</translation>
+    </message>
+    <message>
+        <source>Set printing temperature_%1 (%2)</source>
+        <translation>Drucktemperatur %1 einstellen (%2)</translation>
+    </message>
+    <message>
+        <source>Select support type (%1)</source>
+        <translation>Stützstrukturtyp wählen (%1)</translation>
+    </message>
+    <message>
+        <source>Select platform adhesion type (%1)</source>
+        <translation>Art der Betthaftung wählen (%1)</translation>
+    </message>
+    <message>
+        <source>Enable retraction (%1)</source>
+        <translation>Rückzug einschalten (%1)</translation>
+    </message>
+    <message>
+        <source>Set bed temperature (%1)</source>
+        <translation>Betttemperatur einstellen (%1)</translation>
+    </message>
+    <message>
+        <source>Set support dual extrusion (%1)</source>
+        <translation>Extruder der Stützstrukturen einstellen (%1)</translation>
+    </message>
+    <message>
+        <source>single</source>
+        <translation>Einfach</translation>
+    </message>
+    <message>
+        <source>dual</source>
+        <translation>Doppel</translation>
+    </message>
+    <message>
+        <source>triple</source>
+        <translation>Dreifach</translation>
+    </message>
+    <message>
+        <source>quarter</source>
+        <translation>Vierfach</translation>
+    </message>
+    <message>
+        <source>Set %1 extrusion</source>
+        <translation>%1-Extrusion einstellen</translation>
+    </message>
+    <message>
+        <source>Change expert settings</source>
+        <translation>Experteneinstellungen ändern</translation>
+    </message>
+    <message>
+        <source>Change preference settings</source>
+        <translation>Voreinstellungen ändern</translation>
+    </message>
+    <message>
+        <source>Change settings</source>
+        <translation>Einstellungen ändern</translation>
+    </message>
+    <message>
+        <source>Set sectional shape (%1)</source>
+        <translation>Querschnittsform einstellen (%1)</translation>
+    </message>
+    <message>
+        <source>Set base diameter (%1)</source>
+        <translation>Fußdurchmesser einstellen (%1)</translation>
+    </message>
+    <message>
+        <source>Set base height (%1)</source>
+        <translation>Fußhöhe einstellen (%1)</translation>
+    </message>
+    <message>
+        <source>Set head diameter (%1)</source>
+        <translation>Kopfdurchmesser einstellen (%1)</translation>
+    </message>
+    <message>
+        <source>Set head height (%1)</source>
+        <translation>Kopfhöhe einstellen (%1)</translation>
+    </message>
+    <message>
+        <source>Set rod diameter (%1)</source>
+        <translation>Stabdurchmesser einstellen (%1)</translation>
+    </message>
+    <message>
+        <source>Set distance between rod (%1)</source>
+        <translation>Abstand zwischen den Stäben einstellen (%1)</translation>
+    </message>
+    <message>
+        <source>Quality Normal
+Quality High</source>
+        <translation>Normale Qualität
+Hohe Qualität</translation>
+    </message>
+    <message>
+        <source>Default Settings (%1)</source>
+        <translation>Standardeinstellungen (%1)</translation>
+    </message>
+    <message>
+        <source>Delete predefined settings (%1)</source>
+        <translation>Vordefinierte Einstellungen löschen (%1)</translation>
+    </message>
+    <message>
+        <source>Load predefined settings (%1)</source>
+        <translation>Vordefinierte Einstellungen laden (%1)</translation>
+    </message>
+    <message>
+        <source>default</source>
+        <translation>Standard</translation>
+    </message>
+</context>
+<context>
+    <name>SettingsForm2</name>
+    <message>
+        <source>Form</source>
+        <translation>Formular</translation>
+    </message>
+    <message>
+        <source>Print setting</source>
+        <translation>Druckeinstellungen</translation>
+    </message>
+    <message>
+        <source>Auto-level before printing</source>
+        <translation>Automatisches Nivellieren vor dem Druck</translation>
+    </message>
+    <message>
+        <source>Filament type</source>
+        <translation>Filamenttyp</translation>
+    </message>
+    <message>
+        <source>Layer thickness</source>
+        <translation>Schichtdicke</translation>
+    </message>
+    <message>
+        <source>Table surface</source>
+        <translation>Druckbettoberfläche</translation>
+    </message>
+    <message>
+        <source>Printing temperature (°C)</source>
+        <translation>Drucktemperatur (°C)</translation>
+    </message>
+    <message>
+        <source>Infill</source>
+        <translation>Füllung</translation>
+    </message>
+    <message>
+        <source>100%</source>
+        <translation>100 %</translation>
+    </message>
+    <message>
+        <source>75%</source>
+        <translation>75 %</translation>
+    </message>
+    <message>
+        <source>50%</source>
+        <translation>50 %</translation>
+    </message>
+    <message>
+        <source>25%</source>
+        <translation>25 %</translation>
+    </message>
+    <message>
+        <source>QToolButton {
+  border-image: url(:/new/prefix/Images/100_off.png);
+  color: rgb(255,255,255);
+}
+QToolButton:pressed, QToolButton:checked {
+  border-image: url(:/new/prefix/Images/100_on.png);
+  color: rgba(0,122,190,128);
+}</source>
+        <translation>QToolButton {
+  border-image: url(:/new/prefix/Images/100_off.png);
+  color: rgb(255,255,255);
+}
+QToolButton:pressed, QToolButton:checked {
+  border-image: url(:/new/prefix/Images/100_on.png);
+  color: rgba(0,122,190,128);
+}</translation>
+    </message>
+    <message>
+        <source>QToolButton {
+  border-image: url(:/new/prefix/Images/75_off.png);
+  color: rgb(255,255,255);
+}
+QToolButton:pressed, QToolButton:checked {
+  border-image: url(:/new/prefix/Images/75_on.png);
+  color: rgba(0,122,190,128);
+}</source>
+        <translation>QToolButton {
+  border-image: url(:/new/prefix/Images/75_off.png);
+  color: rgb(255,255,255);
+}
+QToolButton:pressed, QToolButton:checked {
+  border-image: url(:/new/prefix/Images/75_on.png);
+  color: rgba(0,122,190,128);
+}</translation>
+    </message>
+    <message>
+        <source>QToolButton {
+  border-image: url(:/new/prefix/Images/50_off.png);
+  color: rgb(255,255,255);
+}
+QToolButton:pressed, QToolButton:checked {
+  border-image: url(:/new/prefix/Images/50_on.png);
+  color: rgba(0,122,190,128);
+}</source>
+        <translation>QToolButton {
+  border-image: url(:/new/prefix/Images/50_off.png);
+  color: rgb(255,255,255);
+}
+QToolButton:pressed, QToolButton:checked {
+  border-image: url(:/new/prefix/Images/50_on.png);
+  color: rgba(0,122,190,128);
+}</translation>
+    </message>
+    <message>
+        <source>QToolButton {
+  border-image: url(:/new/prefix/Images/25_off.png);
+  color: rgb(255,255,255);
+}
+QToolButton:pressed, QToolButton:checked {
+  border-image: url(:/new/prefix/Images/25_on.png);
+  color: rgba(0,122,190,128);
+}</source>
+        <translation>QToolButton {
+  border-image: url(:/new/prefix/Images/25_off.png);
+  color: rgb(255,255,255);
+}
+QToolButton:pressed, QToolButton:checked {
+  border-image: url(:/new/prefix/Images/25_on.png);
+  color: rgba(0,122,190,128);
+}</translation>
+    </message>
+    <message>
+        <source>Support</source>
+        <translation>Stützstruktur</translation>
+    </message>
+    <message>
+        <source>Angle : </source>
+        <translation>Winkel: </translation>
+    </message>
+    <message>
+        <source>Enable</source>
+        <translation>Aktivieren</translation>
+    </message>
+    <message>
+        <source>Print cooling</source>
+        <translation>Kühlung beim Druck</translation>
+    </message>
+    <message>
+        <source>Fan speed : </source>
+        <translation>Lüftergeschwindigkeit: </translation>
+    </message>
+    <message>
+        <source>0%</source>
+        <translation>0 %</translation>
+    </message>
+    <message>
+        <source>Advanced Print setting</source>
+        <translation>Erweiterte Druckeinstellungen</translation>
+    </message>
+    <message>
+        <source>Quality</source>
+        <translation>Qualität</translation>
+    </message>
+    <message>
+        <source>Initial layer thickness</source>
+        <translation>Dicke der ersten Schicht</translation>
+    </message>
+    <message>
+        <source>Shell thicness</source>
+        <translation>Wandstärke</translation>
+    </message>
+    <message>
+        <source>Nozzle size</source>
+        <translation>Düsendurchmesser</translation>
+    </message>
+    <message>
+        <source>Speed</source>
+        <translation>Geschwindigkeit</translation>
+    </message>
+    <message>
+        <source>Travel speed (mm/s)</source>
+        <translation>Verfahrgeschwindigkeit (mm/s)</translation>
+    </message>
+    <message>
+        <source>Infill speed (mm/s)</source>
+        <translation>Füllgeschwindigkeit (mm/s)</translation>
+    </message>
+    <message>
+        <source>Bottom layer speed (mm/s)</source>
+        <translation>Geschwindigkeit der ersten Schicht (mm/s)</translation>
+    </message>
+    <message>
+        <source>Top/Bottom layer speed (mm/s</source>
+        <translation>Geschwindigkeit oben/unten (mm/s</translation>
+    </message>
+    <message>
+        <source>Inner shell speed (mm/s)</source>
+        <translation>Geschwindigkeit der Innenwände (mm/s)</translation>
+    </message>
+    <message>
+        <source>Outer shell speed (mm/s</source>
+        <translation>Geschwindigkeit der Außenwand (mm/s</translation>
+    </message>
+    <message>
+        <source>Retractation</source>
+        <translation>Rückzug</translation>
+    </message>
+    <message>
+        <source>Distance (mm)</source>
+        <translation>Weg (mm)</translation>
+    </message>
+    <message>
+        <source>Speed(mm/s)</source>
+        <translation>Geschwindigkeit (mm/s)</translation>
+    </message>
+    <message>
+        <source>Hollow</source>
+        <translation>Hohl</translation>
+    </message>
+    <message>
+        <source>Bottom/Top thickness (mm)</source>
+        <translation>Dicke unten/oben (mm)</translation>
+    </message>
+    <message>
+        <source>Start cooling layer :</source>
+        <translation>Kühlung ab Schicht:</translation>
+    </message>
+    <message>
+        <source>Minimal layer time (sec) :</source>
+        <translation>Minimale Schichtzeit (s):</translation>
+    </message>
+    <message>
+        <source>Print</source>
+        <translation>Drucken</translation>
+    </message>
+    <message>
+        <source>Advanced settings</source>
+        <translation>Erweiterte Einstellungen</translation>
+    </message>
+    <message>
+        <source>Save settings...</source>
+        <translation>Einstellungen speichern...</translation>
+    </message>
+</context>
+<context>
+    <name>StlLoader</name>
+    <message>
+        <source>Could not allocate memory for part.</source>
+        <translation>Für das Teil konnte kein Speicher reserviert werden.</translation>
+    </message>
+    <message>
+        <source>Could not allocate memory to save the model.</source>
+        <translation>Für das Speichern des Modells konnte kein Speicher reserviert werden.</translation>
+    </message>
+    <message>
+        <source>printableObject *obj is Null pointer</source>
+        <translation>printableObject *obj ist ein Nullzeiger</translation>
+    </message>
+    <message>
+        <source>%1 doesn&apos;t exist</source>
+        <translation>%1 existiert nicht</translation>
+    </message>
+    <message>
+        <source>The model&apos;s coordinates are too large to place it</source>
+        <translation>Die Koordinaten des Modells sind zu groß, um es zu platzieren</translation>
+    </message>
+    <message>
+        <source>Failed to skip Header of binary STL</source>
+        <translation>Der Kopf der binären STL-Datei konnte nicht übersprungen werden</translation>
+    </message>
+    <message>
+        <source>Wrong file format</source>
+        <translation>Falsches Dateiformat</translation>
+    </message>
+    <message>
+        <source>The file ends after %1 of %2 facets</source>
+        <translation>Die Datei endet nach %1 von %2 Facetten</translation>
+    </message>
+    <message>
+        <source>The model has %1 facets; at most %2 can be loaded</source>
+        <translation>Das Modell hat %1 Facetten; höchstens %2 können geladen werden</translation>
+    </message>
+    <message>
+        <source>Invalid coordinate (not a number or infinite) in facet %1 of binary STL</source>
+        <translation>Ungültige Koordinate (keine Zahl oder unendlich) in Facette %1 der binären STL-Datei</translation>
+    </message>
+    <message>
+        <source>Failed to read the file</source>
+        <translation>Die Datei konnte nicht gelesen werden</translation>
+    </message>
+    <message>
+        <source>Error at line %1: a vertex needs three numbers</source>
+        <translation>Fehler in Zeile %1: Ein Eckpunkt braucht drei Zahlen</translation>
+    </message>
+    <message>
+        <source>Not a number at line %1</source>
+        <translation>Keine Zahl in Zeile %1</translation>
+    </message>
+    <message>
+        <source>Line %1 is too long</source>
+        <translation>Zeile %1 ist zu lang</translation>
+    </message>
+    <message>
+        <source>Facet %1 has %2 vertices</source>
+        <translation>Facette %1 hat %2 Eckpunkte</translation>
+    </message>
+    <message>
+        <source>The file changed while it was read</source>
+        <translation>Die Datei hat sich beim Lesen geändert</translation>
+    </message>
+    <message>
+        <source>Too many facets for binary STL</source>
+        <translation>Zu viele Facetten für eine binäre STL-Datei</translation>
+    </message>
+    <message>
+        <source>Failed to save the STL header</source>
+        <translation>Der STL-Kopf konnte nicht gespeichert werden</translation>
+    </message>
+    <message>
+        <source>Failed to save the number of facets of binary STL</source>
+        <translation>Die Anzahl der Facetten der binären STL-Datei konnte nicht gespeichert werden</translation>
+    </message>
+    <message>
+        <source>Failed to save the Vertex of binary STL</source>
+        <translation>Der Eckpunkt der binären STL-Datei konnte nicht gespeichert werden</translation>
+    </message>
+    <message>
+        <source>Failed to save %1: %2</source>
+        <translation>%1 konnte nicht gespeichert werden: %2</translation>
+    </message>
+</context>
+<context>
+    <name>VideoForm</name>
+    <message>
+        <source>Video viewer</source>
+        <translation>Videoanzeige</translation>
+    </message>
+    <message>
+        <source>Select Folder...</source>
+        <translation>Ordner auswählen...</translation>
+    </message>
+    <message>
+        <source>Screenshot</source>
+        <translation>Bildschirmfoto</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>Schließen</translation>
+    </message>
+</context>
+<context>
+    <name>connectionForm</name>
+    <message>
+        <source>Connection</source>
+        <translation>Verbindung</translation>
+    </message>
+    <message>
+        <source>Use  the local area network connection</source>
+        <translation>Verbindung über das lokale Netzwerk verwenden</translation>
+    </message>
+    <message>
+        <source>IP:</source>
+        <translation>IP:</translation>
+    </message>
+    <message>
+        <source>Connect</source>
+        <translation>Verbinden</translation>
+    </message>
+    <message>
+        <source>Serial port:</source>
+        <translation>Serielle Schnittstelle:</translation>
+    </message>
+    <message>
+        <source>UID:</source>
+        <translation>UID:</translation>
+    </message>
+    <message>
+        <source>Password:</source>
+        <translation>Passwort:</translation>
+    </message>
+    <message>
+        <source>Exit</source>
+        <translation>Beenden</translation>
+    </message>
+</context>
+<context>
+    <name>controlForm</name>
+    <message>
+        <source>Form</source>
+        <translation>Formular</translation>
+    </message>
+    <message>
+        <source>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;&lt;span style=&quot; font-weight:600; color:#3cbcbc;&quot;&gt;Extruder&lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</source>
+        <translation>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;&lt;span style=&quot; font-weight:600; color:#3cbcbc;&quot;&gt;Extruder&lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</translation>
+    </message>
+    <message>
+        <source>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;X&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</source>
+        <translation>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;X&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</translation>
+    </message>
+    <message>
+        <source>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;&lt;span style=&quot; color:#3cbcbc;&quot;&gt;Y&lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</source>
+        <translation>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;&lt;span style=&quot; color:#3cbcbc;&quot;&gt;Y&lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</translation>
+    </message>
+    <message>
+        <source>Forward</source>
+        <translation>Vorwärts</translation>
+    </message>
+    <message>
+        <source>Reverse</source>
+        <translation>Rückwärts</translation>
+    </message>
+    <message>
+        <source>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;&lt;span style=&quot; font-weight:600; color:#3cbcbc;&quot;&gt;Temperature nozzle&lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</source>
+        <translation>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;&lt;span style=&quot; font-weight:600; color:#3cbcbc;&quot;&gt;Düsentemperatur&lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</translation>
+    </message>
+    <message>
+        <source>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;&lt;span style=&quot; font-weight:600; color:#3cbcbc;&quot;&gt;1.&lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</source>
+        <translation>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;&lt;span style=&quot; font-weight:600; color:#3cbcbc;&quot;&gt;1.&lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</translation>
+    </message>
+    <message>
+        <source>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;&lt;span style=&quot; font-weight:600; color:#3cbcbc;&quot;&gt;2.&lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</source>
+        <translation>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;&lt;span style=&quot; font-weight:600; color:#3cbcbc;&quot;&gt;2.&lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</translation>
+    </message>
+    <message>
+        <source>°C</source>
+        <translation>°C</translation>
+    </message>
+    <message>
+        <source>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;&lt;span style=&quot; font-weight:600; color:#3cbcbc;&quot;&gt;Speed&lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</source>
+        <translation>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;&lt;span style=&quot; font-weight:600; color:#3cbcbc;&quot;&gt;Geschwindigkeit&lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</translation>
+    </message>
+    <message>
+        <source>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;&lt;span style=&quot; font-weight:600; color:#3cbcbc;&quot;&gt;G-code&lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</source>
+        <translation>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;&lt;span style=&quot; font-weight:600; color:#3cbcbc;&quot;&gt;G-Code&lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</translation>
+    </message>
+</context>
+<context>
+    <name>deleteDialog</name>
+    <message>
+        <source>Delete Predefined Settings</source>
+        <translation>Vordefinierte Einstellungen löschen</translation>
+    </message>
+    <message>
+        <source>&amp;Delete</source>
+        <translation>&amp;Löschen</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Abbrechen</translation>
+    </message>
+    <message>
+        <source>Exit</source>
+        <translation>Beenden</translation>
+    </message>
+</context>
+<context>
+    <name>engineLogDialog</name>
+    <message>
+        <source>Engine log...</source>
+        <translation>Slicer-Protokoll...</translation>
+    </message>
+    <message>
+        <source>The slicing engine reported the following</source>
+        <translation>Der Slicer hat Folgendes gemeldet</translation>
+    </message>
+    <message>
+        <source>Ok</source>
+        <translation>OK</translation>
+    </message>
+</context>
+<context>
+    <name>expertSettingsForm</name>
+    <message>
+        <source>Page Dual Extrusion</source>
+        <translation>Doppelextrusion</translation>
+    </message>
+    <message>
+        <source>Retraction</source>
+        <translation>Rückzug</translation>
+    </message>
+    <message>
+        <source>Skirt</source>
+        <translation>Skirt</translation>
+    </message>
+    <message>
+        <source>Cool</source>
+        <translation>Kühlung</translation>
+    </message>
+    <message>
+        <source>Infill</source>
+        <translation>Füllung</translation>
+    </message>
+    <message>
+        <source>Filament</source>
+        <translation>Filament</translation>
+    </message>
+    <message>
+        <source>Support</source>
+        <translation>Stützstruktur</translation>
+    </message>
+    <message>
+        <source>Brim</source>
+        <translation>Rand</translation>
+    </message>
+    <message>
+        <source>Raft</source>
+        <translation>Floß</translation>
+    </message>
+    <message>
+        <source>Fix Horrible</source>
+        <translation>Reparaturen</translation>
+    </message>
+    <message>
+        <source>Black Magick</source>
+        <translation>Schwarze Magie</translation>
+    </message>
+</context>
+<context>
+    <name>main</name>
+    <message>
+        <source>Warning</source>
+        <translation>Warnung</translation>
+    </message>
+    <message>
+        <source>Your platform does not support OpenGL 1.5</source>
+        <translation>Ihre Plattform unterstützt OpenGL 1.5 nicht</translation>
+    </message>
+</context>
+<context>
+    <name>pluginsForm</name>
+    <message>
+        <source>Form</source>
+        <translation>Formular</translation>
+    </message>
+    <message>
+        <source>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;&lt;span style=&quot; font-weight:600; color:#3cbcbc;&quot;&gt;Plugins :&lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</source>
+        <translation>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;&lt;span style=&quot; font-weight:600; color:#3cbcbc;&quot;&gt;Plug-ins:&lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</translation>
+    </message>
+    <message>
+        <source>?</source>
+        <translation>?</translation>
+    </message>
+    <message>
+        <source>V</source>
+        <translation>V</translation>
+    </message>
+    <message>
+        <source>Enable Plugins</source>
+        <translation>Plug-ins aktivieren</translation>
+    </message>
+    <message>
+        <source>Open Plugins Location</source>
+        <translation>Speicherort der Plug-ins öffnen</translation>
+    </message>
+</context>
+<context>
+    <name>preferenceSettingsForm</name>
+    <message>
+        <source>Preference</source>
+        <translation>Voreinstellungen</translation>
+    </message>
+    <message>
+        <source>GUI Settings</source>
+        <translation>Oberfläche</translation>
+    </message>
+    <message>
+        <source>Base settings</source>
+        <translation>Grundeinstellungen</translation>
+    </message>
+    <message>
+        <source>Use custom style</source>
+        <translation>Eigenen Stil verwenden</translation>
+    </message>
+    <message>
+        <source>Language</source>
+        <translation>Sprache</translation>
+    </message>
+    <message>
+        <source>Use dot as the decimal mark.</source>
+        <translation>Punkt als Dezimaltrennzeichen verwenden.</translation>
+    </message>
+    <message>
+        <source>Mouse control settings</source>
+        <translation>Maussteuerung</translation>
+    </message>
+    <message>
+        <source>Mouse button</source>
+        <translation>Maustaste</translation>
+    </message>
+    <message>
+        <source>Modifier key</source>
+        <translation>Zusatztaste</translation>
+    </message>
+    <message>
+        <source>Pan 3D view</source>
+        <translation>3D-Ansicht verschieben</translation>
+    </message>
+    <message>
+        <source>Rotate viewpoint</source>
+        <translation>Blickwinkel drehen</translation>
+    </message>
+    <message>
+        <source>Zoom</source>
+        <translation>Zoom</translation>
+    </message>
+    <message>
+        <source>Select part &amp; drag</source>
+        <translation>Teil auswählen und ziehen</translation>
+    </message>
+    <message>
+        <source>Rotate part</source>
+        <translation>Teil drehen</translation>
+    </message>
+    <message>
+        <source>Scale part</source>
+        <translation>Teil skalieren</translation>
+    </message>
+    <message>
+        <source>Choose a mouse button for every action.</source>
+        <translation>Wählen Sie für jede Aktion eine Maustaste.</translation>
+    </message>
+    <message>
+        <source>Colours</source>
+        <translation>Farben</translation>
+    </message>
+    <message>
+        <source>Model colour</source>
+        <translation>Modellfarbe</translation>
+    </message>
+    <message>
+        <source>Model colour 2</source>
+        <translation>Modellfarbe 2</translation>
+    </message>
+    <message>
+        <source>Model colour 3</source>
+        <translation>Modellfarbe 3</translation>
+    </message>
+    <message>
+        <source>Model colour 4</source>
+        <translation>Modellfarbe 4</translation>
+    </message>
+    <message>
+        <source>Support colour</source>
+        <translation>Farbe der Stützstrukturen</translation>
+    </message>
+    <message>
+        <source>Default</source>
+        <translation>Standard</translation>
+    </message>
+    <message>
+        <source>Machine Se</source>
+        <translation>Maschine</translation>
+    </message>
+    <message>
+        <source>Machine settings</source>
+        <translation>Maschineneinstellungen</translation>
+    </message>
+    <message>
+        <source>E-Steps per 1mm filament</source>
+        <translation>E-Schritte pro 1 mm Filament</translation>
+    </message>
+    <message>
+        <source>Maximum width (mm)</source>
+        <translation>Maximale Breite (mm)</translation>
+    </message>
+    <message>
+        <source>Maximum depth (mm)</source>
+        <translation>Maximale Tiefe (mm)</translation>
+    </message>
+    <message>
+        <source>Maximum height (mm)</source>
+        <translation>Maximale Höhe (mm)</translation>
+    </message>
+    <message>
+        <source>Extruder count</source>
+        <translation>Anzahl der Extruder</translation>
+    </message>
+    <message>
+        <source>Heated bed</source>
+        <translation>Beheiztes Druckbett</translation>
+    </message>
+    <message>
+        <source>Printer head size</source>
+        <translation>Größe des Druckkopfs</translation>
+    </message>
+    <message>
+        <source>Head size towards X min (mm)</source>
+        <translation>Kopfgröße in Richtung X min (mm)</translation>
+    </message>
+    <message>
+        <source>Head size towards Y min (mm)</source>
+        <translation>Kopfgröße in Richtung Y min (mm)</translation>
+    </message>
+    <message>
+        <source>Head size towards X max (mm)</source>
+        <translation>Kopfgröße in Richtung X max (mm)</translation>
+    </message>
+    <message>
+        <source>Head size towards Y max (mm)</source>
+        <translation>Kopfgröße in Richtung Y max (mm)</translation>
+    </message>
+    <message>
+        <source>Printer gantry height (mm)</source>
+        <translation>Höhe der Portalachse (mm)</translation>
+    </message>
+    <message>
+        <source>Extruder 2</source>
+        <translation>Extruder 2</translation>
+    </message>
+    <message>
+        <source>Offset X</source>
+        <translation>Versatz X</translation>
+    </message>
+    <message>
+        <source>Offset Y</source>
+        <translation>Versatz Y</translation>
+    </message>
+    <message>
+        <source>Extruder 3</source>
+        <translation>Extruder 3</translation>
+    </message>
+    <message>
+        <source>Extruder 4</source>
+        <translation>Extruder 4</translation>
+    </message>
+    <message>
+        <source>Filament settings</source>
+        <translation>Filamenteinstellungen</translation>
+    </message>
+    <message>
+        <source>Density (kg/m3)</source>
+        <translation>Dichte (kg/m3)</translation>
+    </message>
+    <message>
+        <source>Cost (price/kg)</source>
+        <translation>Kosten (Preis/kg)</translation>
+    </message>
+    <message>
+        <source>Cost (price/m)</source>
+        <translation>Kosten (Preis/m)</translation>
+    </message>
+    <message>
+        <source>Communication Settings</source>
+        <translation>Kommunikation</translation>
+    </message>
+    <message>
+        <source>Serial settings</source>
+        <translation>Serielle Einstellungen</translation>
+    </message>
+    <message>
+        <source>Serial port</source>
+        <translation>Serielle Schnittstelle</translation>
+    </message>
+    <message>
+        <source>Baudrate</source>
+        <translation>Baudrate</translation>
+    </message>
+    <message>
+        <source>Wifi settings</source>
+        <translation>WLAN-Einstellungen</translation>
+    </message>
+    <message>
+        <source>IP:</source>
+        <translation>IP:</translation>
+    </message>
+    <message>
+        <source>AUTO</source>
+        <translation>AUTO</translation>
+    </message>
+    <message>
+        <source>Base; Mouse control; Colors</source>
+        <translation>Grundlagen; Maussteuerung; Farben</translation>
+    </message>
+    <message>
+        <source>Machine; Printer head size; Extruder offset; Filament</source>
+        <translation>Maschine; Druckkopfgröße; Extruderversatz; Filament</translation>
+    </message>
+    <message>
+        <source>WIFI</source>
+        <translation>WLAN</translation>
+    </message>
+    <message>
+        <source>Left button</source>
+        <translation>Linke Taste</translation>
+    </message>
+    <message>
+        <source>Right button</source>
+        <translation>Rechte Taste</translation>
+    </message>
+    <message>
+        <source>Middle button</source>
+        <translation>Mittlere Taste</translation>
+    </message>
+    <message>
+        <source>Mouse wheel</source>
+        <translation>Mausrad</translation>
+    </message>
+    <message>
+        <source>System Language</source>
+        <translation>Systemsprache</translation>
+    </message>
+</context>
+<context>
+    <name>profileWatcher</name>
+    <message>
+        <source>The settings could not be read completely; missing values come from the built-in settings.</source>
+        <translation>Die Einstellungen konnten nicht vollständig gelesen werden; fehlende Werte stammen aus den eingebauten Einstellungen.</translation>
+    </message>
+    <message>
+        <source>The settings could not be written.</source>
+        <translation>Die Einstellungen konnten nicht geschrieben werden.</translation>
+    </message>
+    <message>
+        <source>Some settings could not be deleted.</source>
+        <translation>Einige Einstellungen konnten nicht gelöscht werden.</translation>
+    </message>
+</context>
+<context>
+    <name>savePredefinedDialog</name>
+    <message>
+        <source>The name &quot;%1&quot; belongs to the built-in settings.</source>
+        <translation>Der Name „%1“ gehört zu den eingebauten Einstellungen.</translation>
+    </message>
+    <message>
+        <source>This name cannot be used for settings.</source>
+        <translation>Dieser Name kann nicht für Einstellungen verwendet werden.</translation>
+    </message>
+    <message>
+        <source>Settings named &quot;%1&quot; exist already. Replace them?</source>
+        <translation>Einstellungen namens „%1“ gibt es bereits. Ersetzen?</translation>
+    </message>
+</context>
+<context>
+    <name>scene</name>
+    <message>
+        <source>undefined</source>
+        <translation>undefiniert</translation>
+    </message>
+    <message>
+        <source>(%1 parts)</source>
+        <translation>(%1 Teile)</translation>
+    </message>
+</context>
+<context>
+    <name>sendFileForm</name>
+    <message>
+        <source>Send </source>
+        <translation>Senden </translation>
+    </message>
+    <message>
+        <source>Sending the data...</source>
+        <translation>Daten werden gesendet...</translation>
+    </message>
+    <message>
+        <source>Send</source>
+        <translation>Senden</translation>
+    </message>
+    <message>
+        <source>Pause</source>
+        <translation>Pause</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Abbrechen</translation>
+    </message>
+    <message>
+        <source>Print</source>
+        <translation>Drucken</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>Schließen</translation>
+    </message>
+</context>
+<context>
+    <name>sendFileMainForm</name>
+    <message>
+        <source>Send</source>
+        <translation>Senden</translation>
+    </message>
+    <message>
+        <source>Browse file</source>
+        <translation>Datei suchen</translation>
+    </message>
+    <message>
+        <source>G-Code File:</source>
+        <translation>G-Code-Datei:</translation>
+    </message>
+    <message>
+        <source>Current Parts</source>
+        <translation>Aktuelle Teile</translation>
+    </message>
+    <message>
+        <source>...</source>
+        <translation>...</translation>
+    </message>
+    <message>
+        <source>Exit</source>
+        <translation>Beenden</translation>
+    </message>
+</context>
+<context>
+    <name>txtProfileLoader</name>
+    <message>
+        <source>A settings name must not contain &quot;/&quot; or &quot;\&quot;.</source>
+        <translation>Ein Einstellungsname darf weder „/“ noch „\“ enthalten.</translation>
+    </message>
+    <message>
+        <source>A settings name must not contain &quot;..&quot;.</source>
+        <translation>Ein Einstellungsname darf kein „..“ enthalten.</translation>
+    </message>
+    <message>
+        <source>A settings name must not contain the profile file extension &quot;%1&quot;.</source>
+        <translation>Ein Einstellungsname darf die Endung der Profildateien „%1“ nicht enthalten.</translation>
+    </message>
+    <message>
+        <source>A settings name must not contain the reserved text &quot;%1&quot;.</source>
+        <translation>Ein Einstellungsname darf den reservierten Text „%1“ nicht enthalten.</translation>
+    </message>
+    <message>
+        <source>A settings name must not contain control characters.</source>
+        <translation>Ein Einstellungsname darf keine Steuerzeichen enthalten.</translation>
+    </message>
+</context>
+</TS>

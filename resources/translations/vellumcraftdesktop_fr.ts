@@ -1,0 +1,1856 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="fr" sourcelanguage="en">
+<context>
+    <name>CAbstractCommandSender</name>
+    <message>
+        <source>Waiting respose</source>
+        <translation>En attente de la réponse</translation>
+    </message>
+</context>
+<context>
+    <name>CConnectionForm</name>
+    <message>
+        <source>Disconnect</source>
+        <translation>Déconnecter</translation>
+    </message>
+    <message>
+        <source>Internet connection</source>
+        <translation>Connexion Internet</translation>
+    </message>
+    <message>
+        <source>IP</source>
+        <translation>IP</translation>
+    </message>
+    <message>
+        <source>Enter a complete IPv4 address.</source>
+        <translation>Saisissez une adresse IPv4 complète.</translation>
+    </message>
+    <message>
+        <source>Disconnecting...</source>
+        <translation>Déconnexion...</translation>
+    </message>
+    <message>
+        <source>Connecting...</source>
+        <translation>Connexion...</translation>
+    </message>
+    <message>
+        <source>Connect</source>
+        <translation>Connecter</translation>
+    </message>
+    <message>
+        <source>The registration database cannot be reached.</source>
+        <translation>La base de données d&apos;enregistrement est injoignable.</translation>
+    </message>
+    <message>
+        <source>The registration database did not answer the lookup.</source>
+        <translation>La base de données d&apos;enregistrement n&apos;a pas répondu à la recherche.</translation>
+    </message>
+    <message>
+        <source>The registration database gave an unusable address.</source>
+        <translation>La base de données d&apos;enregistrement a fourni une adresse inutilisable.</translation>
+    </message>
+    <message>
+        <source>The printer identifier is not registered.</source>
+        <translation>L&apos;identifiant de l&apos;imprimante n&apos;est pas enregistré.</translation>
+    </message>
+</context>
+<context>
+    <name>CControlForm</name>
+    <message>
+        <source>Control</source>
+        <translation>Contrôle</translation>
+    </message>
+</context>
+<context>
+    <name>CGCode</name>
+    <message>
+        <source>Rendering layers (please wait)...</source>
+        <translation>Rendu des couches (veuillez patienter)...</translation>
+    </message>
+    <message>
+        <source>Could not allocate memory to read the G-code file.</source>
+        <translation>Impossible de réserver la mémoire pour lire le fichier G-code.</translation>
+    </message>
+    <message>
+        <source>The G-code file has more layers than the preview can show.</source>
+        <translation>Le fichier G-code contient plus de couches que l&apos;aperçu ne peut en afficher.</translation>
+    </message>
+    <message>
+        <source>Rendering layers...</source>
+        <translation>Rendu des couches...</translation>
+    </message>
+</context>
+<context>
+    <name>CLayerMesh</name>
+    <message>
+        <source>Could not allocate memory to draw the parts in this mode.</source>
+        <translation>Impossible de réserver la mémoire pour dessiner les pièces dans ce mode.</translation>
+    </message>
+</context>
+<context>
+    <name>CNetCommandSender</name>
+    <message>
+        <source>Disconnected</source>
+        <translation>Déconnecté</translation>
+    </message>
+    <message>
+        <source>Unable to send the request</source>
+        <translation>Impossible d&apos;envoyer la requête</translation>
+    </message>
+</context>
+<context>
+    <name>CNetSendFileForm</name>
+    <message>
+        <source>The printer address is not valid: nothing can be sent.</source>
+        <translation>L&apos;adresse de l&apos;imprimante n&apos;est pas valide : rien ne peut être envoyé.</translation>
+    </message>
+</context>
+<context>
+    <name>CPluginsForm</name>
+    <message>
+        <source>Plugins</source>
+        <translation>Modules</translation>
+    </message>
+    <message>
+        <source>Plugins Location</source>
+        <translation>Emplacement des modules</translation>
+    </message>
+    <message>
+        <source>Warning: no plugin selected</source>
+        <translation>Attention : aucun module sélectionné</translation>
+    </message>
+    <message>
+        <source>You need to select a plugin before you can add anything.</source>
+        <translation>Sélectionnez un module avant de pouvoir ajouter quoi que ce soit.</translation>
+    </message>
+</context>
+<context>
+    <name>CPrinterController</name>
+    <message>
+        <source>Disconnected: the printer is connected by cable</source>
+        <translation>Déconnecté : l&apos;imprimante est connectée par câble</translation>
+    </message>
+    <message>
+        <source>Disconnected</source>
+        <translation>Déconnecté</translation>
+    </message>
+    <message>
+        <source>Connected</source>
+        <translation>Connecté</translation>
+    </message>
+    <message>
+        <source>Disconnected: the printer is connected over the network</source>
+        <translation>Déconnecté : l&apos;imprimante est connectée par le réseau</translation>
+    </message>
+    <message>
+        <source>Disconnected: Falied to autodetect serial port</source>
+        <translation>Déconnecté : échec de la détection automatique du port série</translation>
+    </message>
+    <message>
+        <source>Disconnected: no printer answers on %1</source>
+        <translation>Déconnecté : aucune imprimante ne répond sur %1</translation>
+    </message>
+    <message>
+        <source>Connected to: %1</source>
+        <translation>Connecté à : %1</translation>
+    </message>
+    <message>
+        <source>The printer is no longer connected: printing was not started.</source>
+        <translation>L&apos;imprimante n&apos;est plus connectée : l&apos;impression n&apos;a pas été lancée.</translation>
+    </message>
+    <message>
+        <source>Printing started.</source>
+        <translation>Impression lancée.</translation>
+    </message>
+    <message>
+        <source>The printer refused to start printing.</source>
+        <translation>L&apos;imprimante a refusé de lancer l&apos;impression.</translation>
+    </message>
+    <message>
+        <source>The printer did not answer the print request.</source>
+        <translation>L&apos;imprimante n&apos;a pas répondu à la demande d&apos;impression.</translation>
+    </message>
+</context>
+<context>
+    <name>CSendFileForm</name>
+    <message>
+        <source>Done.</source>
+        <translation>Terminé.</translation>
+    </message>
+    <message>
+        <source>Canceled.</source>
+        <translation>Annulé.</translation>
+    </message>
+    <message>
+        <source> b/s</source>
+        <translation> o/s</translation>
+    </message>
+    <message>
+        <source> Kb/s</source>
+        <translation> Ko/s</translation>
+    </message>
+    <message>
+        <source> Mb/s</source>
+        <translation> Mo/s</translation>
+    </message>
+    <message>
+        <source>...closing...</source>
+        <translation>...fermeture...</translation>
+    </message>
+</context>
+<context>
+    <name>CSendFileMainForm</name>
+    <message>
+        <source>G-Code File:</source>
+        <translation>Fichier G-code :</translation>
+    </message>
+    <message>
+        <source>Firmware File:</source>
+        <translation>Fichier du micrologiciel :</translation>
+    </message>
+</context>
+<context>
+    <name>CSendThread</name>
+    <message>
+        <source>Connecting...</source>
+        <translation>Connexion...</translation>
+    </message>
+    <message>
+        <source>Connection lost.</source>
+        <translation>Connexion perdue.</translation>
+    </message>
+    <message>
+        <source>The printer does not take the data (write timed out).</source>
+        <translation>L&apos;imprimante n&apos;accepte pas les données (délai d&apos;écriture dépassé).</translation>
+    </message>
+    <message>
+        <source>Wait for acceptance...</source>
+        <translation>En attente d&apos;acceptation...</translation>
+    </message>
+    <message>
+        <source>The printer sent data that is not a transfer frame.</source>
+        <translation>L&apos;imprimante a envoyé des données qui ne sont pas une trame de transfert.</translation>
+    </message>
+    <message>
+        <source>Refused </source>
+        <translation>Refusé </translation>
+    </message>
+    <message>
+        <source>The printer closed the connection.</source>
+        <translation>L&apos;imprimante a fermé la connexion.</translation>
+    </message>
+    <message>
+        <source>Paused </source>
+        <translation>En pause </translation>
+    </message>
+    <message>
+        <source>Canceled </source>
+        <translation>Annulé </translation>
+    </message>
+    <message>
+        <source>Cannot read %1: the upload is cancelled.</source>
+        <translation>Impossible de lire %1 : l&apos;envoi est annulé.</translation>
+    </message>
+    <message>
+        <source>Sending data... </source>
+        <translation>Envoi des données... </translation>
+    </message>
+</context>
+<context>
+    <name>CSettingsForm2</name>
+    <message>
+        <source>Settings</source>
+        <translation>Réglages</translation>
+    </message>
+    <message>
+        <source>PLA</source>
+        <translation>PLA</translation>
+    </message>
+    <message>
+        <source>Direct</source>
+        <translation>Direct</translation>
+    </message>
+    <message>
+        <source>Printing sheet</source>
+        <translation>Feuille d&apos;impression</translation>
+    </message>
+    <message>
+        <source>Custom settings</source>
+        <translation>Réglages personnalisés</translation>
+    </message>
+    <message>
+        <source>Normal settings</source>
+        <translation>Réglages normaux</translation>
+    </message>
+    <message>
+        <source>Advanced settings</source>
+        <translation>Réglages avancés</translation>
+    </message>
+</context>
+<context>
+    <name>CSlicer</name>
+    <message>
+        <source>%1 hour %2 minutes</source>
+        <translation>%1 heure %2 minutes</translation>
+    </message>
+    <message>
+        <source>%1 hours %2 minutes</source>
+        <translation>%1 heures %2 minutes</translation>
+    </message>
+    <message>
+        <source>%1 minutes</source>
+        <translation>%1 minutes</translation>
+    </message>
+    <message>
+        <source>%1 meter %2 gram</source>
+        <translation>%1 mètre %2 gramme</translation>
+    </message>
+    <message>
+        <source>Slicing failed: the file %1 could not be written</source>
+        <translation>Échec du tranchage : le fichier %1 n&apos;a pas pu être écrit</translation>
+    </message>
+    <message>
+        <source>Slicing failed: the slicing engine %1 could not be started</source>
+        <translation>Échec du tranchage : le moteur de tranchage %1 n&apos;a pas pu être démarré</translation>
+    </message>
+    <message>
+        <source>Slicing failed</source>
+        <translation>Échec du tranchage</translation>
+    </message>
+    <message>
+        <source>Slicing failed (%1)</source>
+        <translation>Échec du tranchage (%1)</translation>
+    </message>
+    <message>
+        <source>Printing time: %1 	 Filament Info: %2</source>
+        <translation>Durée d&apos;impression : %1 	 Filament : %2</translation>
+    </message>
+    <message>
+        <source>Done (100)</source>
+        <translation>Terminé (100)</translation>
+    </message>
+    <message>
+        <source>Done (%1)</source>
+        <translation>Terminé (%1)</translation>
+    </message>
+</context>
+<context>
+    <name>CSplitThread</name>
+    <message>
+        <source>Not enough memory to split the model into parts.</source>
+        <translation>Mémoire insuffisante pour séparer le modèle en pièces.</translation>
+    </message>
+    <message>
+        <source>Splitting model into parts (step 1)</source>
+        <translation>Séparation du modèle en pièces (étape 1)</translation>
+    </message>
+    <message>
+        <source>Splitting model into parts (step 2)</source>
+        <translation>Séparation du modèle en pièces (étape 2)</translation>
+    </message>
+    <message>
+        <source>The split of the model into parts have been done
+%1 parts have been found.</source>
+        <translation>La séparation du modèle en pièces est terminée
+%1 pièces ont été trouvées.</translation>
+    </message>
+</context>
+<context>
+    <name>CUsbCommandSender</name>
+    <message>
+        <source>Wrong response</source>
+        <translation>Réponse incorrecte</translation>
+    </message>
+    <message>
+        <source>Wrong command</source>
+        <translation>Commande incorrecte</translation>
+    </message>
+    <message>
+        <source>Unable parse respond</source>
+        <translation>Impossible d&apos;analyser la réponse</translation>
+    </message>
+</context>
+<context>
+    <name>CUsbSendFileForm</name>
+    <message>
+        <source>No serial link.</source>
+        <translation>Aucune liaison série.</translation>
+    </message>
+</context>
+<context>
+    <name>CUsbSendThread</name>
+    <message>
+        <source>Falied to connect.</source>
+        <translation>Échec de la connexion.</translation>
+    </message>
+    <message>
+        <source>Error: port not open</source>
+        <translation>Erreur : port non ouvert</translation>
+    </message>
+    <message>
+        <source>ERROR:Wait write request timeout %1</source>
+        <translation>ERREUR : délai d&apos;attente de la requête d&apos;écriture dépassé %1</translation>
+    </message>
+    <message>
+        <source>ERROR:Wait read response timeout %1</source>
+        <translation>ERREUR : délai d&apos;attente de la réponse dépassé %1</translation>
+    </message>
+    <message>
+        <source>ERROR:Serial line lost %1</source>
+        <translation>ERREUR : liaison série perdue %1</translation>
+    </message>
+    <message>
+        <source>Canceled.</source>
+        <translation>Annulé.</translation>
+    </message>
+    <message>
+        <source>Cannot open %1</source>
+        <translation>Impossible d&apos;ouvrir %1</translation>
+    </message>
+    <message>
+        <source>The printer refused the file.</source>
+        <translation>L&apos;imprimante a refusé le fichier.</translation>
+    </message>
+    <message>
+        <source>Cannot read %1</source>
+        <translation>Impossible de lire %1</translation>
+    </message>
+    <message>
+        <source>The printer did not take a line after %1 tries.</source>
+        <translation>L&apos;imprimante n&apos;a pas accepté une ligne après %1 essais.</translation>
+    </message>
+    <message>
+        <source>The printer cancelled the upload.</source>
+        <translation>L&apos;imprimante a annulé l&apos;envoi.</translation>
+    </message>
+    <message>
+        <source>Unexpected answer from the printer.</source>
+        <translation>Réponse inattendue de l&apos;imprimante.</translation>
+    </message>
+    <message>
+        <source>The printer did not confirm the end of the file.</source>
+        <translation>L&apos;imprimante n&apos;a pas confirmé la fin du fichier.</translation>
+    </message>
+</context>
+<context>
+    <name>CVideoViewerForm</name>
+    <message>
+        <source>Video device not found.</source>
+        <translation>Périphérique vidéo introuvable.</translation>
+    </message>
+    <message>
+        <source>Select Folder</source>
+        <translation>Choisir un dossier</translation>
+    </message>
+</context>
+<context>
+    <name>Dialog</name>
+    <message>
+        <source>Save Current Settings</source>
+        <translation>Enregistrer les réglages actuels</translation>
+    </message>
+    <message>
+        <source>Name</source>
+        <translation>Nom</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Annuler</translation>
+    </message>
+    <message>
+        <source>Save</source>
+        <translation>Enregistrer</translation>
+    </message>
+</context>
+<context>
+    <name>ExpertConfig</name>
+    <message>
+        <source>Expert config</source>
+        <translation>Réglages experts</translation>
+    </message>
+    <message>
+        <source>Dual extrusion</source>
+        <translation>Double extrusion</translation>
+    </message>
+    <message>
+        <source>Wipe &amp; prime tower volume per layer (mm3)</source>
+        <translation>Volume de la tour d&apos;essuyage par couche (mm3)</translation>
+    </message>
+    <message>
+        <source>Retraction</source>
+        <translation>Rétraction</translation>
+    </message>
+    <message>
+        <source>Minimum travel (mm)</source>
+        <translation>Déplacement minimal (mm)</translation>
+    </message>
+    <message>
+        <source>Enable combing</source>
+        <translation>Activer le peignage</translation>
+    </message>
+    <message>
+        <source>Minimum extrusion before retracting (mm)</source>
+        <translation>Extrusion minimale avant rétraction (mm)</translation>
+    </message>
+    <message>
+        <source>Z hop when retracting (mm)</source>
+        <translation>Saut en Z à la rétraction (mm)</translation>
+    </message>
+    <message>
+        <source>Skirt</source>
+        <translation>Jupe</translation>
+    </message>
+    <message>
+        <source>Line count</source>
+        <translation>Nombre de lignes</translation>
+    </message>
+    <message>
+        <source>Start distance (mm)</source>
+        <translation>Distance de départ (mm)</translation>
+    </message>
+    <message>
+        <source>Minimal length (mm)</source>
+        <translation>Longueur minimale (mm)</translation>
+    </message>
+    <message>
+        <source>Cool</source>
+        <translation>Refroidissement</translation>
+    </message>
+    <message>
+        <source>Fan on layer number</source>
+        <translation>Ventilateur à partir de la couche</translation>
+    </message>
+    <message>
+        <source>Fan speed min (%)</source>
+        <translation>Vitesse minimale du ventilateur (%)</translation>
+    </message>
+    <message>
+        <source>Fan speed max (%)</source>
+        <translation>Vitesse maximale du ventilateur (%)</translation>
+    </message>
+    <message>
+        <source>Minimum speed (mm/s)</source>
+        <translation>Vitesse minimale (mm/s)</translation>
+    </message>
+    <message>
+        <source>Fan full on at height (mm)</source>
+        <translation>Ventilateur à fond à partir de la hauteur (mm)</translation>
+    </message>
+    <message>
+        <source>Cool head lift</source>
+        <translation>Lever la tête pour refroidir</translation>
+    </message>
+    <message>
+        <source>Infill</source>
+        <translation>Remplissage</translation>
+    </message>
+    <message>
+        <source>Solid infill top</source>
+        <translation>Remplissage plein en haut</translation>
+    </message>
+    <message>
+        <source>Solid infill bottom</source>
+        <translation>Remplissage plein en bas</translation>
+    </message>
+    <message>
+        <source>Infill overlap (%)</source>
+        <translation>Chevauchement du remplissage (%)</translation>
+    </message>
+    <message>
+        <source>Filament</source>
+        <translation>Filament</translation>
+    </message>
+    <message>
+        <source>Diametr (mm)</source>
+        <translation>Diamètre (mm)</translation>
+    </message>
+    <message>
+        <source>Diametr2 (mm)</source>
+        <translation>Diamètre 2 (mm)</translation>
+    </message>
+    <message>
+        <source>Diametr3 (mm)</source>
+        <translation>Diamètre 3 (mm)</translation>
+    </message>
+    <message>
+        <source>Diametr4 (mm)</source>
+        <translation>Diamètre 4 (mm)</translation>
+    </message>
+    <message>
+        <source>Flow (%)</source>
+        <translation>Débit (%)</translation>
+    </message>
+    <message>
+        <source>Support</source>
+        <translation>Support</translation>
+    </message>
+    <message>
+        <source>Structure type</source>
+        <translation>Type de structure</translation>
+    </message>
+    <message>
+        <source>Overhang angle for support (deg)</source>
+        <translation>Angle de surplomb pour les supports (degrés)</translation>
+    </message>
+    <message>
+        <source>Fill amount (%)</source>
+        <translation>Taux de remplissage (%)</translation>
+    </message>
+    <message>
+        <source>Distance x/y (mm)</source>
+        <translation>Distance x/y (mm)</translation>
+    </message>
+    <message>
+        <source>Distance z (mm)</source>
+        <translation>Distance z (mm)</translation>
+    </message>
+    <message>
+        <source>Brim</source>
+        <translation>Bordure</translation>
+    </message>
+    <message>
+        <source>Brim line amount</source>
+        <translation>Nombre de lignes de bordure</translation>
+    </message>
+    <message>
+        <source>Raft</source>
+        <translation>Radeau</translation>
+    </message>
+    <message>
+        <source>Extra margin (mm)</source>
+        <translation>Marge supplémentaire (mm)</translation>
+    </message>
+    <message>
+        <source>Line spacing (mm)</source>
+        <translation>Espacement des lignes (mm)</translation>
+    </message>
+    <message>
+        <source>Base thickness (mm)</source>
+        <translation>Épaisseur de la base (mm)</translation>
+    </message>
+    <message>
+        <source>Base line width (mm)</source>
+        <translation>Largeur des lignes de la base (mm)</translation>
+    </message>
+    <message>
+        <source>Interface thickness (mm)</source>
+        <translation>Épaisseur de l&apos;interface (mm)</translation>
+    </message>
+    <message>
+        <source>Intrface line width (mm)</source>
+        <translation>Largeur des lignes de l&apos;interface (mm)</translation>
+    </message>
+    <message>
+        <source>Airgap</source>
+        <translation>Lame d&apos;air</translation>
+    </message>
+    <message>
+        <source>First layer airgap</source>
+        <translation>Lame d&apos;air de la première couche</translation>
+    </message>
+    <message>
+        <source>Surface layers</source>
+        <translation>Couches de surface</translation>
+    </message>
+    <message>
+        <source>Surface layer thickness (mm)</source>
+        <translation>Épaisseur des couches de surface (mm)</translation>
+    </message>
+    <message>
+        <source>Surface layer width  (mm)</source>
+        <translation>Largeur des couches de surface (mm)</translation>
+    </message>
+    <message>
+        <source>Fix horrible</source>
+        <translation>Réparations</translation>
+    </message>
+    <message>
+        <source>Combine everything (Type-A)</source>
+        <translation>Tout combiner (type A)</translation>
+    </message>
+    <message>
+        <source>Combine everything (Type-B)</source>
+        <translation>Tout combiner (type B)</translation>
+    </message>
+    <message>
+        <source>Keep open faces</source>
+        <translation>Conserver les faces ouvertes</translation>
+    </message>
+    <message>
+        <source>Extensive stitching</source>
+        <translation>Couture étendue</translation>
+    </message>
+    <message>
+        <source>Black Magick</source>
+        <translation>Magie noire</translation>
+    </message>
+    <message>
+        <source>Spiralize the outer contour</source>
+        <translation>Spiraliser le contour extérieur</translation>
+    </message>
+    <message>
+        <source>Only follow mesh surface</source>
+        <translation>Suivre uniquement la surface du maillage</translation>
+    </message>
+</context>
+<context>
+    <name>GLWidget</name>
+    <message>
+        <source>OpenGL features missing</source>
+        <translation>Fonctions OpenGL manquantes</translation>
+    </message>
+    <message>
+        <source>Failed to resolve OpenGL functions required to run this app.
+The program will now exit.</source>
+        <translation>Les fonctions OpenGL nécessaires à cette application n&apos;ont pas pu être chargées.
+Le programme va se fermer.</translation>
+    </message>
+    <message>
+        <source>Loading toolpath for visualization...</source>
+        <translation>Chargement des trajectoires pour l&apos;affichage...</translation>
+    </message>
+</context>
+<context>
+    <name>MainWindow</name>
+    <message>
+        <source>Vellumcraft desktop</source>
+        <translation>Vellumcraft desktop</translation>
+    </message>
+    <message>
+        <source>Command List</source>
+        <translation>Liste des commandes</translation>
+    </message>
+</context>
+<context>
+    <name>MeshLoader</name>
+    <message>
+        <source>Mesh files (</source>
+        <translation>Fichiers de maillage (</translation>
+    </message>
+    <message>
+        <source>%1 Files (*.%2 *.%3)</source>
+        <translation>Fichiers %1 (*.%2 *.%3)</translation>
+    </message>
+    <message>
+        <source>%1 Files (*.%2)</source>
+        <translation>Fichiers %1 (*.%2)</translation>
+    </message>
+    <message>
+        <source>Sorry, this feature is not yet implemented.</source>
+        <translation>Désolé, cette fonction n&apos;est pas encore disponible.</translation>
+    </message>
+    <message>
+        <source>Unknown model file type: %1</source>
+        <translation>Type de fichier de modèle inconnu : %1</translation>
+    </message>
+</context>
+<context>
+    <name>QObject</name>
+    <message>
+        <source>Could not allocate memory for part.</source>
+        <translation>Impossible de réserver la mémoire pour la pièce.</translation>
+    </message>
+    <message>
+        <source>Set nozzle size (%1)</source>
+        <translation>Régler le diamètre de la buse (%1)</translation>
+    </message>
+    <message>
+        <source>Set retraction speed (%1)</source>
+        <translation>Régler la vitesse de rétraction (%1)</translation>
+    </message>
+    <message>
+        <source>Set retraction distance (%1)</source>
+        <translation>Régler la distance de rétraction (%1)</translation>
+    </message>
+    <message>
+        <source>Set dual extrusion switch amount (%1)</source>
+        <translation>Régler la rétraction au changement de buse (%1)</translation>
+    </message>
+    <message>
+        <source>Set inicial layer thickness (%1)</source>
+        <translation>Régler l&apos;épaisseur de la première couche (%1)</translation>
+    </message>
+    <message>
+        <source>Set cut off object bottom (%1)</source>
+        <translation>Régler la découpe du bas de l&apos;objet (%1)</translation>
+    </message>
+    <message>
+        <source>Set dual extrusion overlap (%1)</source>
+        <translation>Régler le chevauchement en double extrusion (%1)</translation>
+    </message>
+    <message>
+        <source>Set travel speed (%1)</source>
+        <translation>Régler la vitesse de déplacement (%1)</translation>
+    </message>
+    <message>
+        <source>Set bottom layer speed (%1)</source>
+        <translation>Régler la vitesse de la première couche (%1)</translation>
+    </message>
+    <message>
+        <source>Set infill speed (%1)</source>
+        <translation>Régler la vitesse de remplissage (%1)</translation>
+    </message>
+    <message>
+        <source>Set minimal layer time (%1)</source>
+        <translation>Régler la durée minimale par couche (%1)</translation>
+    </message>
+    <message>
+        <source>Enable cooling fan (%1)</source>
+        <translation>Activer le ventilateur (%1)</translation>
+    </message>
+    <message>
+        <source>Set top/bottom speed (%1)</source>
+        <translation>Régler la vitesse dessus/dessous (%1)</translation>
+    </message>
+    <message>
+        <source>Set outer shell speed (%1)</source>
+        <translation>Régler la vitesse de la paroi extérieure (%1)</translation>
+    </message>
+    <message>
+        <source>Set inner shell speed (%1)</source>
+        <translation>Régler la vitesse des parois intérieures (%1)</translation>
+    </message>
+    <message>
+        <source>Set layer height (%1)</source>
+        <translation>Régler la hauteur de couche (%1)</translation>
+    </message>
+    <message>
+        <source>Set shell thickness (%1)</source>
+        <translation>Régler l&apos;épaisseur de paroi (%1)</translation>
+    </message>
+    <message>
+        <source>Set bottom/top thickness (%1)</source>
+        <translation>Régler l&apos;épaisseur dessous/dessus (%1)</translation>
+    </message>
+    <message>
+        <source>Set fill density (%1)</source>
+        <translation>Régler la densité de remplissage (%1)</translation>
+    </message>
+    <message>
+        <source>Set print speed (%1)</source>
+        <translation>Régler la vitesse d&apos;impression (%1)</translation>
+    </message>
+    <message>
+        <source>Set printing temperature_%1 (%2)</source>
+        <translation>Régler la température d&apos;impression %1 (%2)</translation>
+    </message>
+    <message>
+        <source>Select support type (%1)</source>
+        <translation>Choisir le type de support (%1)</translation>
+    </message>
+    <message>
+        <source>Select platform adhesion type (%1)</source>
+        <translation>Choisir le type d&apos;adhérence au plateau (%1)</translation>
+    </message>
+    <message>
+        <source>Enable retraction (%1)</source>
+        <translation>Activer la rétraction (%1)</translation>
+    </message>
+    <message>
+        <source>Set bed temperature (%1)</source>
+        <translation>Régler la température du plateau (%1)</translation>
+    </message>
+    <message>
+        <source>Set support dual extrusion (%1)</source>
+        <translation>Régler l&apos;extrudeur des supports (%1)</translation>
+    </message>
+    <message>
+        <source>single</source>
+        <translation>simple</translation>
+    </message>
+    <message>
+        <source>dual</source>
+        <translation>double</translation>
+    </message>
+    <message>
+        <source>triple</source>
+        <translation>triple</translation>
+    </message>
+    <message>
+        <source>quarter</source>
+        <translation>quadruple</translation>
+    </message>
+    <message>
+        <source>Set %1 extrusion</source>
+        <translation>Régler l&apos;extrusion %1</translation>
+    </message>
+    <message>
+        <source>Change expert settings</source>
+        <translation>Modifier les réglages experts</translation>
+    </message>
+    <message>
+        <source>Change preference settings</source>
+        <translation>Modifier les préférences</translation>
+    </message>
+    <message>
+        <source>Change settings</source>
+        <translation>Modifier les réglages</translation>
+    </message>
+    <message>
+        <source>Set sectional shape (%1)</source>
+        <translation>Régler la forme de section (%1)</translation>
+    </message>
+    <message>
+        <source>Set base diameter (%1)</source>
+        <translation>Régler le diamètre de la base (%1)</translation>
+    </message>
+    <message>
+        <source>Set base height (%1)</source>
+        <translation>Régler la hauteur de la base (%1)</translation>
+    </message>
+    <message>
+        <source>Set head diameter (%1)</source>
+        <translation>Régler le diamètre de la tête (%1)</translation>
+    </message>
+    <message>
+        <source>Set head height (%1)</source>
+        <translation>Régler la hauteur de la tête (%1)</translation>
+    </message>
+    <message>
+        <source>Set rod diameter (%1)</source>
+        <translation>Régler le diamètre de la tige (%1)</translation>
+    </message>
+    <message>
+        <source>Set distance between rod (%1)</source>
+        <translation>Régler la distance entre les tiges (%1)</translation>
+    </message>
+    <message>
+        <source>Quality Normal
+Quality High</source>
+        <translation>Qualité normale
+Qualité haute</translation>
+    </message>
+    <message>
+        <source>Default Settings (%1)</source>
+        <translation>Réglages par défaut (%1)</translation>
+    </message>
+    <message>
+        <source>Delete predefined settings (%1)</source>
+        <translation>Supprimer des réglages prédéfinis (%1)</translation>
+    </message>
+    <message>
+        <source>Load predefined settings (%1)</source>
+        <translation>Charger des réglages prédéfinis (%1)</translation>
+    </message>
+    <message>
+        <source>default</source>
+        <translation>par défaut</translation>
+    </message>
+</context>
+<context>
+    <name>SettingsForm2</name>
+    <message>
+        <source>Form</source>
+        <translation>Formulaire</translation>
+    </message>
+    <message>
+        <source>Print setting</source>
+        <translation>Réglages d&apos;impression</translation>
+    </message>
+    <message>
+        <source>Auto-level before printing</source>
+        <translation>Mise à niveau automatique avant l&apos;impression</translation>
+    </message>
+    <message>
+        <source>Filament type</source>
+        <translation>Type de filament</translation>
+    </message>
+    <message>
+        <source>Layer thickness</source>
+        <translation>Épaisseur de couche</translation>
+    </message>
+    <message>
+        <source>Table surface</source>
+        <translation>Surface du plateau</translation>
+    </message>
+    <message>
+        <source>Printing temperature (°C)</source>
+        <translation>Température d&apos;impression (°C)</translation>
+    </message>
+    <message>
+        <source>Infill</source>
+        <translation>Remplissage</translation>
+    </message>
+    <message>
+        <source>100%</source>
+        <translation>100 %</translation>
+    </message>
+    <message>
+        <source>75%</source>
+        <translation>75 %</translation>
+    </message>
+    <message>
+        <source>50%</source>
+        <translation>50 %</translation>
+    </message>
+    <message>
+        <source>25%</source>
+        <translation>25 %</translation>
+    </message>
+    <message>
+        <source>QToolButton {
+  border-image: url(:/new/prefix/Images/100_off.png);
+  color: rgb(255,255,255);
+}
+QToolButton:pressed, QToolButton:checked {
+  border-image: url(:/new/prefix/Images/100_on.png);
+  color: rgba(0,122,190,128);
+}</source>
+        <translation>QToolButton {
+  border-image: url(:/new/prefix/Images/100_off.png);
+  color: rgb(255,255,255);
+}
+QToolButton:pressed, QToolButton:checked {
+  border-image: url(:/new/prefix/Images/100_on.png);
+  color: rgba(0,122,190,128);
+}</translation>
+    </message>
+    <message>
+        <source>QToolButton {
+  border-image: url(:/new/prefix/Images/75_off.png);
+  color: rgb(255,255,255);
+}
+QToolButton:pressed, QToolButton:checked {
+  border-image: url(:/new/prefix/Images/75_on.png);
+  color: rgba(0,122,190,128);
+}</source>
+        <translation>QToolButton {
+  border-image: url(:/new/prefix/Images/75_off.png);
+  color: rgb(255,255,255);
+}
+QToolButton:pressed, QToolButton:checked {
+  border-image: url(:/new/prefix/Images/75_on.png);
+  color: rgba(0,122,190,128);
+}</translation>
+    </message>
+    <message>
+        <source>QToolButton {
+  border-image: url(:/new/prefix/Images/50_off.png);
+  color: rgb(255,255,255);
+}
+QToolButton:pressed, QToolButton:checked {
+  border-image: url(:/new/prefix/Images/50_on.png);
+  color: rgba(0,122,190,128);
+}</source>
+        <translation>QToolButton {
+  border-image: url(:/new/prefix/Images/50_off.png);
+  color: rgb(255,255,255);
+}
+QToolButton:pressed, QToolButton:checked {
+  border-image: url(:/new/prefix/Images/50_on.png);
+  color: rgba(0,122,190,128);
+}</translation>
+    </message>
+    <message>
+        <source>QToolButton {
+  border-image: url(:/new/prefix/Images/25_off.png);
+  color: rgb(255,255,255);
+}
+QToolButton:pressed, QToolButton:checked {
+  border-image: url(:/new/prefix/Images/25_on.png);
+  color: rgba(0,122,190,128);
+}</source>
+        <translation>QToolButton {
+  border-image: url(:/new/prefix/Images/25_off.png);
+  color: rgb(255,255,255);
+}
+QToolButton:pressed, QToolButton:checked {
+  border-image: url(:/new/prefix/Images/25_on.png);
+  color: rgba(0,122,190,128);
+}</translation>
+    </message>
+    <message>
+        <source>Support</source>
+        <translation>Support</translation>
+    </message>
+    <message>
+        <source>Angle : </source>
+        <translation>Angle : </translation>
+    </message>
+    <message>
+        <source>Enable</source>
+        <translation>Activer</translation>
+    </message>
+    <message>
+        <source>Print cooling</source>
+        <translation>Refroidissement de l&apos;impression</translation>
+    </message>
+    <message>
+        <source>Fan speed : </source>
+        <translation>Vitesse du ventilateur : </translation>
+    </message>
+    <message>
+        <source>0%</source>
+        <translation>0 %</translation>
+    </message>
+    <message>
+        <source>Advanced Print setting</source>
+        <translation>Réglages d&apos;impression avancés</translation>
+    </message>
+    <message>
+        <source>Quality</source>
+        <translation>Qualité</translation>
+    </message>
+    <message>
+        <source>Initial layer thickness</source>
+        <translation>Épaisseur de la première couche</translation>
+    </message>
+    <message>
+        <source>Shell thicness</source>
+        <translation>Épaisseur de paroi</translation>
+    </message>
+    <message>
+        <source>Nozzle size</source>
+        <translation>Diamètre de la buse</translation>
+    </message>
+    <message>
+        <source>Speed</source>
+        <translation>Vitesse</translation>
+    </message>
+    <message>
+        <source>Travel speed (mm/s)</source>
+        <translation>Vitesse de déplacement (mm/s)</translation>
+    </message>
+    <message>
+        <source>Infill speed (mm/s)</source>
+        <translation>Vitesse de remplissage (mm/s)</translation>
+    </message>
+    <message>
+        <source>Bottom layer speed (mm/s)</source>
+        <translation>Vitesse de la première couche (mm/s)</translation>
+    </message>
+    <message>
+        <source>Top/Bottom layer speed (mm/s</source>
+        <translation>Vitesse des couches dessus/dessous (mm/s</translation>
+    </message>
+    <message>
+        <source>Inner shell speed (mm/s)</source>
+        <translation>Vitesse des parois intérieures (mm/s)</translation>
+    </message>
+    <message>
+        <source>Outer shell speed (mm/s</source>
+        <translation>Vitesse de la paroi extérieure (mm/s</translation>
+    </message>
+    <message>
+        <source>Retractation</source>
+        <translation>Rétraction</translation>
+    </message>
+    <message>
+        <source>Distance (mm)</source>
+        <translation>Distance (mm)</translation>
+    </message>
+    <message>
+        <source>Speed(mm/s)</source>
+        <translation>Vitesse (mm/s)</translation>
+    </message>
+    <message>
+        <source>Hollow</source>
+        <translation>Creux</translation>
+    </message>
+    <message>
+        <source>Bottom/Top thickness (mm)</source>
+        <translation>Épaisseur dessous/dessus (mm)</translation>
+    </message>
+    <message>
+        <source>Start cooling layer :</source>
+        <translation>Couche de début du refroidissement :</translation>
+    </message>
+    <message>
+        <source>Minimal layer time (sec) :</source>
+        <translation>Durée minimale par couche (s) :</translation>
+    </message>
+    <message>
+        <source>Print</source>
+        <translation>Imprimer</translation>
+    </message>
+    <message>
+        <source>Advanced settings</source>
+        <translation>Réglages avancés</translation>
+    </message>
+    <message>
+        <source>Save settings...</source>
+        <translation>Enregistrer les réglages...</translation>
+    </message>
+</context>
+<context>
+    <name>StlLoader</name>
+    <message>
+        <source>Could not allocate memory for part.</source>
+        <translation>Impossible de réserver la mémoire pour la pièce.</translation>
+    </message>
+    <message>
+        <source>Could not allocate memory to save the model.</source>
+        <translation>Impossible de réserver la mémoire pour enregistrer le modèle.</translation>
+    </message>
+    <message>
+        <source>printableObject *obj is Null pointer</source>
+        <translation>printableObject *obj est un pointeur nul</translation>
+    </message>
+    <message>
+        <source>%1 doesn&apos;t exist</source>
+        <translation>%1 n&apos;existe pas</translation>
+    </message>
+    <message>
+        <source>The model&apos;s coordinates are too large to place it</source>
+        <translation>Les coordonnées du modèle sont trop grandes pour le placer</translation>
+    </message>
+    <message>
+        <source>Failed to skip Header of binary STL</source>
+        <translation>Impossible de sauter l&apos;en-tête du STL binaire</translation>
+    </message>
+    <message>
+        <source>Wrong file format</source>
+        <translation>Format de fichier incorrect</translation>
+    </message>
+    <message>
+        <source>The file ends after %1 of %2 facets</source>
+        <translation>Le fichier se termine après %1 facettes sur %2</translation>
+    </message>
+    <message>
+        <source>The model has %1 facets; at most %2 can be loaded</source>
+        <translation>Le modèle a %1 facettes ; %2 au plus peuvent être chargées</translation>
+    </message>
+    <message>
+        <source>Invalid coordinate (not a number or infinite) in facet %1 of binary STL</source>
+        <translation>Coordonnée invalide (pas un nombre ou infinie) dans la facette %1 du STL binaire</translation>
+    </message>
+    <message>
+        <source>Failed to read the file</source>
+        <translation>Impossible de lire le fichier</translation>
+    </message>
+    <message>
+        <source>Error at line %1: a vertex needs three numbers</source>
+        <translation>Erreur à la ligne %1 : un sommet demande trois nombres</translation>
+    </message>
+    <message>
+        <source>Not a number at line %1</source>
+        <translation>Ce n&apos;est pas un nombre à la ligne %1</translation>
+    </message>
+    <message>
+        <source>Line %1 is too long</source>
+        <translation>La ligne %1 est trop longue</translation>
+    </message>
+    <message>
+        <source>Facet %1 has %2 vertices</source>
+        <translation>La facette %1 a %2 sommets</translation>
+    </message>
+    <message>
+        <source>The file changed while it was read</source>
+        <translation>Le fichier a changé pendant sa lecture</translation>
+    </message>
+    <message>
+        <source>Too many facets for binary STL</source>
+        <translation>Trop de facettes pour un STL binaire</translation>
+    </message>
+    <message>
+        <source>Failed to save the STL header</source>
+        <translation>Impossible d&apos;enregistrer l&apos;en-tête STL</translation>
+    </message>
+    <message>
+        <source>Failed to save the number of facets of binary STL</source>
+        <translation>Impossible d&apos;enregistrer le nombre de facettes du STL binaire</translation>
+    </message>
+    <message>
+        <source>Failed to save the Vertex of binary STL</source>
+        <translation>Impossible d&apos;enregistrer le sommet du STL binaire</translation>
+    </message>
+    <message>
+        <source>Failed to save %1: %2</source>
+        <translation>Impossible d&apos;enregistrer %1 : %2</translation>
+    </message>
+</context>
+<context>
+    <name>VideoForm</name>
+    <message>
+        <source>Video viewer</source>
+        <translation>Visionneuse vidéo</translation>
+    </message>
+    <message>
+        <source>Select Folder...</source>
+        <translation>Choisir un dossier...</translation>
+    </message>
+    <message>
+        <source>Screenshot</source>
+        <translation>Capture d&apos;écran</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>Fermer</translation>
+    </message>
+</context>
+<context>
+    <name>connectionForm</name>
+    <message>
+        <source>Connection</source>
+        <translation>Connexion</translation>
+    </message>
+    <message>
+        <source>Use  the local area network connection</source>
+        <translation>Utiliser la connexion au réseau local</translation>
+    </message>
+    <message>
+        <source>IP:</source>
+        <translation>IP :</translation>
+    </message>
+    <message>
+        <source>Connect</source>
+        <translation>Connecter</translation>
+    </message>
+    <message>
+        <source>Serial port:</source>
+        <translation>Port série :</translation>
+    </message>
+    <message>
+        <source>UID:</source>
+        <translation>UID :</translation>
+    </message>
+    <message>
+        <source>Password:</source>
+        <translation>Mot de passe :</translation>
+    </message>
+    <message>
+        <source>Exit</source>
+        <translation>Quitter</translation>
+    </message>
+</context>
+<context>
+    <name>controlForm</name>
+    <message>
+        <source>Form</source>
+        <translation>Formulaire</translation>
+    </message>
+    <message>
+        <source>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;&lt;span style=&quot; font-weight:600; color:#3cbcbc;&quot;&gt;Extruder&lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</source>
+        <translation>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;&lt;span style=&quot; font-weight:600; color:#3cbcbc;&quot;&gt;Extrudeur&lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</translation>
+    </message>
+    <message>
+        <source>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;X&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</source>
+        <translation>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;X&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</translation>
+    </message>
+    <message>
+        <source>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;&lt;span style=&quot; color:#3cbcbc;&quot;&gt;Y&lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</source>
+        <translation>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;&lt;span style=&quot; color:#3cbcbc;&quot;&gt;Y&lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</translation>
+    </message>
+    <message>
+        <source>Forward</source>
+        <translation>Avancer</translation>
+    </message>
+    <message>
+        <source>Reverse</source>
+        <translation>Reculer</translation>
+    </message>
+    <message>
+        <source>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;&lt;span style=&quot; font-weight:600; color:#3cbcbc;&quot;&gt;Temperature nozzle&lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</source>
+        <translation>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;&lt;span style=&quot; font-weight:600; color:#3cbcbc;&quot;&gt;Température de la buse&lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</translation>
+    </message>
+    <message>
+        <source>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;&lt;span style=&quot; font-weight:600; color:#3cbcbc;&quot;&gt;1.&lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</source>
+        <translation>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;&lt;span style=&quot; font-weight:600; color:#3cbcbc;&quot;&gt;1.&lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</translation>
+    </message>
+    <message>
+        <source>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;&lt;span style=&quot; font-weight:600; color:#3cbcbc;&quot;&gt;2.&lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</source>
+        <translation>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;&lt;span style=&quot; font-weight:600; color:#3cbcbc;&quot;&gt;2.&lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</translation>
+    </message>
+    <message>
+        <source>°C</source>
+        <translation>°C</translation>
+    </message>
+    <message>
+        <source>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;&lt;span style=&quot; font-weight:600; color:#3cbcbc;&quot;&gt;Speed&lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</source>
+        <translation>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;&lt;span style=&quot; font-weight:600; color:#3cbcbc;&quot;&gt;Vitesse&lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</translation>
+    </message>
+    <message>
+        <source>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;&lt;span style=&quot; font-weight:600; color:#3cbcbc;&quot;&gt;G-code&lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</source>
+        <translation>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;&lt;span style=&quot; font-weight:600; color:#3cbcbc;&quot;&gt;G-code&lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</translation>
+    </message>
+</context>
+<context>
+    <name>deleteDialog</name>
+    <message>
+        <source>Delete Predefined Settings</source>
+        <translation>Supprimer des réglages prédéfinis</translation>
+    </message>
+    <message>
+        <source>&amp;Delete</source>
+        <translation>&amp;Supprimer</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Annuler</translation>
+    </message>
+    <message>
+        <source>Exit</source>
+        <translation>Quitter</translation>
+    </message>
+</context>
+<context>
+    <name>engineLogDialog</name>
+    <message>
+        <source>Engine log...</source>
+        <translation>Journal du moteur...</translation>
+    </message>
+    <message>
+        <source>The slicing engine reported the following</source>
+        <translation>Le moteur de tranchage a signalé ceci</translation>
+    </message>
+    <message>
+        <source>Ok</source>
+        <translation>OK</translation>
+    </message>
+</context>
+<context>
+    <name>expertSettingsForm</name>
+    <message>
+        <source>Page Dual Extrusion</source>
+        <translation>Double extrusion</translation>
+    </message>
+    <message>
+        <source>Retraction</source>
+        <translation>Rétraction</translation>
+    </message>
+    <message>
+        <source>Skirt</source>
+        <translation>Jupe</translation>
+    </message>
+    <message>
+        <source>Cool</source>
+        <translation>Refroidissement</translation>
+    </message>
+    <message>
+        <source>Infill</source>
+        <translation>Remplissage</translation>
+    </message>
+    <message>
+        <source>Filament</source>
+        <translation>Filament</translation>
+    </message>
+    <message>
+        <source>Support</source>
+        <translation>Support</translation>
+    </message>
+    <message>
+        <source>Brim</source>
+        <translation>Bordure</translation>
+    </message>
+    <message>
+        <source>Raft</source>
+        <translation>Radeau</translation>
+    </message>
+    <message>
+        <source>Fix Horrible</source>
+        <translation>Réparations</translation>
+    </message>
+    <message>
+        <source>Black Magick</source>
+        <translation>Magie noire</translation>
+    </message>
+</context>
+<context>
+    <name>main</name>
+    <message>
+        <source>Warning</source>
+        <translation>Attention</translation>
+    </message>
+    <message>
+        <source>Your platform does not support OpenGL 1.5</source>
+        <translation>Votre plateforme ne prend pas en charge OpenGL 1.5</translation>
+    </message>
+</context>
+<context>
+    <name>pluginsForm</name>
+    <message>
+        <source>Form</source>
+        <translation>Formulaire</translation>
+    </message>
+    <message>
+        <source>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;&lt;span style=&quot; font-weight:600; color:#3cbcbc;&quot;&gt;Plugins :&lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</source>
+        <translation>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;&lt;span style=&quot; font-weight:600; color:#3cbcbc;&quot;&gt;Modules :&lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</translation>
+    </message>
+    <message>
+        <source>?</source>
+        <translation>?</translation>
+    </message>
+    <message>
+        <source>V</source>
+        <translation>V</translation>
+    </message>
+    <message>
+        <source>Enable Plugins</source>
+        <translation>Activer des modules</translation>
+    </message>
+    <message>
+        <source>Open Plugins Location</source>
+        <translation>Ouvrir l&apos;emplacement des modules</translation>
+    </message>
+</context>
+<context>
+    <name>preferenceSettingsForm</name>
+    <message>
+        <source>Preference</source>
+        <translation>Préférences</translation>
+    </message>
+    <message>
+        <source>GUI Settings</source>
+        <translation>Réglages de l&apos;interface</translation>
+    </message>
+    <message>
+        <source>Base settings</source>
+        <translation>Réglages de base</translation>
+    </message>
+    <message>
+        <source>Use custom style</source>
+        <translation>Utiliser le style personnalisé</translation>
+    </message>
+    <message>
+        <source>Language</source>
+        <translation>Langue</translation>
+    </message>
+    <message>
+        <source>Use dot as the decimal mark.</source>
+        <translation>Utiliser le point comme séparateur décimal.</translation>
+    </message>
+    <message>
+        <source>Mouse control settings</source>
+        <translation>Réglages de la souris</translation>
+    </message>
+    <message>
+        <source>Mouse button</source>
+        <translation>Bouton de la souris</translation>
+    </message>
+    <message>
+        <source>Modifier key</source>
+        <translation>Touche de modification</translation>
+    </message>
+    <message>
+        <source>Pan 3D view</source>
+        <translation>Déplacer la vue 3D</translation>
+    </message>
+    <message>
+        <source>Rotate viewpoint</source>
+        <translation>Tourner le point de vue</translation>
+    </message>
+    <message>
+        <source>Zoom</source>
+        <translation>Zoom</translation>
+    </message>
+    <message>
+        <source>Select part &amp; drag</source>
+        <translation>Sélectionner et déplacer une pièce</translation>
+    </message>
+    <message>
+        <source>Rotate part</source>
+        <translation>Tourner une pièce</translation>
+    </message>
+    <message>
+        <source>Scale part</source>
+        <translation>Redimensionner une pièce</translation>
+    </message>
+    <message>
+        <source>Choose a mouse button for every action.</source>
+        <translation>Choisissez un bouton de la souris pour chaque action.</translation>
+    </message>
+    <message>
+        <source>Colours</source>
+        <translation>Couleurs</translation>
+    </message>
+    <message>
+        <source>Model colour</source>
+        <translation>Couleur du modèle</translation>
+    </message>
+    <message>
+        <source>Model colour 2</source>
+        <translation>Couleur du modèle 2</translation>
+    </message>
+    <message>
+        <source>Model colour 3</source>
+        <translation>Couleur du modèle 3</translation>
+    </message>
+    <message>
+        <source>Model colour 4</source>
+        <translation>Couleur du modèle 4</translation>
+    </message>
+    <message>
+        <source>Support colour</source>
+        <translation>Couleur des supports</translation>
+    </message>
+    <message>
+        <source>Default</source>
+        <translation>Par défaut</translation>
+    </message>
+    <message>
+        <source>Machine Se</source>
+        <translation>Machine</translation>
+    </message>
+    <message>
+        <source>Machine settings</source>
+        <translation>Réglages de la machine</translation>
+    </message>
+    <message>
+        <source>E-Steps per 1mm filament</source>
+        <translation>Pas E par mm de filament</translation>
+    </message>
+    <message>
+        <source>Maximum width (mm)</source>
+        <translation>Largeur maximale (mm)</translation>
+    </message>
+    <message>
+        <source>Maximum depth (mm)</source>
+        <translation>Profondeur maximale (mm)</translation>
+    </message>
+    <message>
+        <source>Maximum height (mm)</source>
+        <translation>Hauteur maximale (mm)</translation>
+    </message>
+    <message>
+        <source>Extruder count</source>
+        <translation>Nombre d&apos;extrudeurs</translation>
+    </message>
+    <message>
+        <source>Heated bed</source>
+        <translation>Plateau chauffant</translation>
+    </message>
+    <message>
+        <source>Printer head size</source>
+        <translation>Taille de la tête d&apos;impression</translation>
+    </message>
+    <message>
+        <source>Head size towards X min (mm)</source>
+        <translation>Taille de la tête vers X min (mm)</translation>
+    </message>
+    <message>
+        <source>Head size towards Y min (mm)</source>
+        <translation>Taille de la tête vers Y min (mm)</translation>
+    </message>
+    <message>
+        <source>Head size towards X max (mm)</source>
+        <translation>Taille de la tête vers X max (mm)</translation>
+    </message>
+    <message>
+        <source>Head size towards Y max (mm)</source>
+        <translation>Taille de la tête vers Y max (mm)</translation>
+    </message>
+    <message>
+        <source>Printer gantry height (mm)</source>
+        <translation>Hauteur du portique (mm)</translation>
+    </message>
+    <message>
+        <source>Extruder 2</source>
+        <translation>Extrudeur 2</translation>
+    </message>
+    <message>
+        <source>Offset X</source>
+        <translation>Décalage X</translation>
+    </message>
+    <message>
+        <source>Offset Y</source>
+        <translation>Décalage Y</translation>
+    </message>
+    <message>
+        <source>Extruder 3</source>
+        <translation>Extrudeur 3</translation>
+    </message>
+    <message>
+        <source>Extruder 4</source>
+        <translation>Extrudeur 4</translation>
+    </message>
+    <message>
+        <source>Filament settings</source>
+        <translation>Réglages du filament</translation>
+    </message>
+    <message>
+        <source>Density (kg/m3)</source>
+        <translation>Densité (kg/m3)</translation>
+    </message>
+    <message>
+        <source>Cost (price/kg)</source>
+        <translation>Coût (prix/kg)</translation>
+    </message>
+    <message>
+        <source>Cost (price/m)</source>
+        <translation>Coût (prix/m)</translation>
+    </message>
+    <message>
+        <source>Communication Settings</source>
+        <translation>Réglages de communication</translation>
+    </message>
+    <message>
+        <source>Serial settings</source>
+        <translation>Réglages série</translation>
+    </message>
+    <message>
+        <source>Serial port</source>
+        <translation>Port série</translation>
+    </message>
+    <message>
+        <source>Baudrate</source>
+        <translation>Débit en bauds</translation>
+    </message>
+    <message>
+        <source>Wifi settings</source>
+        <translation>Réglages Wi-Fi</translation>
+    </message>
+    <message>
+        <source>IP:</source>
+        <translation>IP :</translation>
+    </message>
+    <message>
+        <source>AUTO</source>
+        <translation>AUTO</translation>
+    </message>
+    <message>
+        <source>Base; Mouse control; Colors</source>
+        <translation>Base; Souris; Couleurs</translation>
+    </message>
+    <message>
+        <source>Machine; Printer head size; Extruder offset; Filament</source>
+        <translation>Machine; Taille de la tête; Décalage des extrudeurs; Filament</translation>
+    </message>
+    <message>
+        <source>WIFI</source>
+        <translation>Wi-Fi</translation>
+    </message>
+    <message>
+        <source>Left button</source>
+        <translation>Bouton gauche</translation>
+    </message>
+    <message>
+        <source>Right button</source>
+        <translation>Bouton droit</translation>
+    </message>
+    <message>
+        <source>Middle button</source>
+        <translation>Bouton du milieu</translation>
+    </message>
+    <message>
+        <source>Mouse wheel</source>
+        <translation>Molette</translation>
+    </message>
+    <message>
+        <source>System Language</source>
+        <translation>Langue du système</translation>
+    </message>
+</context>
+<context>
+    <name>profileWatcher</name>
+    <message>
+        <source>The settings could not be read completely; missing values come from the built-in settings.</source>
+        <translation>Les réglages n&apos;ont pas pu être lus entièrement ; les valeurs manquantes viennent des réglages intégrés.</translation>
+    </message>
+    <message>
+        <source>The settings could not be written.</source>
+        <translation>Les réglages n&apos;ont pas pu être écrits.</translation>
+    </message>
+    <message>
+        <source>Some settings could not be deleted.</source>
+        <translation>Certains réglages n&apos;ont pas pu être supprimés.</translation>
+    </message>
+</context>
+<context>
+    <name>savePredefinedDialog</name>
+    <message>
+        <source>The name &quot;%1&quot; belongs to the built-in settings.</source>
+        <translation>Le nom « %1 » appartient aux réglages intégrés.</translation>
+    </message>
+    <message>
+        <source>This name cannot be used for settings.</source>
+        <translation>Ce nom ne peut pas être utilisé pour des réglages.</translation>
+    </message>
+    <message>
+        <source>Settings named &quot;%1&quot; exist already. Replace them?</source>
+        <translation>Des réglages nommés « %1 » existent déjà. Les remplacer ?</translation>
+    </message>
+</context>
+<context>
+    <name>scene</name>
+    <message>
+        <source>undefined</source>
+        <translation>indéfini</translation>
+    </message>
+    <message>
+        <source>(%1 parts)</source>
+        <translation>(%1 pièces)</translation>
+    </message>
+</context>
+<context>
+    <name>sendFileForm</name>
+    <message>
+        <source>Send </source>
+        <translation>Envoyer </translation>
+    </message>
+    <message>
+        <source>Sending the data...</source>
+        <translation>Envoi des données...</translation>
+    </message>
+    <message>
+        <source>Send</source>
+        <translation>Envoyer</translation>
+    </message>
+    <message>
+        <source>Pause</source>
+        <translation>Pause</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Annuler</translation>
+    </message>
+    <message>
+        <source>Print</source>
+        <translation>Imprimer</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>Fermer</translation>
+    </message>
+</context>
+<context>
+    <name>sendFileMainForm</name>
+    <message>
+        <source>Send</source>
+        <translation>Envoyer</translation>
+    </message>
+    <message>
+        <source>Browse file</source>
+        <translation>Parcourir</translation>
+    </message>
+    <message>
+        <source>G-Code File:</source>
+        <translation>Fichier G-code :</translation>
+    </message>
+    <message>
+        <source>Current Parts</source>
+        <translation>Pièces actuelles</translation>
+    </message>
+    <message>
+        <source>...</source>
+        <translation>...</translation>
+    </message>
+    <message>
+        <source>Exit</source>
+        <translation>Quitter</translation>
+    </message>
+</context>
+<context>
+    <name>txtProfileLoader</name>
+    <message>
+        <source>A settings name must not contain &quot;/&quot; or &quot;\&quot;.</source>
+        <translation>Un nom de réglages ne doit pas contenir « / » ni « \ ».</translation>
+    </message>
+    <message>
+        <source>A settings name must not contain &quot;..&quot;.</source>
+        <translation>Un nom de réglages ne doit pas contenir « .. ».</translation>
+    </message>
+    <message>
+        <source>A settings name must not contain the profile file extension &quot;%1&quot;.</source>
+        <translation>Un nom de réglages ne doit pas contenir l&apos;extension des fichiers de profil « %1 ».</translation>
+    </message>
+    <message>
+        <source>A settings name must not contain the reserved text &quot;%1&quot;.</source>
+        <translation>Un nom de réglages ne doit pas contenir le texte réservé « %1 ».</translation>
+    </message>
+    <message>
+        <source>A settings name must not contain control characters.</source>
+        <translation>Un nom de réglages ne doit pas contenir de caractères de contrôle.</translation>
+    </message>
+</context>
+</TS>
