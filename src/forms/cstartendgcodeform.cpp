@@ -1,0 +1,107 @@
+#include "cstartendgcodeform.h"
+
+#include "csyntaxhighlighter.h"
+#include "ui_startEndGCodeForm.h"
+
+#include <QEvent>
+#include <QLocale>
+
+CStartEndGCodeForm::CStartEndGCodeForm(QWidget *parent)
+    : CPopupFormBase(popupRight, parent), ui(std::make_unique<Ui_startEndGCodeForm>())
+{
+    ui->setupUi(this);
+    m_Layout.setContentsMargins(21, 0, 9, 12);
+    ui->verticalLayout->setParent(nullptr);
+    m_Layout.addLayout(ui->verticalLayout, 1, 0, -1, -1);
+    CPopupFormBase::setWindowTitle(tr("Start/End G-Code"));
+    new CSyntaxHighlighter(ui->textEditStartEndGCode->document());
+
+    connect(ui->listViewStartEndGCode, &QListWidget::itemClicked, this,
+            &CStartEndGCodeForm::selectGCode);
+    // The editor always shows the entry it edits, also when the current
+    // entry changes from the keyboard.
+    connect(ui->listViewStartEndGCode, &QListWidget::currentItemChanged, this,
+            [this](QListWidgetItem *current) { showEntry(current); });
+    connect(ui->textEditStartEndGCode, &QTextEdit::textChanged, this,
+            &CStartEndGCodeForm::textChanged);
+    ui->textEditStartEndGCode->setReadOnly(true);
+
+    if (!CPopupFormBase::m_sLang.isEmpty())
+        setLocale(QLocale(CPopupFormBase::m_sLang));
+}
+
+CStartEndGCodeForm::~CStartEndGCodeForm() = default;
+
+void CStartEndGCodeForm::setAll(const QStringList &lstStart, const QStringList &lstEnd)
+{
+    m_bSignalsEnabled = false;
+    ui->listViewStartEndGCode->clear();
+    m_lstStartItems.clear();
+    m_lstEndItems.clear();
+
+    const int n = qMin(lstStart.size(), lstEnd.size());
+    const auto name = [n](const QString &base, int k) {
+        return n == 1 ? base : base + QStringLiteral("_%1").arg(k + 1);
+    };
+    for (int k = 0; k < n; ++k) {
+        auto *start = new QListWidgetItem(name(tr("Start G-code"), k), ui->listViewStartEndGCode);
+        start->setData(Qt::UserRole, lstStart.at(k));
+        m_lstStartItems.append(start);
+        auto *end = new QListWidgetItem(name(tr("End G-code"), k), ui->listViewStartEndGCode);
+        end->setData(Qt::UserRole, lstEnd.at(k));
+        m_lstEndItems.append(end);
+        if (k == 0) {
+            ui->listViewStartEndGCode->setCurrentItem(start);
+            ui->textEditStartEndGCode->setPlainText(lstStart.at(0));
+        }
+    }
+    // Without an entry there is nowhere to keep an edit.
+    ui->textEditStartEndGCode->setReadOnly(n == 0);
+    m_bSignalsEnabled = true;
+}
+
+void CStartEndGCodeForm::showEntry(QListWidgetItem *item)
+{
+    if (!item)
+        return;
+    const bool was = m_bSignalsEnabled;
+    m_bSignalsEnabled = false;
+    ui->textEditStartEndGCode->setPlainText(item->data(Qt::UserRole).toString());
+    m_bSignalsEnabled = was;
+}
+
+void CStartEndGCodeForm::selectGCode()
+{
+    m_bSignalsEnabled = false;
+    if (QListWidgetItem *item = ui->listViewStartEndGCode->currentItem())
+        ui->textEditStartEndGCode->setPlainText(item->data(Qt::UserRole).toString());
+    m_bSignalsEnabled = true;
+}
+
+void CStartEndGCodeForm::textChanged()
+{
+    if (!m_bSignalsEnabled)
+        return;
+    QListWidgetItem *item = ui->listViewStartEndGCode->currentItem();
+    if (!item)
+        return;
+    const int row = ui->listViewStartEndGCode->row(item);
+    const QString text = ui->textEditStartEndGCode->toPlainText();
+    item->setData(Qt::UserRole, text);
+    emit GCodeChanged(row % 2, row / 2, text);
+}
+
+void CStartEndGCodeForm::setExtruderCount(int count)
+{
+    for (int k = 0; k < m_lstStartItems.size(); ++k) {
+        m_lstStartItems.at(k)->setHidden(k >= count);
+        m_lstEndItems.at(k)->setHidden(k >= count);
+    }
+}
+
+void CStartEndGCodeForm::changeEvent(QEvent *event)
+{
+    if (event->type() == QEvent::LanguageChange)
+        ui->retranslateUi(this);
+    CPopupFormBase::changeEvent(event);
+}
