@@ -1492,7 +1492,7 @@ QToolButton:pressed, QToolButton:checked {
     </message>
     <message>
         <source>GUI Settings</source>
-        <translation>Réglages de l&apos;interface</translation>
+        <translation>Interface</translation>
     </message>
     <message>
         <source>Base settings</source>
@@ -1672,7 +1672,7 @@ QToolButton:pressed, QToolButton:checked {
     </message>
     <message>
         <source>Communication Settings</source>
-        <translation>Réglages de communication</translation>
+        <translation>Communication</translation>
     </message>
     <message>
         <source>Serial settings</source>

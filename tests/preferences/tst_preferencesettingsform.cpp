@@ -465,9 +465,9 @@ void tst_PreferenceSettingsForm::catalogue_data()
     QTest::addColumn<QString>("firstPage");
     const QString folder = VC_BIN_DIR "/usr/share/vellumcraftdesktop/translations/";
     QTest::newRow("French beside the program")
-        << folder + "vellumcraftdesktop_fr.qm" << "Préférences" << "Réglages de l'interface"
+        << folder + "vellumcraftdesktop_fr.qm" << "Préférences" << "Interface"
         << "Base";
-    QTest::newRow("French embedded") << ":/lang/fr" << "Préférences" << "Réglages de l'interface"
+    QTest::newRow("French embedded") << ":/lang/fr" << "Préférences" << "Interface"
                                      << "Base";
     QTest::newRow("German embedded") << ":/lang/de" << "Voreinstellungen" << "Oberfläche"
                                      << "Grundlagen";
