@@ -1,0 +1,1225 @@
+#include "glwidget.h"
+
+#include "clayermesh.h"
+#include "crodhelper.h"
+#include "csupportobject.h"
+#include "ctoplayermesh.h"
+#include "glextensionfunctions.h"
+#include "mesh.h"
+#include "objectrotater.h"
+#include "objectscaler.h"
+#include "pickcolor.h"
+#include "printableobject.h"
+#include "profile.h"
+#include "scene.h"
+#include "vborender.h"
+#include "vcresources.h"
+
+#include <QDebug>
+#include <QGLShaderProgram>
+#include <QMessageBox>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QWheelEvent>
+
+#include <glm/gtc/type_ptr.hpp>
+
+#include <cmath>
+#include <cstdlib>
+
+namespace {
+
+constexpr float kPi = 3.1415926535897932384626433832795f;
+
+const char *const kShaderFiles[6] = {
+    ":/new/prefix/shaders/objectShader.vsh",         ":/new/prefix/shaders/objectShader.fsh",
+    ":/new/prefix/shaders/objectLoadShader.vsh",     ":/new/prefix/shaders/objectLoadShader.fsh",
+    ":/new/prefix/shaders/objectOverhangShader.vsh", ":/new/prefix/shaders/objectOverhangShader.fsh",
+};
+
+float *floats(QVector<glm::vec3> *v)
+{
+    return v->isEmpty() ? nullptr : &v->data()->x;
+}
+
+// Makes a mesh's renderer on first use; the mesh owns it from then on.
+vboRender *rendererOf(mesh *m)
+{
+    if (!m->getVBO() && m->getVertexCount() > 0)
+        m->setVBO(new vboRender(floats(m->getTransformedVertexes()), m->getVertexCount(),
+                                floats(m->getNormals())));
+    return m->getVBO();
+}
+
+// Re-uploads a mesh's renderer from its current arrays; false when it has
+// none or the driver keeps no buffers.
+bool reupload(mesh *m)
+{
+    vboRender *r = m ? m->getVBO() : nullptr;
+    if (!r)
+        return true;
+    return r->updateArray(floats(m->getTransformedVertexes()), floats(m->getNormals()), nullptr,
+                          m->getVertexCount());
+}
+
+void setColour(const QColor &c, float brightness, float alpha)
+{
+    glColor4f(float(c.redF()) * brightness, float(c.greenF()) * brightness,
+              float(c.blueF()) * brightness, alpha);
+}
+
+} // namespace
+
+GLWidget::GLWidget(QWidget *parent)
+    : QGLWidget(parent)
+{
+    makeCurrent();
+    setAutoBufferSwap(true);
+    setAutoFillBackground(false);
+
+    if (!getGLExtensionFunctions().resolve(context())) {
+        QMessageBox::critical(this, tr("OpenGL features missing"),
+                              tr("Failed to resolve OpenGL functions required to run this app.\n"
+                                 "The program will now exit."),
+                              QMessageBox::Ok);
+        std::exit(EXIT_FAILURE);
+    }
+
+    m_camera.setMachineSize(205.0f, 205.0f, 200.0f);
+
+    m_scaler = new objectScaler(this);
+    connect(m_scaler, &objectScaler::SetValue, this, &GLWidget::scaleModel);
+    m_rotater = new objectRotater(this);
+    connect(m_rotater, &objectRotater::SetValue, this, &GLWidget::rotateModel);
+
+    setMouseTracking(true);
+
+    m_layerMesh = new CLayerMesh;
+    m_topLayerMesh = new CTopLayerMesh;
+    m_firstLayerMesh = new CTopLayerMesh;
+
+    const char *names[4] = { "yellow", "green", "blue", "magenta" };
+    for (int i = 0; i < 4; ++i) {
+        m_modelColors[i] = QColor(names[i]);
+        m_layerMesh->setWallColor(i, m_modelColors[i]);
+        m_firstLayerMesh->setWallColor(i, m_modelColors[i]);
+        m_topLayerMesh->setWallColor(i, QColor("red"));
+    }
+}
+
+GLWidget::~GLWidget()
+{
+    // Buffers belong to this context: free them while it is still current,
+    // before the manipulators (children) and the scene's meshes outlive it.
+    makeCurrent();
+    releaseRenderers();
+    delete m_scaler;
+    m_scaler = nullptr;
+    deleteShaders();
+    delete m_layerMesh;
+    delete m_topLayerMesh;
+    delete m_firstLayerMesh;
+    delete m_rodHelper;
+}
+
+void GLWidget::releaseRenderers()
+{
+    if (m_scene) {
+        for (int i = 0; i < m_scene->getObjectCount(); ++i) {
+            printableObject *obj = m_scene->getObjectByInd(i);
+            for (int k = 0; k < obj->getMeshCount(); ++k)
+                obj->getMeshByInd(k)->setVBO(nullptr);
+            for (int k = 0; k < obj->getSupportCount(); ++k) {
+                if (mesh *m = obj->getSupportObjByInd(k)->getMesh())
+                    m->setVBO(nullptr);
+            }
+        }
+    }
+    if (m_rodHelper && m_rodHelper->getMesh())
+        m_rodHelper->getMesh()->setVBO(nullptr);
+    for (CLayerMesh *m : { m_layerMesh, static_cast<CLayerMesh *>(m_topLayerMesh),
+                           static_cast<CLayerMesh *>(m_firstLayerMesh) })
+        m->clearVBO();
+}
+
+// ---- state --------------------------------------------------------------
+
+void GLWidget::setScene(scene *sc)
+{
+    if (!sc)
+        return;
+    m_scene = sc;
+    float w = 0, d = 0, h = 0;
+    sc->getMachineSize(&w, &d, &h);
+    setMachineSize(w, d, h);
+}
+
+void GLWidget::setMachineSize(float width, float depth, float height)
+{
+    m_camera.setMachineSize(width, depth, height);
+}
+
+void GLWidget::setProfile(profile *pr)
+{
+    if (!pr)
+        return;
+    m_profile = pr;
+    makeCurrent();
+    delete m_rodHelper;
+    m_rodHelper = new CRodHelper(pr->getSupportSettings());
+}
+
+void GLWidget::setViewMode(int mode)
+{
+    m_iViewMode = mode;
+}
+
+void GLWidget::setModelColors(QColor *colors)
+{
+    if (!colors)
+        return;
+    for (int i = 0; i < 4; ++i)
+        m_modelColors[i] = colors[i];
+}
+
+void GLWidget::supportSettingsChanged()
+{
+    if (!m_rodHelper)
+        return;
+    makeCurrent(); // the old mesh takes its buffers with it
+    m_rodHelper->supportSettingsChanged();
+}
+
+void GLWidget::updateAllObject()
+{
+    if (!m_scene)
+        return;
+    makeCurrent();
+    for (int i = 0; i < m_scene->getObjectCount(); ++i) {
+        printableObject *obj = m_scene->getObjectByInd(i);
+        for (int k = 0; k < obj->getMeshCount(); ++k) {
+            if (!reupload(obj->getMeshByInd(k)))
+                break;
+        }
+    }
+}
+
+void GLWidget::updateGL()
+{
+    if (m_selected) {
+        makeCurrent();
+        bool ok = true;
+        for (int k = 0; ok && k < m_selected->getMeshCount(); ++k)
+            ok = reupload(m_selected->getMeshByInd(k));
+        for (int k = 0; ok && k < m_selected->getSupportCount(); ++k)
+            ok = reupload(m_selected->getSupportObjByInd(k)->getMesh());
+    }
+    QGLWidget::updateGL();
+}
+
+void GLWidget::setCurLayer(int layer, bool onlyRepaint)
+{
+    if (!onlyRepaint) {
+        makeCurrent();
+        for (CLayerMesh *m : { m_layerMesh, static_cast<CLayerMesh *>(m_topLayerMesh) }) {
+            if (vboRender *r = m->getVBO()) {
+                m->setLastLayer(layer);
+                r->updateArray(m->getVertexArray(), m->getNormalArray(), m->getColorArray(),
+                               m->getDrawCount());
+            }
+        }
+    }
+    updateGL();
+}
+
+// ---- selection and tools ------------------------------------------------
+
+void GLWidget::selectObject(printableObject *obj)
+{
+    m_selected = obj;
+    if (!m_scene || !obj)
+        return;
+    int index = -1;
+    for (int i = 0; i < m_scene->getObjectCount(); ++i) {
+        if (m_scene->getObjectByInd(i) == obj) {
+            index = i;
+            break;
+        }
+    }
+    if (index < 0)
+        return;
+    emit ChangeModelIndex(index);
+
+    float x = 0, y = 0, z = 0;
+    m_rotater->setRadius(obj->getBoundaryCircle());
+    obj->getRotation(&x, &y, &z);
+    m_rotater->setAngles(int(x), int(y), int(z));
+
+    float centre[3];
+    getObjectCenterPos(centre);
+    makeCurrent(); // the scale box re-uploads when it has a renderer
+    m_scaler->setObjectCenterPos(centre);
+    obj->getSize(&x, &y, &z);
+    m_scaler->setObjectSize(x, y, z);
+    obj->getScale(&x, &y, &z);
+    m_scaler->setScales(x, y, z);
+}
+
+float GLWidget::getObjectBoundaryCircle() const
+{
+    return m_selected ? m_selected->getBoundaryCircle() : 0.0f;
+}
+
+void GLWidget::getObjectCenterPos(float *out) const
+{
+    out[0] = out[1] = out[2] = 0.0f;
+    if (!m_selected)
+        return;
+    float h = 0;
+    m_selected->getPosition(&out[0], &out[1]);
+    m_selected->getSize(nullptr, nullptr, &h);
+    out[2] = h / 2.0f;
+}
+
+void GLWidget::setRotation(bool on)
+{
+    if (!m_selected)
+        return;
+    m_bRotation = on;
+    m_bScaling = m_bTranslation = m_bSupport = false;
+    float x = 0, y = 0, z = 0;
+    m_rotater->setRadius(m_selected->getBoundaryCircle());
+    m_selected->getRotation(&x, &y, &z);
+    m_rotater->setAngles(int(x), int(y), int(z));
+    if (m_scene)
+        m_scene->pushFree(false);
+    updateAllObject();
+}
+
+void GLWidget::setScaling(bool on)
+{
+    if (!m_selected)
+        return;
+    m_bScaling = on;
+    m_bRotation = m_bTranslation = m_bSupport = false;
+    float x = 0, y = 0, z = 0, centre[3];
+    getObjectCenterPos(centre);
+    makeCurrent();
+    m_scaler->setObjectCenterPos(centre);
+    m_selected->getSize(&x, &y, &z);
+    m_scaler->setObjectSize(x, y, z);
+    m_selected->getScale(&x, &y, &z);
+    m_scaler->setScales(x, y, z);
+    if (m_scene)
+        m_scene->pushFree(false);
+    updateAllObject();
+}
+
+void GLWidget::setTranslation(bool on)
+{
+    m_bTranslation = on;
+    m_bRotation = m_bScaling = m_bSupport = false;
+    if (m_scene)
+        m_scene->pushFree(false);
+    updateAllObject();
+}
+
+void GLWidget::setSupport(bool on)
+{
+    m_bSupport = on;
+    m_iSupportControl = 0;
+    m_bRotation = m_bScaling = m_bTranslation = false;
+}
+
+// ---- model operations the manipulators ask for --------------------------
+
+void GLWidget::rotateModel(int val, char axis)
+{
+    if (!m_selected)
+        return;
+    qDebug() << Q_FUNC_INFO << "rotation angle of" << axis << val;
+    emit ChangeModel(changeRotate, float(val), 0.0f, 0.0f, axis);
+    m_selected->setRotation(float(val), axis, true);
+    updateGL();
+    if (sender() == m_rotater)
+        emit Rotation(val, axis);
+}
+
+void GLWidget::scaleModel(double val, char axis)
+{
+    if (!m_selected)
+        return;
+    qDebug() << Q_FUNC_INFO << "Model was scaled on" << axis << val;
+    emit ChangeModel(changeScale, float(val), 0.0f, 0.0f, axis);
+    const bool uniform = axis == 'a' || axis == 'A';
+    m_selected->setScale(float(val), axis, uniform, true);
+    float x = 0, y = 0, z = 0, centre[3];
+    getObjectCenterPos(centre);
+    makeCurrent();
+    m_scaler->setObjectCenterPos(centre);
+    m_selected->getSize(&x, &y, &z);
+    m_scaler->setObjectSize(x, y, z);
+    m_selected->getScale(&x, &y, &z);
+    m_scaler->setScales(x, y, z);
+    updateGL();
+    if (sender() == m_scaler)
+        emit Scale(val, val, val);
+}
+
+// ---- camera ---------------------------------------------------------------
+
+void GLWidget::onResetView()
+{
+    m_camera.applyPreset(CViewCamera::ResetView);
+    updateGL();
+}
+
+void GLWidget::onTopView()
+{
+    m_camera.applyPreset(CViewCamera::TopView);
+    updateGL();
+}
+
+void GLWidget::onBottomView()
+{
+    m_camera.applyPreset(CViewCamera::BottomView);
+    updateGL();
+}
+
+void GLWidget::onRightView()
+{
+    m_camera.applyPreset(CViewCamera::RightView);
+    updateGL();
+}
+
+void GLWidget::onLeftView()
+{
+    m_camera.applyPreset(CViewCamera::LeftView);
+    updateGL();
+}
+
+void GLWidget::onFrontView()
+{
+    m_camera.applyPreset(CViewCamera::FrontView);
+    updateGL();
+}
+
+void GLWidget::onBehindView()
+{
+    m_camera.applyPreset(CViewCamera::BehindView);
+    updateGL();
+}
+
+void GLWidget::onZoomPlus()
+{
+    m_camera.zoomPlus();
+    updateGL();
+}
+
+void GLWidget::onZoomMinus()
+{
+    m_camera.zoomMinus();
+    updateGL();
+}
+
+void GLWidget::onZoomRect()
+{
+    m_bRectZoom = !m_bRectZoom;
+    setCursor(m_bRectZoom ? Qt::CrossCursor : Qt::ArrowCursor);
+    updateGL();
+}
+
+// ---- rays -----------------------------------------------------------------
+
+void GLWidget::getMouseRay(int x, int y, float *nearPoint, float *farPoint) const
+{
+    glm::vec3 n, f;
+    CViewCamera::mouseRay(x, y, m_viewport, m_modelView, m_projection, &n, &f);
+    for (int k = 0; k < 3; ++k) {
+        nearPoint[k] = n[k];
+        farPoint[k] = f[k];
+    }
+}
+
+bool GLWidget::platformPoint(int x, int y, glm::vec3 *out) const
+{
+    glm::vec3 n, f;
+    CViewCamera::mouseRay(x, y, m_viewport, m_modelView, m_projection, &n, &f);
+    return CViewCamera::rayToPlatform(n, f, out);
+}
+
+bool GLWidget::setViewTargetPos(int x, int y, bool invert)
+{
+    glm::vec3 from, to;
+    if (!platformPoint(m_iMouseX, m_iMouseY, &from) || !platformPoint(x, y, &to))
+        return false;
+    return m_camera.pan(from, to, invert);
+}
+
+float GLWidget::get3dLengthFromScreenPoints(int x1, int y1, int x2, int y2) const
+{
+    glm::vec3 p1, p2;
+    if (!platformPoint(x1, y1, &p1) || !platformPoint(x2, y2, &p2))
+        return 0.0f;
+    const float dx = std::trunc(p2.x - p1.x);
+    const float dy = std::trunc(p2.y - p1.y);
+    return std::max(std::fabs(dx), std::fabs(dy));
+}
+
+bool GLWidget::surfacePointUnderMouse(glm::vec3 *out) const
+{
+    if (!m_bSurfacePoint || m_surfacePointAt != QPoint(m_iMouseX, m_iMouseY))
+        return false;
+    *out = m_surfacePoint;
+    return true;
+}
+
+// ---- GL set-up ------------------------------------------------------------
+
+void GLWidget::initializeGL()
+{
+    glDrawBuffer(GL_BACK);
+    qglClearColor(palette().color(backgroundRole()));
+    m_bShaders = initShaders();
+    m_bInitialized = true;
+}
+
+bool GLWidget::initShaders()
+{
+    if (!necessaryExtensionsSupported())
+        return false;
+    vcInitResources();
+    for (int i = 0; i < 6; ++i) {
+        m_shaders[i] = new QGLShader(i % 2 ? QGLShader::Fragment : QGLShader::Vertex, context());
+        if (!m_shaders[i]->compileSourceFile(QString::fromLatin1(kShaderFiles[i]))) {
+            qDebug() << Q_FUNC_INFO << kShaderFiles[i] << m_shaders[i]->log();
+            deleteShaders();
+            return false;
+        }
+    }
+    QGLShaderProgram **programs[3] = { &m_objectProgram, &m_loadProgram, &m_overhangProgram };
+    for (int p = 0; p < 3; ++p) {
+        *programs[p] = new QGLShaderProgram(context());
+        (*programs[p])->addShader(m_shaders[2 * p]);
+        (*programs[p])->addShader(m_shaders[2 * p + 1]);
+        if (!(*programs[p])->link()) {
+            qDebug() << Q_FUNC_INFO << (*programs[p])->log();
+            deleteShaders();
+            return false;
+        }
+    }
+    return true;
+}
+
+void GLWidget::deleteShaders()
+{
+    delete m_objectProgram;
+    delete m_loadProgram;
+    delete m_overhangProgram;
+    m_objectProgram = m_loadProgram = m_overhangProgram = nullptr;
+    for (QGLShader *&s : m_shaders) {
+        delete s;
+        s = nullptr;
+    }
+    m_bShaders = false;
+}
+
+void GLWidget::resizeGL(int w, int h)
+{
+    glViewport(0, 0, w, h);
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    const GLfloat light[4] = { 0.2f, 0.2f, 1.0f, 1.0f };
+    glLightfv(GL_LIGHT0, GL_POSITION, light);
+    glDisable(GL_RESCALE_NORMAL);
+    glDisable(GL_LIGHTING);
+    glDisable(GL_LIGHT0);
+    glEnable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    glDisable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glClearColor(1.0f, 1.0f, 1.0f, 1.0f);
+    glClearStencil(0);
+    glClearDepth(1.0);
+    glMatrixMode(GL_PROJECTION);
+    glLoadMatrixf(glm::value_ptr(m_camera.projection(w, h)));
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    glClear(GL_COLOR_BUFFER_BIT | GL_STENCIL_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+}
+
+void GLWidget::init3D()
+{
+    const int w = width(), h = height();
+    resizeGL(w, h);
+    m_modelView = m_camera.modelView();
+    m_projection = m_camera.projection(w, h);
+    glLoadMatrixf(glm::value_ptr(m_modelView));
+    m_viewport[0] = 0;
+    m_viewport[1] = 0;
+    m_viewport[2] = w;
+    m_viewport[3] = h;
+}
+
+// ---- picking --------------------------------------------------------------
+
+void GLWidget::beginPicking()
+{
+    // Exact colours: nothing may mix or perturb them.
+    glDisable(GL_DITHER);
+    glDisable(GL_MULTISAMPLE);
+    glDisable(GL_BLEND);
+    glDisable(GL_LIGHTING);
+    glDisable(GL_TEXTURE_2D);
+    glDisable(GL_STENCIL_TEST);
+    // Only the pixel under the cursor is read: clear and draw that pixel
+    // alone, with the projection magnified about it so that the GL drops
+    // every triangle away from the cursor before rasterising.
+    const int px = m_iMouseX, py = pickRow(m_iMouseY);
+    glScissor(px, py, 1, 1);
+    glEnable(GL_SCISSOR_TEST);
+    const float w = float(std::max(width(), 1)), h = float(std::max(height(), 1));
+    const float cx = 2.0f * (float(px) + 0.5f) / w - 1.0f;
+    const float cy = 2.0f * (float(py) + 0.5f) / h - 1.0f;
+    const float k = 64.0f;
+    glm::mat4 zoom(1.0f);
+    zoom = glm::translate(zoom, glm::vec3(cx, cy, 0.0f));
+    zoom = glm::scale(zoom, glm::vec3(k, k, 1.0f));
+    zoom = glm::translate(zoom, glm::vec3(-cx, -cy, 0.0f));
+    glMatrixMode(GL_PROJECTION);
+    glLoadMatrixf(glm::value_ptr(zoom * m_projection));
+    glMatrixMode(GL_MODELVIEW);
+}
+
+void GLWidget::endPicking()
+{
+    glDisable(GL_SCISSOR_TEST);
+    glEnable(GL_DITHER);
+    glEnable(GL_MULTISAMPLE);
+}
+
+quint32 GLWidget::readPickPixel()
+{
+    glFlush();
+    GLuint pixel = 0xffffffffu;
+    glReadPixels(m_iMouseX, pickRow(m_iMouseY), 1, 1, GL_RGBA, GL_UNSIGNED_INT_8_8_8_8, &pixel);
+    return pixel;
+}
+
+void GLWidget::drawObjectsForSelecting()
+{
+    glClearColor(1.0f, 1.0f, 1.0f, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT | GL_STENCIL_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    if (m_scene && m_iViewMode != viewLayers) {
+        for (int i = 0; i < m_scene->getObjectCount(); ++i) {
+            const PickColor::Rgba c = PickColor::encode(i);
+            glColor4ub(c.r, c.g, c.b, c.a);
+            drawObject(m_scene->getObjectByInd(i), 0.0f);
+        }
+    }
+    const int index = PickColor::decode(readPickPixel());
+    if (m_scene)
+        m_hovered = index < m_scene->getObjectCount() ? m_scene->getObjectByInd(index) : nullptr;
+}
+
+void GLWidget::drawSupportForSelecting()
+{
+    if (!m_scene || m_iViewMode == viewLayers)
+        return;
+    for (int i = 0; i < m_scene->getObjectCount(); ++i) {
+        printableObject *obj = m_scene->getObjectByInd(i);
+        glClear(GL_COLOR_BUFFER_BIT | GL_STENCIL_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        for (int j = 0; j < obj->getSupportCount(); ++j) {
+            const PickColor::Rgba c = PickColor::encode(j);
+            glColor4ub(c.r, c.g, c.b, c.a);
+            drawSupport(obj->getSupportObjByInd(j), 0.0f);
+        }
+        const int index = PickColor::decode(readPickPixel());
+        if (index < obj->getSupportCount()) {
+            m_hoveredSupport = obj->getSupportObjByInd(index);
+            m_supportOwner = obj;
+            return;
+        }
+    }
+}
+
+// ---- drawing --------------------------------------------------------------
+
+void GLWidget::drawObject(printableObject *obj, float brightness)
+{
+    glPushMatrix();
+    for (int i = 0; i < obj->getMeshCount(); ++i) {
+        mesh *m = obj->getMeshByInd(i);
+        vboRender *r = rendererOf(m);
+        obj->setColorIndex(i);
+        if (brightness != 0.0f)
+            setColour(m_modelColors[obj->getColorIndex()], brightness, 0.0f);
+        if (r)
+            r->render(GL_TRIANGLES);
+    }
+    glPopMatrix();
+}
+
+void GLWidget::drawSupport(CSupportObject *support, float brightness)
+{
+    mesh *m = support ? support->getMesh() : nullptr;
+    if (!m)
+        return;
+    glPushMatrix();
+    vboRender *r = rendererOf(m);
+    if (brightness != 0.0f)
+        setColour(m_modelColors[2], brightness, 0.0f);
+    if (r)
+        r->render(GL_TRIANGLES);
+    glPopMatrix();
+}
+
+bool GLWidget::checkPlatform(printableObject *obj) const
+{
+    float x = 0, y = 0, w = 0, d = 0;
+    obj->getPosition(&x, &y);
+    obj->getSize(&w, &d, nullptr);
+    const glm::vec3 machine = m_camera.machineSize();
+    return x - w / 2 >= -machine.x / 2 && x + w / 2 <= machine.x / 2 && y - d / 2 >= -machine.y / 2
+        && y + d / 2 <= machine.y / 2;
+}
+
+void GLWidget::paintEvent(QPaintEvent *)
+{
+    if (!isValid())
+        return;
+    if (!m_bInitialized)
+        glInit();
+    makeCurrent();
+    paintGL();
+    if (!m_bRectZoom) {
+        swapBuffers();
+        return;
+    }
+    // The zoom rectangle over the GL image; ending the painter shows the frame.
+    QPainter painter(this);
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setBackgroundMode(Qt::TransparentMode);
+    painter.setBrush(Qt::NoBrush);
+    painter.setPen(QPen(QBrush(Qt::black), 2, Qt::DashLine, Qt::SquareCap, Qt::BevelJoin));
+    painter.drawRect(m_zoomRect);
+    painter.restore();
+    painter.end();
+}
+
+void GLWidget::paintGL()
+{
+    init3D();
+
+    // Picking into the back buffer; the visible frame replaces it below.
+    m_hoveredSupport = nullptr;
+    m_supportOwner = m_hovered;
+    const bool inside = m_iMouseX >= 0 && m_iMouseY >= 0 && m_iMouseX < width()
+        && m_iMouseY < height();
+    if (inside) {
+        if (m_objectProgram)
+            m_objectProgram->release();
+        beginPicking();
+        drawObjectsForSelecting();
+        if (m_bSupport) {
+            m_supportOwner = m_hovered;
+            drawSupportForSelecting();
+        }
+        if (m_bScaling) {
+            m_scaler->onMouseMove(m_iMouseX, pickRow(m_iMouseY));
+            m_scaler->checkSelection();
+        }
+        endPicking();
+    } else if (m_iMouseX >= 0) {
+        // The cursor left the view: nothing is under it.
+        m_hovered = nullptr;
+        m_supportOwner = nullptr;
+    }
+
+    glClear(GL_COLOR_BUFFER_BIT | GL_STENCIL_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glEnable(GL_STENCIL_TEST);
+    init3D();
+
+    if (m_iViewMode == viewLayers) {
+        glPushMatrix();
+        if (m_bShaders)
+            m_objectProgram->bind();
+        drawGCode();
+        if (m_bShaders)
+            m_objectProgram->release();
+        glPopMatrix();
+    } else {
+        glStencilFunc(GL_ALWAYS, 1, 1);
+        glStencilOp(GL_INCR, GL_INCR, GL_INCR);
+        QGLShaderProgram *program = nullptr;
+        if (m_bShaders) {
+            if (m_iViewMode == viewOverhang) {
+                program = m_overhangProgram;
+                program->bind();
+                const float angle = m_profile ? m_profile->getSupportAngle() : 90.0f;
+                program->setUniformValue("cosAngle", std::cos((90.0f - angle) * kPi / 180.0f));
+            } else {
+                program = m_objectProgram;
+                program->bind();
+            }
+        }
+        if (m_scene) {
+            for (int i = 0; i < m_scene->getObjectCount(); ++i) {
+                printableObject *obj = m_scene->getObjectByInd(i);
+                float b = 1.0f;
+                if (obj == m_hovered)
+                    b = 1.2f;
+                else if ((m_hovered || m_selected) && obj != m_selected)
+                    b = 0.8f;
+
+                if (obj == m_selected || !m_selected) {
+                    if (m_iViewMode == viewTransparent) {
+                        glColor4f(0, 0, 0, 0);
+                        drawObject(obj, 0.0f);
+                        for (int k = 0; k < obj->getSupportCount(); ++k)
+                            drawSupport(obj->getSupportObjByInd(k), 0.0f);
+                        glEnable(GL_BLEND);
+                        glBlendFunc(GL_ONE, GL_ONE);
+                        glDisable(GL_DEPTH_TEST);
+                        b /= 2.0f;
+                    } else if (m_iViewMode == viewXRay) {
+                        glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
+                        glStencilOp(GL_INCR, GL_INCR, GL_INCR);
+                        glEnable(GL_STENCIL_TEST);
+                    }
+                }
+                if (m_iViewMode == viewOverhang && program) {
+                    obj->getMatrix(m_overhangMatrix);
+                    const GLfloat(*matrix)[3] = reinterpret_cast<const GLfloat(*)[3]>(m_overhangMatrix);
+                    program->setUniformValue("rotMatrix", matrix);
+                }
+                if (checkPlatform(obj)) {
+                    drawObject(obj, b);
+                    for (int k = 0; k < obj->getSupportCount(); ++k) {
+                        CSupportObject *s = obj->getSupportObjByInd(k);
+                        const bool lit = m_iSupportControl == 3 && s == m_hoveredSupport;
+                        drawSupport(s, lit ? b + 0.3f : b);
+                    }
+                } else {
+                    glColor4f(0.5f * b, 0.5f * b, 0.5f * b, 0.8f * b);
+                    drawObject(obj, 0.0f);
+                    for (int k = 0; k < obj->getSupportCount(); ++k)
+                        drawSupport(obj->getSupportObjByInd(k), 0.0f);
+                }
+            }
+            drawRodHelper();
+            glEnable(GL_DEPTH_TEST);
+            glDisable(GL_STENCIL_TEST);
+            glDisable(GL_BLEND);
+            glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+        }
+        if (m_iViewMode == viewXRay) {
+            // The bands in their own colours, not lit by whatever normal
+            // the last mesh left current.
+            if (program) {
+                program->release();
+                program = nullptr;
+            }
+            glPushMatrix();
+            glLoadIdentity();
+            glEnable(GL_STENCIL_TEST);
+            glStencilOp(GL_KEEP, GL_KEEP, GL_KEEP);
+            glDisable(GL_DEPTH_TEST);
+            auto band = [](int n, float r, float g, float b) {
+                glStencilFunc(GL_EQUAL, n, 255);
+                glColor4f(r, g, b, 1.0f);
+                glBegin(GL_QUADS);
+                glVertex3f(-1000, -1000, -10);
+                glVertex3f(1000, -1000, -10);
+                glVertex3f(1000, 1000, -10);
+                glVertex3f(-1000, 1000, -10);
+                glEnd();
+            };
+            for (int n = 2; n <= 14; n += 2)
+                band(n, n / 10.0f, n / 10.0f, n / 5.0f);
+            for (int n = 1; n <= 13; n += 2)
+                band(n, n / 10.0f, 0.0f, 0.0f);
+            glPopMatrix();
+            glDisable(GL_STENCIL_TEST);
+            glEnable(GL_DEPTH_TEST);
+        }
+        if (program)
+            program->release();
+        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+        glEnable(GL_BLEND);
+    }
+
+    drawMachine();
+    captureSurfacePoint();
+
+    if (m_iViewMode == viewLayers) {
+        glDisable(GL_DEPTH_TEST);
+        glPushMatrix();
+        glLoadIdentity();
+        glTranslatef(0.0f, -4.0f, -10.0f);
+        qglColor(QColor(60, 60, 60, 255));
+        QFont font(QStringLiteral("helvetica"), 12, 75, true);
+        renderText(0.0, 0.0, 1.0, tr("Loading toolpath for visualization..."), font);
+        glPopMatrix();
+        return;
+    }
+    if (m_scene)
+        drawSelection();
+}
+
+void GLWidget::drawSelection()
+{
+    if (!m_selected)
+        return;
+    printableObject *obj = m_selected;
+    float x = 0, y = 0, w = 0, d = 0, h = 0;
+    obj->getPosition(&x, &y);
+    obj->getSize(&w, &d, &h);
+
+    float hx = w / 2.0f, hy = d / 2.0f;
+    glPushMatrix();
+    glTranslatef(x, y, 0.0f);
+    glEnable(GL_BLEND);
+    glEnable(GL_CULL_FACE);
+    auto footprint = [&](float z) {
+        glBegin(GL_QUADS);
+        glVertex3f(-hx, hy, z);
+        glVertex3f(-hx, -hy, z);
+        glVertex3f(hx, -hy, z);
+        glVertex3f(hx, hy, z);
+        glEnd();
+    };
+    glColor4f(0, 0, 0, 0.12f);
+    footprint(0.11f);
+    float ex = 0, ey = 0;
+    m_scene->getObjectExtend(&ex, &ey);
+    hx += ex;
+    hy += ey;
+    glColor4f(0, 0, 0, 0.05f);
+    footprint(0.1f);
+    glDisable(GL_CULL_FACE);
+    glPopMatrix();
+
+    if (m_bRotation) {
+        glPushMatrix();
+        glTranslatef(x, y, h / 2.0f);
+        m_rotater->onDraw();
+        glPopMatrix();
+    }
+    if (m_bScaling) {
+        glPushMatrix();
+        m_scaler->onDraw();
+        glPopMatrix();
+    }
+
+    // Outline: the wire frame shows only outside every drawn silhouette,
+    // where the stencil count is still 0.
+    glDisable(GL_DEPTH_TEST);
+    glEnable(GL_CULL_FACE);
+    glEnable(GL_STENCIL_TEST);
+    glDisable(GL_BLEND);
+    glStencilFunc(GL_EQUAL, 0, 255);
+    glPolygonMode(GL_FRONT_AND_BACK, GL_LINE);
+    glLineWidth(2.0f);
+    glColor4f(1, 1, 1, 0.5f);
+    drawObject(obj, 0.0f);
+    for (int k = 0; k < obj->getSupportCount(); ++k)
+        drawSupport(obj->getSupportObjByInd(k), 0.0f);
+    glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
+    glDisable(GL_STENCIL_TEST);
+    glDisable(GL_CULL_FACE);
+    glEnable(GL_DEPTH_TEST);
+}
+
+void GLWidget::captureSurfacePoint()
+{
+    m_bSurfacePoint = false;
+    if (!m_bSupport || m_iMouseX < 0 || m_iMouseY < 0 || m_iMouseX >= width()
+        || m_iMouseY >= height())
+        return;
+    GLfloat depth = 1.0f;
+    glReadPixels(m_iMouseX, pickRow(m_iMouseY), 1, 1, GL_DEPTH_COMPONENT, GL_FLOAT, &depth);
+    m_surfacePointAt = QPoint(m_iMouseX, m_iMouseY);
+    if (!(depth < 1.0f))
+        return; // background
+    float out[3];
+    unproject(float(m_iMouseX) + 0.5f, float(pickRow(m_iMouseY)) + 0.5f, depth,
+              glm::value_ptr(m_modelView), glm::value_ptr(m_projection), m_viewport, out);
+    m_surfacePoint = glm::vec3(out[0], out[1], out[2]);
+    m_bSurfacePoint = std::isfinite(out[0]) && std::isfinite(out[1]) && std::isfinite(out[2]);
+}
+
+void GLWidget::drawRodHelper()
+{
+    if (!m_rodHelper || !m_bRodVisible || m_iSupportControl != 1 || !m_rodHelper->getMesh())
+        return;
+    glPushMatrix();
+    glEnable(GL_BLEND);
+    glDisable(GL_DEPTH_TEST);
+    vboRender *r = rendererOf(m_rodHelper->getMesh());
+    setColour(m_modelColors[2], 1.0f, 0.99f);
+    if (m_bShaders)
+        m_loadProgram->bind();
+    if (r)
+        r->render(GL_TRIANGLES);
+    if (m_bShaders)
+        m_loadProgram->release();
+    glPopMatrix();
+    glDisable(GL_BLEND);
+}
+
+void GLWidget::drawMachine()
+{
+    const glm::vec3 machine = m_camera.machineSize();
+    const float W = machine.x, D = machine.y;
+    glPushMatrix();
+    glEnable(GL_CULL_FACE);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glEnable(GL_BLEND);
+    glEnable(GL_LINE_SMOOTH);
+    glHint(GL_LINE_SMOOTH_HINT, GL_NICEST);
+
+    auto clamp = [](float v, float limit) { return std::min(std::max(v, -limit), limit); };
+    const int ni = int(W / 20.0f) + 1, nj = int(D / 20.0f) + 1;
+    glLineWidth(2.0f);
+    for (int i = -ni; i <= ni; ++i) {
+        for (int j = -nj; j <= nj; ++j) {
+            const float x0 = clamp(10.0f * i, W / 2), x1 = clamp(10.0f * i + 10.0f, W / 2);
+            const float y0 = clamp(10.0f * j, D / 2), y1 = clamp(10.0f * j + 10.0f, D / 2);
+            glColor4ub(255, 255, 255, 255);
+            glBegin(GL_QUADS);
+            glVertex3f(x0, y0, -0.02f);
+            glVertex3f(x1, y0, -0.02f);
+            glVertex3f(x1, y1, -0.02f);
+            glVertex3f(x0, y1, -0.02f);
+            glEnd();
+            glColor4ub(234, 234, 246, 255);
+            glBegin(GL_LINES);
+            glVertex3f(x0, y0, -0.01f);
+            glVertex3f(x1, y0, -0.01f);
+            glVertex3f(x0, y0, -0.01f);
+            glVertex3f(x0, y1, -0.01f);
+            glEnd();
+        }
+    }
+
+    glColor4f(0.0f, 0.0f, 0.5f, 1.0f);
+    glLineWidth(4.0f);
+    glBegin(GL_LINES);
+    glVertex3f(-W / 2, -D / 2, 2);
+    glVertex3f(-W / 2, -D / 2, 14);
+    glVertex3f(-W / 2, -D / 2, 2);
+    glVertex3f(-W / 2 + 12, -D / 2, 2);
+    glVertex3f(-W / 2, -D / 2, 2);
+    glVertex3f(-W / 2, -D / 2 + 12, 2);
+    glEnd();
+
+    glDisable(GL_BLEND);
+    glDisable(GL_CULL_FACE);
+    glDisable(GL_LINE_SMOOTH);
+    glPopMatrix();
+}
+
+void GLWidget::drawGCode()
+{
+    if (!m_layerMesh || !m_topLayerMesh || !m_firstLayerMesh)
+        return;
+    glPushMatrix();
+    for (CLayerMesh *m : { m_layerMesh, static_cast<CLayerMesh *>(m_topLayerMesh),
+                           static_cast<CLayerMesh *>(m_firstLayerMesh) }) {
+        const int count = m->getDrawCount();
+        if (count == 0)
+            continue;
+        if (!m->getVBO()) {
+            // Buffers sized for the whole arrays, so later layers fit; drawn
+            // only up to the draw count from the start.
+            auto *r = new vboRender(m->getVertexArray(), m->getVertexCount(), m->getNormalArray(),
+                                    m->getColorArray(), nullptr, 0);
+            if (count < m->getVertexCount())
+                r->updateArray(m->getVertexArray(), m->getNormalArray(), m->getColorArray(), count);
+            m->setVBO(r);
+        }
+        m->getVBO()->render(GL_TRIANGLES);
+    }
+    glPopMatrix();
+}
+
+// ---- mouse ----------------------------------------------------------------
+
+int GLWidget::mouseControl(Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers) const
+{
+    if (!m_profile)
+        return 0;
+    return m_profile->getMouseControl(unsigned(buttons), unsigned(modifiers));
+}
+
+void GLWidget::mousePressEvent(QMouseEvent *event)
+{
+    m_iMouseX = event->x();
+    m_iMouseY = event->y();
+    m_pressed = m_hovered;
+    // The support tool's click handling joins here (press phase).
+
+    const int flags = mouseControl(event->buttons(), event->modifiers());
+    if (m_hovered && (flags & 8)) {
+        m_previousSelected = m_selected;
+        selectObject(m_hovered);
+    }
+    if (m_bRotation && m_selected && (flags & 16)) {
+        float x = 0, y = 0, z = 0, centre[3], n[3], f[3];
+        m_selected->getRotation(&x, &y, &z);
+        getMouseRay(m_iMouseX, m_iMouseY, n, f);
+        getObjectCenterPos(centre);
+        m_rotater->setObjectCenterPos(centre);
+        m_rotater->setAngles(int(x), int(y), int(z));
+        m_rotater->onDragStart(n, f);
+    }
+    if (m_bScaling && m_selected && (flags & 32)) {
+        float n[3], f[3];
+        getMouseRay(m_iMouseX, m_iMouseY, n, f);
+        m_scaler->onDragStart(n, f);
+    }
+    if (m_bRectZoom)
+        m_zoomRect = QRect(event->pos(), QSize(1, 1));
+    if (event->buttons() & Qt::RightButton)
+        m_bRightPressed = true;
+}
+
+void GLWidget::mouseMoveEvent(QMouseEvent *event)
+{
+    const int dx = event->x() - m_iMouseX;
+    const int dy = event->y() - m_iMouseY;
+    const int flags = mouseControl(event->buttons(), event->modifiers());
+    const bool onSelection = m_selected && m_selected == m_pressed;
+
+    if ((flags & 1) && !m_bTranslation && !m_bRotation && !m_bScaling && !m_bRectZoom
+        && !onSelection) {
+        setViewTargetPos(event->x(), event->y(), false);
+        updateGL();
+    } else if ((event->buttons() & Qt::LeftButton) && m_bRectZoom) {
+        m_zoomRect.setBottomRight(event->pos());
+        update();
+    } else if (flags & 2) {
+        m_bRightPressed = false; // an orbit is no click
+        m_camera.orbit(dx, dy);
+        m_iMouseX = event->x();
+        m_iMouseY = event->y();
+        updateGL();
+    } else if ((flags & 8) && !m_bRotation && !m_bScaling && onSelection) {
+        dragObject(event);
+    } else if (m_bRotation && m_selected) {
+        // The ray under the cursor now: the previous position would leave
+        // the last move of every drag unanswered.
+        float n[3], f[3], centre[3];
+        getMouseRay(event->x(), event->y(), n, f);
+        getObjectCenterPos(centre);
+        m_rotater->setObjectCenterPos(centre);
+        if (flags & 16) {
+            m_rotater->onDrag(n, f);
+            updateGL();
+        } else {
+            m_rotater->onMouseMove(n, f);
+            update();
+        }
+    } else if (m_bScaling && m_selected) {
+        float n[3], f[3];
+        getMouseRay(event->x(), event->y(), n, f);
+        if (flags & 32) {
+            m_scaler->onDrag(n, f);
+            updateGL();
+        } else {
+            m_scaler->onMouseMove(event->x(), pickRow(event->y()));
+            update();
+        }
+    } else {
+        m_iMouseX = event->x();
+        m_iMouseY = event->y();
+        update();
+    }
+    m_iMouseX = event->x();
+    m_iMouseY = event->y();
+    // The add-rod preview follows the cursor here.
+}
+
+void GLWidget::dragObject(QMouseEvent *event)
+{
+    if (!m_bTranslation)
+        m_bDragging = true;
+    glm::vec3 from, to;
+    // Out of sight of the platform (a side view, above the horizon) there is
+    // no point to move by: the object stays rather than jump.
+    if (!platformPoint(m_iMouseX, m_iMouseY, &from) || !platformPoint(event->x(), event->y(), &to))
+        return;
+    float x = 0, y = 0;
+    m_selected->getPosition(&x, &y);
+    const float nx = x + (to.x - from.x);
+    const float ny = y + (to.y - from.y);
+    if (!std::isfinite(nx) || !std::isfinite(ny))
+        return;
+    emit ChangeModel(changeMove, nx, ny, 0.0f, 'a');
+    m_selected->setPosition(nx, ny, true);
+    emit Translation(nx, ny, 0.0);
+    updateGL();
+}
+
+void GLWidget::mouseReleaseEvent(QMouseEvent *event)
+{
+    bool placed = false;
+    if (m_bRotation && m_selected) {
+        m_rotater->onDragEnd();
+        float x = 0, y = 0, z = 0;
+        m_selected->getRotation(&x, &y, &z);
+        m_rotater->setAngles(int(x), int(y), int(z));
+        placed = true;
+    }
+    if (m_bScaling && m_selected) {
+        m_scaler->onDragEnd();
+        float x = 0, y = 0, z = 0;
+        m_selected->getScale(&x, &y, &z);
+        makeCurrent();
+        m_scaler->setScales(x, y, z);
+        placed = true;
+    }
+    if (m_bTranslation || m_bDragging) {
+        m_bDragging = false;
+        placed = true;
+    }
+    if (placed) {
+        if (m_scene)
+            m_scene->pushFree(false);
+        updateAllObject();
+        update(); // the placement pass may have moved objects
+    }
+    // The support tool's click handling joins here (release phase).
+    if (m_bRectZoom)
+        zoomToRect();
+    if (m_bRightPressed) {
+        m_bRightPressed = false;
+        const bool merge = m_hovered && m_previousSelected && m_hovered != m_previousSelected;
+        emit ShowContextMenu(event->globalPos(), m_hovered != nullptr, merge);
+    }
+}
+
+void GLWidget::zoomToRect()
+{
+    const QRect r = m_zoomRect;
+    const int w = r.right() - r.left() + 1;
+    const int h = r.bottom() - r.top() + 1;
+    if (w > 10 && h > 10) {
+        m_iMouseX = r.left() + (r.right() - r.left()) / 2;
+        m_iMouseY = r.top() + (r.bottom() - r.top()) / 2;
+        setViewTargetPos(width() / 2, height() / 2, false);
+        const float length = h < w ? get3dLengthFromScreenPoints(r.left(), r.top(), r.right(), r.top())
+                                   : get3dLengthFromScreenPoints(r.left(), r.top(), r.left(), r.bottom());
+        m_camera.zoomToLength(length);
+    }
+    m_zoomRect = QRect(QPoint(0, 0), QSize(1, 1));
+    updateGL();
+}
+
+void GLWidget::wheelEvent(QWheelEvent *event)
+{
+    m_camera.wheelZoom(event->angleDelta().y());
+    updateGL();
+}
