@@ -364,7 +364,10 @@ private:
 class LineScanner
 {
 public:
-    explicit LineScanner(TextSource &src) : m_src(src), m_buf(size_t(4) << 20) { }
+    // `textBytes` bounds the text's length: a smaller file needs no larger buffer.
+    LineScanner(TextSource &src, qint64 textBytes)
+        : m_src(src), m_buf(size_t(std::clamp<qint64>(textBytes + 1, 4096, qint64(4) << 20)))
+    { }
 
     bool next(std::string_view &line, bool &cut)
     {
@@ -701,7 +704,8 @@ bool StlLoader::loadAsciiStl(QFile &file)
             return;
         }
         TextSource source(file, codec);
-        LineScanner lines(source);
+        // Decoded to UTF-8, no byte of any encoding becomes more than three.
+        LineScanner lines(source, (file.size() - mark.size) * (codec ? 3 : 1));
         std::string_view line;
         bool cut = false;
         int last = 0;
