@@ -1,7 +1,8 @@
 #pragma once
 
 // Input layout of the two Vellumslice harnesses: "key=value" lines (each
-// becomes a "-s" argument), then a NUL byte, then the triangle file. The
+// becomes a "-s" argument; a line without "=" after one continues its value,
+// as start and end code do), then a NUL byte, then the triangle file. The
 // first byte says how many "#" block markers the command line carries.
 
 #include "enginearguments.h"
@@ -33,13 +34,19 @@ struct EngineInput
         if (nul)
             triangles = QByteArray(nul + 1, int(e - nul - 1));
         size_t at = 0;
+        bool setting = false;
         while (at < text.size()) {
             size_t nl = text.find('\n', at);
             if (nl == std::string::npos)
                 nl = text.size();
-            if (nl > at) {
+            const std::string line = text.substr(at, nl - at);
+            if (setting && line.find('=') == std::string::npos) {
+                // Start and end code run over several lines.
+                args.back() += '\n' + line;
+            } else if (!line.empty()) {
                 args.push_back("-s");
-                args.push_back(text.substr(at, nl - at));
+                args.push_back(line);
+                setting = line.find('=') != std::string::npos;
             }
             at = nl + 1;
         }
