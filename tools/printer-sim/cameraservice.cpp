@@ -39,6 +39,13 @@ CameraService::CameraService(SimPrinterState *state, QObject *parent)
     connect(&m_frameTimer, &QTimer::timeout, this, &CameraService::sendFrame);
 }
 
+void CameraService::setFormat(const QSize &size, int framesPerSecond)
+{
+    m_size = size;
+    m_frameTimer.setInterval(qMax(1, 1000 / qMax(1, framesPerSecond)));
+    m_frameTimer.setTimerType(Qt::PreciseTimer);
+}
+
 bool CameraService::listen(quint16 port)
 {
     return m_server.listen(QHostAddress::LocalHost, port);
@@ -47,11 +54,13 @@ bool CameraService::listen(quint16 port)
 QByteArray CameraService::renderFrame()
 {
     const SimPrinterState::Snapshot s = m_state->snapshot();
-    QImage image(320, 240, QImage::Format_RGB32);
+    QImage image(m_size, QImage::Format_RGB32);
     image.fill(QColor(40, 40, 48));
     {
         QPainter p(&image);
         p.setRenderHint(QPainter::Antialiasing);
+        // The scene is drawn for 320x240 and scaled to the stream's size.
+        p.scale(m_size.width() / 320.0, m_size.height() / 240.0);
         // The bed seen from above, tinted by its temperature.
         const QRectF bed(20, 20, 180, 180);
         p.fillRect(bed, heatColour(s.t2).darker(250));

@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QElapsedTimer>
 #include <QList>
+#include <QSize>
 #include <QObject>
 #include <QTcpServer>
 #include <QTimer>
@@ -22,6 +23,9 @@ public:
     static constexpr int FrameIntervalMs = 100;
 
     explicit CameraService(SimPrinterState *state, QObject *parent = nullptr);
+
+    // Frame size and rate of the stream (defaults 320x240 at 10 frames a second).
+    void setFormat(const QSize &size, int framesPerSecond);
 
     bool listen(quint16 port);
     quint16 port() const { return m_server.serverPort(); }
@@ -43,4 +47,5 @@ private:
     QList<QTcpSocket *> m_streaming;
     int m_clients = 0;
     quint32 m_frameNumber = 0;
+    QSize m_size { 320, 240 };
 };

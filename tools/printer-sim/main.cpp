@@ -63,6 +63,12 @@ int main(int argc, char *argv[])
     const QCommandLineOption cameraPortOpt(QStringLiteral("camera-port"),
                                            QStringLiteral("Camera stream port (0 = a free one)."),
                                            QStringLiteral("n"), QStringLiteral("0"));
+    const QCommandLineOption cameraSizeOpt(QStringLiteral("camera-size"),
+                                           QStringLiteral("Camera frame size, WIDTHxHEIGHT."),
+                                           QStringLiteral("size"), QStringLiteral("320x240"));
+    const QCommandLineOption cameraFpsOpt(QStringLiteral("camera-fps"),
+                                          QStringLiteral("Camera frames per second."),
+                                          QStringLiteral("n"), QStringLiteral("10"));
     const QCommandLineOption ptyLinkOpt(
         QStringLiteral("pty-link"),
         QStringLiteral("Also make the serial line reachable as this symbolic link."),
@@ -75,7 +81,7 @@ int main(int argc, char *argv[])
         QStringLiteral("Write the raw bytes each service receives into this folder."),
         QStringLiteral("dir"));
     parser.addOptions({ storageOpt, passwordOpt, transferPortOpt, rpcPortOpt, cameraPortOpt,
-                        ptyLinkOpt, misbehaveOpt, traceOpt });
+                        cameraSizeOpt, cameraFpsOpt, ptyLinkOpt, misbehaveOpt, traceOpt });
     parser.process(app);
 
     quint16 transferPort = 0, rpcPort = 0, cameraPort = 0;
@@ -113,6 +119,14 @@ int main(int argc, char *argv[])
         return fail(
             QStringLiteral("cannot listen for remote control: %1").arg(rpcService.errorString()));
     CameraService cameraService(&printerState);
+    const QStringList size = parser.value(cameraSizeOpt).split(QLatin1Char('x'));
+    const int width = size.value(0).toInt(), height = size.value(1).toInt();
+    const int fps = parser.value(cameraFpsOpt).toInt();
+    if (size.size() != 2 || width < 16 || height < 16 || width > 4096 || height > 4096)
+        return fail(QStringLiteral("the camera size must be WIDTHxHEIGHT, 16 to 4096 each"));
+    if (fps < 1 || fps > 120)
+        return fail(QStringLiteral("the camera rate must be 1 to 120 frames a second"));
+    cameraService.setFormat(QSize(width, height), fps);
     if (!cameraService.listen(cameraPort))
         return fail(
             QStringLiteral("cannot listen for the camera: %1").arg(cameraService.errorString()));
