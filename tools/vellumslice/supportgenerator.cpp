@@ -15,6 +15,20 @@ namespace {
 // an overhang: a wall exactly at the support angle must not grow a sliver of support.
 constexpr double kSliverUm = 15.0;
 
+// Support needs no finer outline than this (micrometres); coarser outlines keep the layer to
+// layer chain of polygon operations fast on dense meshes.
+constexpr double kSupportResolutionUm = 20.0;
+
+Paths coarse(Paths paths)
+{
+    for (Path &p : paths)
+        LayerGeometry::simplify(&p, kSupportResolutionUm, true);
+    paths.erase(
+        std::remove_if(paths.begin(), paths.end(), [](const Path &p) { return p.size() < 3; }),
+        paths.end());
+    return paths;
+}
+
 // Drops parts of an area narrower than twice `radius`.
 Paths opened(const Paths &area, double radius)
 {
@@ -78,7 +92,8 @@ SupportGenerator::supportAreas(const PrintConfig &config,
     const int gap = int(std::ceil(double(config.supportZDistance) / h - 1e-9));
 
     std::vector<Paths> model(static_cast<size_t>(layers));
-    parallelFor(layers, threads, [&](int l) { model[size_t(l)] = modelArea(geometry[size_t(l)]); });
+    parallelFor(layers, threads,
+                [&](int l) { model[size_t(l)] = coarse(modelArea(geometry[size_t(l)])); });
 
     // What each block overhangs on each layer: its area beyond the whole layer below grown by
     // the step the support angle allows.
@@ -97,32 +112,89 @@ SupportGenerator::supportAreas(const PrintConfig &config,
     });
 
     // Columns of air below the overhangs, carried down layer by layer; the model stops them.
-    // Support begins `gap` layers under the layer it holds up.
+    // Support begins `gap` layers under the layer it holds up. The chain runs in bands of
+    // layers side by side: within a band from an empty start, and what enters a band from
+    // above only loses the model of the band's layers it passes.
+    const Paths none;
     std::vector<std::vector<Paths>> column(size_t(blocks),
                                            std::vector<Paths>(static_cast<size_t>(layers)));
-    parallelFor(blocks, threads, [&](int b) {
-        Paths carried;
-        for (int k = layers - 1; k >= 0; --k) {
-            const int from = k + 1 + gap;
-            const Paths none;
-            const Paths &fresh = from < layers ? overhang[size_t(b)][size_t(from)] : none;
-            carried = uniteMinus(carried, fresh, model[size_t(k)]);
-            CleanPolygons(carried, 2.0);
-            column[size_t(b)][size_t(k)] = carried;
-        }
-        // Touching the platform only: a column keeps only what has air all the way down.
-        if (!config.supportEverywhere) {
-            for (int k = 1; k < layers; ++k)
-                column[size_t(b)][size_t(k)] = LayerGeometry::clip(
-                    column[size_t(b)][size_t(k)], column[size_t(b)][size_t(k - 1)], ctIntersection);
+    const int bands = std::max(1, std::min(layers / 8, threads * 2));
+    auto bandStart = [&](int band) { return int(int64_t(layers) * band / bands); };
+    std::vector<Paths> passed(static_cast<size_t>(layers)); // model from a layer to its band's top
+    parallelFor(bands, threads, [&](int band) {
+        const int low = bandStart(band), high = bandStart(band + 1) - 1;
+        Paths blocked;
+        for (int k = high; k >= low; --k) {
+            blocked = k == high ? model[size_t(k)] : coarse(unite(blocked, model[size_t(k)]));
+            passed[size_t(k)] = blocked;
         }
     });
+    for (int b = 0; b < blocks; ++b) {
+        std::vector<Paths> &col = column[size_t(b)];
+        parallelFor(bands, threads, [&](int band) {
+            const int low = bandStart(band), high = bandStart(band + 1) - 1;
+            Paths carried;
+            for (int k = high; k >= low; --k) {
+                const int from = k + 1 + gap;
+                const Paths &fresh = from < layers ? overhang[size_t(b)][size_t(from)] : none;
+                carried = coarse(uniteMinus(carried, fresh, model[size_t(k)]));
+                col[size_t(k)] = carried;
+            }
+        });
+        // What reaches the bottom of each band from above, band by band from the top.
+        std::vector<Paths> entering(static_cast<size_t>(bands));
+        for (int band = bands - 2; band >= 0; --band) {
+            const int above = bandStart(band + 1);
+            entering[size_t(band)]
+                = coarse(unite(col[size_t(above)],
+                               LayerGeometry::clip(entering[size_t(band + 1)],
+                                                   passed[size_t(above)], ctDifference)));
+        }
+        parallelFor(bands, threads, [&](int band) {
+            const Paths &in = entering[size_t(band)];
+            if (in.empty())
+                return;
+            for (int k = bandStart(band); k < bandStart(band + 1); ++k)
+                col[size_t(k)] = coarse(unite(
+                    col[size_t(k)], LayerGeometry::clip(in, passed[size_t(k)], ctDifference)));
+        });
+        // Touching the platform only: a column keeps only what has air all the way down, the
+        // running intersection from the platform up; banded the same way.
+        if (!config.supportEverywhere) {
+            std::vector<Paths> local(col);
+            parallelFor(bands, threads, [&](int band) {
+                for (int k = bandStart(band) + 1; k < bandStart(band + 1); ++k)
+                    local[size_t(k)] = LayerGeometry::clip(local[size_t(k)], local[size_t(k - 1)],
+                                                           ctIntersection);
+            });
+            std::vector<Paths> below(static_cast<size_t>(bands)); // what reaches each band's bottom
+            for (int band = 1; band < bands; ++band) {
+                const int top = bandStart(band) - 1;
+                below[size_t(band)] = band == 1
+                    ? local[size_t(top)]
+                    : LayerGeometry::clip(local[size_t(top)], below[size_t(band - 1)],
+                                          ctIntersection);
+            }
+            parallelFor(bands, threads, [&](int band) {
+                for (int k = bandStart(band); k < bandStart(band + 1); ++k)
+                    col[size_t(k)] = band == 0
+                        ? local[size_t(k)]
+                        : LayerGeometry::clip(local[size_t(k)], below[size_t(band)],
+                                              ctIntersection);
+            });
+        }
+    }
 
     // What is printed: away from the model beside it by the XY distance, and, where the
     // column lands on the model, the Z distance above it.
     const double xy = double(config.supportXYDistance);
     const int64_t w = config.extrusionWidth;
     parallelFor(layers, threads, [&](int k) {
+        bool any = false;
+        for (int b = 0; b < blocks; ++b)
+            any = any || !column[size_t(b)][size_t(k)].empty();
+        if (!any)
+            return;
         Paths keepOut = model[size_t(k)];
         if (config.supportEverywhere)
             for (int j = std::max(0, k - gap); j < k; ++j)
