@@ -357,6 +357,21 @@ Es wurden %1 Teile gefunden.</translation>
     </message>
 </context>
 <context>
+    <name>CStartEndGCodeForm</name>
+    <message>
+        <source>Start/End G-Code</source>
+        <translation>Start-/End-G-Code</translation>
+    </message>
+    <message>
+        <source>Start G-code</source>
+        <translation>Start-G-Code</translation>
+    </message>
+    <message>
+        <source>End G-code</source>
+        <translation>End-G-Code</translation>
+    </message>
+</context>
+<context>
     <name>CUsbCommandSender</name>
     <message>
         <source>Wrong response</source>
@@ -1280,6 +1295,117 @@ QToolButton:pressed, QToolButton:checked {
     </message>
 </context>
 <context>
+    <name>baseSettingsForm</name>
+    <message>
+        <source>Form</source>
+        <translation>Formular</translation>
+    </message>
+    <message>
+        <source>Simple Mode</source>
+        <translation>Einfacher Modus</translation>
+    </message>
+    <message>
+        <source>- Predefined settings</source>
+        <translation>- Vordefinierte Einstellungen</translation>
+    </message>
+    <message>
+        <source>Custom Mode</source>
+        <translation>Eigener Modus</translation>
+    </message>
+    <message>
+        <source>Extrusion</source>
+        <translation>Extrusion</translation>
+    </message>
+    <message>
+        <source>- Single Extrusion</source>
+        <translation>- Einfachextrusion</translation>
+    </message>
+    <message>
+        <source>- Dual Extrusion</source>
+        <translation>- Doppelextrusion</translation>
+    </message>
+    <message>
+        <source>- Triple Extrusion</source>
+        <translation>- Dreifachextrusion</translation>
+    </message>
+    <message>
+        <source>- Quarter Extrusion</source>
+        <translation>- Vierfachextrusion</translation>
+    </message>
+    <message>
+        <source>Quality</source>
+        <translation>Qualität</translation>
+    </message>
+    <message>
+        <source>- Layer height (mm)</source>
+        <translation>- Schichthöhe (mm)</translation>
+    </message>
+    <message>
+        <source>- Shell thickness (mm)</source>
+        <translation>- Wandstärke (mm)</translation>
+    </message>
+    <message>
+        <source>- Enable retraction</source>
+        <translation>- Rückzug aktivieren</translation>
+    </message>
+    <message>
+        <source>Fill</source>
+        <translation>Füllung</translation>
+    </message>
+    <message>
+        <source>- Bottom/Top thickness (mm)</source>
+        <translation>- Dicke unten/oben (mm)</translation>
+    </message>
+    <message>
+        <source>- Fill density (%)</source>
+        <translation>- Fülldichte (%)</translation>
+    </message>
+    <message>
+        <source>Speed Temperature</source>
+        <translation>Geschwindigkeit und Temperatur</translation>
+    </message>
+    <message>
+        <source>- Print speed (mm/s)</source>
+        <translation>- Druckgeschwindigkeit (mm/s)</translation>
+    </message>
+    <message>
+        <source>- Printing temperature (°C)</source>
+        <translation>- Drucktemperatur (°C)</translation>
+    </message>
+    <message>
+        <source>- Printing temperature 2 (°C)</source>
+        <translation>- Drucktemperatur 2 (°C)</translation>
+    </message>
+    <message>
+        <source>- Printing temperature 3 (°C)</source>
+        <translation>- Drucktemperatur 3 (°C)</translation>
+    </message>
+    <message>
+        <source>- Printing temperature 4 (°C)</source>
+        <translation>- Drucktemperatur 4 (°C)</translation>
+    </message>
+    <message>
+        <source>- Bed temperature (°C)</source>
+        <translation>- Betttemperatur (°C)</translation>
+    </message>
+    <message>
+        <source>Support</source>
+        <translation>Stützstruktur</translation>
+    </message>
+    <message>
+        <source>- Support type</source>
+        <translation>- Stützstrukturtyp</translation>
+    </message>
+    <message>
+        <source>- Platform adhesion type</source>
+        <translation>- Art der Betthaftung</translation>
+    </message>
+    <message>
+        <source>Save Current Settings</source>
+        <translation>Aktuelle Einstellungen speichern</translation>
+    </message>
+</context>
+<context>
     <name>connectionForm</name>
     <message>
         <source>Connection</source>
@@ -1828,6 +1954,24 @@ QToolButton:pressed, QToolButton:checked {
     <message>
         <source>Exit</source>
         <translation>Beenden</translation>
+    </message>
+</context>
+<context>
+    <name>settingsFailure</name>
+    <message>
+        <source>Settings</source>
+        <translation>Einstellungen</translation>
+    </message>
+    <message>
+        <source>Settings &quot;%1&quot;: %2</source>
+        <translation>Einstellungen „%1“: %2</translation>
+    </message>
+</context>
+<context>
+    <name>startEndGCodeForm</name>
+    <message>
+        <source>Form</source>
+        <translation>Formular</translation>
     </message>
 </context>
 <context>

@@ -357,6 +357,21 @@
     </message>
 </context>
 <context>
+    <name>CStartEndGCodeForm</name>
+    <message>
+        <source>Start/End G-Code</source>
+        <translation>G-code de début et de fin</translation>
+    </message>
+    <message>
+        <source>Start G-code</source>
+        <translation>G-code de début</translation>
+    </message>
+    <message>
+        <source>End G-code</source>
+        <translation>G-code de fin</translation>
+    </message>
+</context>
+<context>
     <name>CUsbCommandSender</name>
     <message>
         <source>Wrong response</source>
@@ -1280,6 +1295,117 @@ QToolButton:pressed, QToolButton:checked {
     </message>
 </context>
 <context>
+    <name>baseSettingsForm</name>
+    <message>
+        <source>Form</source>
+        <translation>Formulaire</translation>
+    </message>
+    <message>
+        <source>Simple Mode</source>
+        <translation>Mode simple</translation>
+    </message>
+    <message>
+        <source>- Predefined settings</source>
+        <translation>- Réglages prédéfinis</translation>
+    </message>
+    <message>
+        <source>Custom Mode</source>
+        <translation>Mode personnalisé</translation>
+    </message>
+    <message>
+        <source>Extrusion</source>
+        <translation>Extrusion</translation>
+    </message>
+    <message>
+        <source>- Single Extrusion</source>
+        <translation>- Extrusion simple</translation>
+    </message>
+    <message>
+        <source>- Dual Extrusion</source>
+        <translation>- Double extrusion</translation>
+    </message>
+    <message>
+        <source>- Triple Extrusion</source>
+        <translation>- Triple extrusion</translation>
+    </message>
+    <message>
+        <source>- Quarter Extrusion</source>
+        <translation>- Quadruple extrusion</translation>
+    </message>
+    <message>
+        <source>Quality</source>
+        <translation>Qualité</translation>
+    </message>
+    <message>
+        <source>- Layer height (mm)</source>
+        <translation>- Hauteur de couche (mm)</translation>
+    </message>
+    <message>
+        <source>- Shell thickness (mm)</source>
+        <translation>- Épaisseur de paroi (mm)</translation>
+    </message>
+    <message>
+        <source>- Enable retraction</source>
+        <translation>- Activer la rétraction</translation>
+    </message>
+    <message>
+        <source>Fill</source>
+        <translation>Remplissage</translation>
+    </message>
+    <message>
+        <source>- Bottom/Top thickness (mm)</source>
+        <translation>- Épaisseur dessous/dessus (mm)</translation>
+    </message>
+    <message>
+        <source>- Fill density (%)</source>
+        <translation>- Densité de remplissage (%)</translation>
+    </message>
+    <message>
+        <source>Speed Temperature</source>
+        <translation>Vitesse et température</translation>
+    </message>
+    <message>
+        <source>- Print speed (mm/s)</source>
+        <translation>- Vitesse d&apos;impression (mm/s)</translation>
+    </message>
+    <message>
+        <source>- Printing temperature (°C)</source>
+        <translation>- Température d&apos;impression (°C)</translation>
+    </message>
+    <message>
+        <source>- Printing temperature 2 (°C)</source>
+        <translation>- Température d&apos;impression 2 (°C)</translation>
+    </message>
+    <message>
+        <source>- Printing temperature 3 (°C)</source>
+        <translation>- Température d&apos;impression 3 (°C)</translation>
+    </message>
+    <message>
+        <source>- Printing temperature 4 (°C)</source>
+        <translation>- Température d&apos;impression 4 (°C)</translation>
+    </message>
+    <message>
+        <source>- Bed temperature (°C)</source>
+        <translation>- Température du plateau (°C)</translation>
+    </message>
+    <message>
+        <source>Support</source>
+        <translation>Support</translation>
+    </message>
+    <message>
+        <source>- Support type</source>
+        <translation>- Type de support</translation>
+    </message>
+    <message>
+        <source>- Platform adhesion type</source>
+        <translation>- Type d&apos;adhérence au plateau</translation>
+    </message>
+    <message>
+        <source>Save Current Settings</source>
+        <translation>Enregistrer les réglages actuels</translation>
+    </message>
+</context>
+<context>
     <name>connectionForm</name>
     <message>
         <source>Connection</source>
@@ -1828,6 +1954,24 @@ QToolButton:pressed, QToolButton:checked {
     <message>
         <source>Exit</source>
         <translation>Quitter</translation>
+    </message>
+</context>
+<context>
+    <name>settingsFailure</name>
+    <message>
+        <source>Settings</source>
+        <translation>Réglages</translation>
+    </message>
+    <message>
+        <source>Settings &quot;%1&quot;: %2</source>
+        <translation>Réglages « %1 » : %2</translation>
+    </message>
+</context>
+<context>
+    <name>startEndGCodeForm</name>
+    <message>
+        <source>Form</source>
+        <translation>Formulaire</translation>
     </message>
 </context>
 <context>
