@@ -208,6 +208,8 @@ private slots:
     void coolingOnShortLayers();
     void supportUnderOverhangs_data();
     void supportUnderOverhangs();
+    void builtInProfileSupportsOverhangs_data();
+    void builtInProfileSupportsOverhangs();
     void supportExtruderChoosesTool_data();
     void supportExtruderChoosesTool();
     void speedRisesOverFirstLayers_data();
@@ -1640,6 +1642,49 @@ void tst_vellumslice::supportUnderOverhangs()
         QCOMPARE(alongY, 0);
     else
         QVERIFY(alongY > 0 && alongX > 0);
+}
+
+void tst_vellumslice::builtInProfileSupportsOverhangs_data()
+{
+    QTest::addColumn<int>("supportType"); // the basic settings' choice
+    QTest::addColumn<bool>("supported");
+    QTest::newRow("None") << 0 << false;
+    QTest::newRow("Everywhere") << 1 << true;
+    QTest::newRow("Touching buildplate") << 2 << true;
+}
+
+// What a new user gets from the built-in profile through the application's own settings
+// list: an overhanging arm comes out supported as soon as support is chosen.
+void tst_vellumslice::builtInProfileSupportsOverhangs()
+{
+    QFETCH(int, supportType);
+    QFETCH(bool, supported);
+    profile p;
+    QVERIFY(loadBuiltInProfile(&p));
+    p.getBaseSettings()->supportType = supportType;
+    const QStringList list = p.createSlicerSettingsList();
+    QVERIFY(TestSupport::writeFile(m_triangles, triangleFile({ teeModel() })));
+    const Run r = run(profileCommandLine(p, list));
+    QCOMPARE(r.exitCode, 0);
+    QFile f(m_gcode);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    const QByteArray text = f.readAll();
+    const QByteArray start = settingOf(list, "startCode").toLocal8Bit();
+    const QByteArray end = settingOf(list, "endCode").toLocal8Bit();
+    const GCode g = parseGCode(text.left(text.size() - end.size()), start);
+    QVERIFY2(g.badLines.isEmpty(), qPrintable(g.badLines.mid(0, 5).join(" | ")));
+    QSet<int> layers;
+    for (const Move &m : g.moves) {
+        if (!m.extrude || m.type != "SUPPORT")
+            continue;
+        layers << m.layer;
+        QVERIFY(m.x - 102 > 5 && m.z < 10);
+    }
+    // Under the arm on every layer from the first up to the Z distance below the arm.
+    const double h = p.getBaseSettings()->LayerHeight;
+    const double below = 10 - p.getAdvancedSettings()->InitialLayerThickness
+        - p.getExpertSettings()->SupportZDistance;
+    QCOMPARE(layers.size(), supported ? 1 + int(below / h) : 0);
 }
 
 void tst_vellumslice::supportExtruderChoosesTool_data()

@@ -105,7 +105,11 @@ struct PrintConfig
     int64_t supportZDistance = 150;
     int supportExtruder = -1; // -1: the tool of the part above
     int supportType = 0; // 1: lines; otherwise a grid
-    bool support() const { return supportAngle >= 0 && supportLineDistance > 0; }
+    // Nothing overhangs by more than 90 degrees: a ceiling is exactly that.
+    bool support() const
+    {
+        return supportAngle >= 0 && supportAngle < 90 && supportLineDistance > 0;
+    }
 
     // A one-line wall around the print on every layer: catches what an idle nozzle oozes.
     bool enableOozeShield = false;

@@ -86,7 +86,7 @@ SupportGenerator::supportAreas(const PrintConfig &config,
     const int blocks = int(geometry[0].size());
     const double h = double(config.layerThickness);
     // A wall steeper than the support angle steps out less than this from one layer to the next.
-    const double angle = std::min(config.supportAngle, 89.99) * 3.14159265358979323846 / 180.0;
+    const double angle = config.supportAngle * 3.14159265358979323846 / 180.0;
     const double step = h * std::tan(angle);
     // Whole layers of air between support and the model above or below it.
     const int gap = int(std::ceil(double(config.supportZDistance) / h - 1e-9));
