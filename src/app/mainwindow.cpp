@@ -3,6 +3,7 @@
 #include "capplication.h"
 #include "cglobalsettings.h"
 #include "cslicer.h"
+#include "glwidget.h"
 #include "profile.h"
 #include "profilewatcher.h"
 #include "scene.h"
@@ -27,6 +28,8 @@ MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent)
     vcInitResources();
     retranslate();
     resize(1375, 1008);
+    m_pView = new GLWidget(this);
+    setCentralWidget(m_pView);
 
     setWindowIcon(QIcon(QStringLiteral(":/new/prefix/Images/icon.png")));
     if (!m_sLang.isEmpty())
@@ -38,6 +41,7 @@ MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent)
     createProfile();
     createSlicer();
     updateGuiAfterChangePreference();
+    m_pView->setScene(m_pScene);
 
     if (m_pProfile->isUsingStyle()) {
         // An unknown style name leaves the platform's style in force.
@@ -60,6 +64,11 @@ MainWindow::~MainWindow()
     // reports to the progress bar and removes the engine's files.
     delete m_pSlicer;
     m_pSlicer = nullptr;
+
+    // The view frees the buffers of the scene's meshes in its own context and
+    // reads the profile's support record: it goes before both.
+    delete m_pView;
+    m_pView = nullptr;
 
     delete m_pProfileWatcher;
     m_pProfileWatcher = nullptr;
@@ -107,6 +116,8 @@ void MainWindow::createProfile()
     connect(m_pProfileWatcher, &profileWatcher::updateGUI, this,
             &MainWindow::updateGuiAfterChangePreference);
     connect(m_pProfileWatcher, &profileWatcher::updateScene, m_pScene, &scene::profileChanged);
+
+    m_pView->setProfile(m_pProfile);
 }
 
 void MainWindow::createSlicer()
@@ -149,6 +160,15 @@ void MainWindow::updateGuiAfterChangePreference()
                           p->GantryHeight);
     m_pScene->setMachineSize(float(p->MachineWidth), float(p->MachineDepth),
                              float(p->MachineHeight));
+    if (!m_pView)
+        return;
+    m_pView->setMachineSize(float(p->MachineWidth), float(p->MachineDepth),
+                            float(p->MachineHeight));
+    QColor colors[4];
+    for (int i = 0; i < 4; ++i)
+        colors[i] = p->ModelColor[i];
+    m_pView->setModelColors(colors);
+    m_pView->supportSettingsChanged();
 }
 
 void MainWindow::setProfileName(QString name)

@@ -5,6 +5,7 @@
 #include <QStringList>
 
 class CSlicer;
+class GLWidget;
 class QEvent;
 class QProgressBar;
 class QTimer;
@@ -15,9 +16,10 @@ class profileWatcher;
 class scene;
 
 // The one top-level window. Owns the scene, the live profile with its change
-// hub, the slicing engine driver and the undo stack, wires them together and,
-// on the way out, saves the window state and the application-wide settings
-// and stops every job before the objects it works on go.
+// hub, the slicing engine driver and the undo stack, shows the 3D view in its
+// centre, wires them together and, on the way out, saves the window state and
+// the application-wide settings and stops every job and the view before the
+// objects they work on go.
 class MainWindow : public QMainWindow
 {
     Q_OBJECT
@@ -36,6 +38,7 @@ public:
     QUndoStack *getUndoStack() const { return m_pUndoStack; }
     QProgressBar *getProgressBar() const { return m_pProgressBar; }
     QTimer *getProgressBarTimer() const { return m_pProgressBarTimer; }
+    GLWidget *getView() const { return m_pView; }
 
     // The undo history in a window of its own; closing it does not end the program.
     void createUndoView();
@@ -71,4 +74,6 @@ private:
     QUndoView *m_pUndoView = nullptr;
     QProgressBar *m_pProgressBar = nullptr;
     QTimer *m_pProgressBarTimer = nullptr;
+    // The central widget until the view container takes the view in.
+    GLWidget *m_pView = nullptr;
 };

@@ -1,6 +1,7 @@
 #include "capplication.h"
 #include "cglobalsettings.h"
 #include "cslicer.h"
+#include "glwidget.h"
 #include "mainwindow.h"
 #include "meshfixtures.h"
 #include "meshloader.h"
@@ -74,9 +75,14 @@ private:
             sawWindow = true;
             windowMaximized = window->isMaximized();
             windowIconSet = !window->windowIcon().isNull();
-            if (m_onWindow)
-                m_onWindow(window);
-            window->close();
+            if (!m_onWindow) {
+                window->close();
+                continue;
+            }
+            // What the user does is let settle (the X server reports the
+            // state back) before the window closes.
+            m_onWindow(window);
+            QTimer::singleShot(800, window, &QWidget::close);
         }
     }
     QTimer m_timer;
@@ -137,12 +143,13 @@ private slots:
     void opensAndClosesSavingTheSettings_data();
     void opensAndClosesSavingTheSettings();
     void stoppedEngineOnShutdownLeavesNoFile();
+    void shutdownStopsUsersBeforeWhatTheyUse();
 
     void progressBarHides_data();
     void progressBarHides();
     void newRunStopsTheHideTimer();
 
-    void preferencesAndProfileReachTheScene();
+    void preferencesAndProfileReachTheSceneAndView();
     void styleFollowsThePreference_data();
     void styleFollowsThePreference();
     void numberLanguageAndLanguageSwitch();
@@ -336,6 +343,32 @@ void tst_MainWindow::stoppedEngineOnShutdownLeavesNoFile()
     QVERIFY(store().contains("bMaxmized"));
 }
 
+// The engine driver and the view hold the scene and the profile: both are
+// gone before either of those is destroyed.
+void tst_MainWindow::shutdownStopsUsersBeforeWhatTheyUse()
+{
+    auto *w = new MainWindow;
+    w->show();
+    QVERIFY(QTest::qWaitForWindowExposed(w));
+    QVERIFY(addCube(w->getScene()));
+    w->getView()->updateGL(); // the cube's buffers now live in the view's context
+
+    QPointer<CSlicer> slicer = w->getSlicer();
+    QPointer<GLWidget> view = w->getView();
+    QPointer<profileWatcher> hub = w->getProfileWatcher();
+    QStringList order;
+    auto note = [&](const QString &what) {
+        order << QString("%1 (slicer %2, view %3, hub %4)")
+                     .arg(what, slicer ? "alive" : "gone", view ? "alive" : "gone",
+                          hub ? "alive" : "gone");
+    };
+    connect(w->getProfile(), &QObject::destroyed, [&] { note("profile"); });
+    connect(w->getScene(), &QObject::destroyed, [&] { note("scene"); });
+    delete w;
+    QCOMPARE(order, (QStringList { "profile (slicer gone, view gone, hub gone)",
+                                   "scene (slicer gone, view gone, hub gone)" }));
+}
+
 void tst_MainWindow::progressBarHides_data()
 {
     QTest::addColumn<bool>("ok");
@@ -391,7 +424,7 @@ void tst_MainWindow::newRunStopsTheHideTimer()
     QCOMPARE(w.getProgressBar()->value(), 0);
 }
 
-void tst_MainWindow::preferencesAndProfileReachTheScene()
+void tst_MainWindow::preferencesAndProfileReachTheSceneAndView()
 {
     writePreferences([](preferenceSettings *p) {
         p->MachineWidth = 230;
@@ -401,9 +434,17 @@ void tst_MainWindow::preferencesAndProfileReachTheScene()
         p->HeadSizeXmax = 14;
         p->HeadSizeYmin = 9;
         p->HeadSizeYmax = 7;
+        p->ModelColor[0] = QColor(10, 20, 30);
+        p->ModelColor[3] = QColor(200, 100, 50);
     });
     MainWindow w;
     scene *sc = w.getScene();
+    // The view in the window's centre shows this machine in these colours.
+    GLWidget *view = w.getView();
+    QCOMPARE(w.centralWidget(), static_cast<QWidget *>(view));
+    QCOMPARE(view->camera().machineSize(), glm::vec3(230.0f, 190.0f, 175.0f));
+    QCOMPARE(view->getModelColor(0), QColor(10, 20, 30));
+    QCOMPARE(view->getModelColor(3), QColor(200, 100, 50));
     float width = 0, depth = 0, height = 0;
     sc->getMachineSize(&width, &depth, &height);
     QCOMPARE(width, 230.0f);
@@ -425,6 +466,7 @@ void tst_MainWindow::preferencesAndProfileReachTheScene()
     QVERIFY(w.getProfileWatcher()->setPreferenceSettings(&edited));
     sc->getMachineSize(&width, &depth, &height);
     QCOMPARE(width, 300.0f);
+    QCOMPARE(view->camera().machineSize().x, 300.0f);
     QCOMPARE(w.getUndoStack()->count(), 1);
     w.getUndoStack()->undo();
     sc->getMachineSize(&width, &depth, &height);
