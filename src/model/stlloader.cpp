@@ -752,14 +752,15 @@ bool StlLoader::loadAsciiStl(QFile &file)
     if (counted.error() == TextError::None && counted.vertexLines() == 0) {
         // Not STL text: a binary file whose header begins with "solid", or
         // text in a wide encoding without a mark.
-        if (mark.size > 0 || binarySized(file))
+        if (mark.size == 0 && !binarySized(file) && (codec = probeCodec(file))) {
+            qDebug() << func << "codec" << codec->name();
+            counted = AsciiFacets();
+            pass(counted, 0);
+        }
+        // The probe reads long lines in pieces: what it took for a vertex
+        // line may lie inside one.
+        if (counted.error() == TextError::None && counted.vertexLines() == 0)
             return asBinary();
-        codec = probeCodec(file);
-        if (!codec)
-            return asBinary();
-        qDebug() << func << "codec" << codec->name();
-        counted = AsciiFacets();
-        pass(counted, 0);
     }
     if (counted.error() != TextError::None) {
         // A binary file whose header begins with "solid" is no text, whatever

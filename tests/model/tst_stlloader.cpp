@@ -254,6 +254,11 @@ void tst_StlLoader::load_data()
         bare.append("vertex\n");
     QTest::newRow("ascii of bare keywords")
         << bare << none << "Error at line 2: a vertex needs three numbers" << false << 0;
+    // The codec probe reads long lines in pieces; a piece that begins with
+    // "vertex" is no vertex line, and the file no model without facets.
+    QTest::newRow("ascii vertex inside a long line")
+        << QByteArray("solid t\n").append(QByteArray(4096, 'a')).append("vertex 1 2 3\nendsolid\n")
+        << none << "Wrong file format" << true << 0;
     QTest::newRow("ascii vertex line beyond the buffer")
         << QByteArray("solid t\nvertex ").append(QByteArray(5 << 20, ' ')).append("1 2 3\n") << none
         << "Line 2 is too long" << false << 0;
