@@ -208,6 +208,7 @@ private slots:
     void coolingOnShortLayers();
     void supportUnderOverhangs_data();
     void supportUnderOverhangs();
+    void supportUnderRoundOverhang();
     void builtInProfileSupportsOverhangs_data();
     void builtInProfileSupportsOverhangs();
     void supportExtruderChoosesTool_data();
@@ -1642,6 +1643,48 @@ void tst_vellumslice::supportUnderOverhangs()
         QCOMPARE(alongY, 0);
     else
         QVERIFY(alongY > 0 && alongX > 0);
+}
+
+// A ball on a thin stem: its underside overhangs more than 60 degrees within half its radius
+// of the axis, and every layer there reaches out only a little past the layer below. The
+// support must still fill the whole ring under it, around the stem.
+void tst_vellumslice::supportUnderRoundOverhang()
+{
+    const double radius = 15, centre = 18;
+    QVERIFY(TestSupport::writeFile(
+        m_triangles,
+        triangleFile({ box(-2, -2, 0, 2, 2, 6)
+                       + TestSupport::sphere(float(radius), 8000, 0, 0, float(centre)) })));
+    const Run r = run(commandLine(kSupportSettings
+                                      + QStringList { "supportAngle=60", "supportEverywhere=1",
+                                                      "supportType=1", "supportLineDistance=800" },
+                                  1));
+    QCOMPARE(r.exitCode, 0);
+    QFile f(m_gcode);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    const GCode g = parseGCode(f.readAll(), QByteArray());
+    double widest = 0, length = 0;
+    QSet<int> layers;
+    for (int i = 1; i < g.moves.size(); ++i) {
+        const Move &m = g.moves[i], &from = g.moves[i - 1];
+        if (!m.extrude || m.type != "SUPPORT")
+            continue;
+        layers << m.layer;
+        length += std::hypot(m.x - from.x, m.y - from.y);
+        for (const Move *q : { &from, &m }) {
+            const double x = q->x - 102, y = q->y - 102, d = std::hypot(x, y);
+            // Under the ball, clear of the stem, below the ball's surface above it.
+            QVERIFY2(d < radius && std::max(std::fabs(x), std::fabs(y)) >= 2 + 0.7 - 1e-3
+                         && q->z <= centre - std::sqrt(radius * radius - d * d),
+                     qPrintable(QString("%1 %2 %3").arg(x).arg(y).arg(q->z)));
+            widest = std::max(widest, d);
+        }
+    }
+    // Out to where the surface turns steeper than 60 degrees (half the radius), on every
+    // layer up to under the ball; lines 0.8 mm apart over that ring are metres of support.
+    QVERIFY2(widest > radius / 2 - 1, qPrintable(QString::number(widest)));
+    QVERIFY2(layers.size() >= 15, qPrintable(QString::number(layers.size())));
+    QVERIFY2(length > 500, qPrintable(QString::number(length)));
 }
 
 void tst_vellumslice::builtInProfileSupportsOverhangs_data()

@@ -15,6 +15,10 @@ namespace {
 // an overhang: a wall exactly at the support angle must not grow a sliver of support.
 constexpr double kSliverUm = 15.0;
 
+// How far the overhang of a layer reaches back over the layer below: the bands of a slope
+// then overlap instead of touching along a seam.
+constexpr double kJoinUm = 20.0;
+
 // Support needs no finer outline than this (micrometres); coarser outlines keep the layer to
 // layer chain of polygon operations fast on dense meshes.
 constexpr double kSupportResolutionUm = 20.0;
@@ -95,19 +99,28 @@ SupportGenerator::supportAreas(const PrintConfig &config,
     parallelFor(layers, threads,
                 [&](int l) { model[size_t(l)] = coarse(modelArea(geometry[size_t(l)])); });
 
-    // What each block overhangs on each layer: its area beyond the whole layer below grown by
-    // the step the support angle allows.
+    // What each block overhangs on each layer: where it reaches beyond the layer below by
+    // more than the step the support angle allows, the whole part of it over air needs
+    // holding up, not only the part past the step: on a shallow slope the bands past the
+    // step alone are thinner than a line and would leave nothing to print.
     std::vector<std::vector<Paths>> overhang(size_t(blocks),
                                              std::vector<Paths>(static_cast<size_t>(layers)));
     parallelFor(layers - 1, threads, [&](int i) {
         const int l = i + 1;
-        const Paths below = LayerGeometry::offset(model[size_t(l - 1)], step);
+        const Paths &below = model[size_t(l - 1)];
+        const Paths reach = LayerGeometry::offset(below, step);
         for (int b = 0; b < blocks; ++b) {
             const Paths &own = geometry[size_t(l)][size_t(b)].outline;
             if (own.empty())
                 continue;
+            const Paths bare = LayerGeometry::clip(own, below, ctDifference);
+            const Paths steep = opened(LayerGeometry::clip(bare, reach, ctDifference), kSliverUm);
+            if (steep.empty())
+                continue;
+            // Grown a little into the layer below, so the bands of successive layers join.
             overhang[size_t(b)][size_t(l)]
-                = opened(LayerGeometry::clip(own, below, ctDifference), kSliverUm);
+                = LayerGeometry::clip(LayerGeometry::offset(steep, step + kJoinUm, jtRound),
+                                      LayerGeometry::offset(bare, kJoinUm), ctIntersection);
         }
     });
 
