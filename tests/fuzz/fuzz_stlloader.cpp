@@ -21,11 +21,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     printableObject obj(path);
     StlLoader loader;
     const bool ok = loader.loadStlFile(&obj, path);
-    // A failure always says why; a success leaves finite, whole triangles.
+    // A failure always says why; a success leaves at least one triangle, all
+    // of them whole and finite.
     FUZZ_CHECK(ok == loader.errorString().isEmpty());
     if (ok) {
         const QVector<glm::vec3> &v = *obj.getLastMesh()->getInitVertexes();
-        FUZZ_CHECK(v.size() % 3 == 0);
+        FUZZ_CHECK(!v.isEmpty() && v.size() % 3 == 0);
         for (const glm::vec3 &p : v)
             FUZZ_CHECK(std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z));
         // The object is placed from them: its size and placed vertices too.
