@@ -616,18 +616,15 @@ void LayerPlanner::planModel(int layer, LayerPlan *out) const
         // Nearest island next. An island that printed nothing (narrower than a line) left
         // the nozzle where it was: the search goes on from that island instead.
         NearestPoints nearest(centres);
-        IntPoint from = mb.position();
+        size_t previous = centres.size();
+        IntPoint before = mb.position();
         while (!nearest.empty()) {
-            const size_t picked = nearest.take(from);
+            const bool printed = mb.position() != before;
+            const size_t picked = nearest.take(
+                previous < centres.size() && !printed ? centres[previous] : mb.position());
+            previous = picked;
+            before = mb.position();
             const Island &island = block.islands[picked];
-            const IntPoint before = mb.position();
-            struct NextFrom
-            {
-                const MoveBuilder &mb;
-                const IntPoint &before, &centre;
-                IntPoint &from;
-                ~NextFrom() { from = mb.position() == before ? centre : mb.position(); }
-            } next { mb, before, centres[picked], from };
             if (out->spiral) {
                 // A vase drawn thinner than a line has only its centre line to climb along.
                 if (!island.walls.empty()) {
