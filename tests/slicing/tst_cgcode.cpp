@@ -1,6 +1,7 @@
 #include "cgcode.h"
 #include "cglobalsettings.h"
 #include "profile.h"
+#include "signalcounter.h"
 
 #include <QtTest>
 
@@ -24,7 +25,9 @@ QByteArray layeredGCode(int layers, int segments = 2)
     return out;
 }
 
-// Stands in for the view container: records what arrives and answers.
+// Stands in for the view container: records what arrives and answers. A
+// load's signals reach it on the test thread in the order sent, all ahead of
+// that load's finished(), so they are in once a QueuedSignalCounter counts it.
 class Receiver : public QObject
 {
     Q_OBJECT
@@ -87,16 +90,6 @@ private:
     QPointer<CGCode> m_loader;
 };
 
-// Signals of the loader thread reach a spy on that thread, possibly before
-// the test begins to wait: wait for the count, not for one more emission.
-bool waitForCount(QSignalSpy &spy, int count, int ms = 60000)
-{
-    QDeadlineTimer deadline(ms);
-    while (spy.count() < count && !deadline.hasExpired())
-        QTest::qWait(5);
-    return spy.count() >= count;
-}
-
 GCodeReaderSettings settings205()
 {
     GCodeReaderSettings s;
@@ -107,6 +100,8 @@ GCodeReaderSettings settings205()
 }
 
 } // namespace
+
+using TestSupport::QueuedSignalCounter;
 
 class tst_CGCode : public QObject
 {
@@ -119,6 +114,7 @@ private slots:
     void progress();
     void noLayerComment();
     void stopWhileWaiting();
+    void stopRightAfterStart_data();
     void stopRightAfterStart();
     void answerTimeOut();
     void missingFile();
@@ -165,14 +161,14 @@ void tst_CGCode::handOffAnswersEachLayerOnce()
     CGCode loader(nullptr);
     loader.setReaderSettings(settings205());
     Receiver r(&loader);
-    QSignalSpy finished(&loader, &QThread::finished);
+    QueuedSignalCounter finished(&loader, &QThread::finished);
     // Repeated loads: a lost answer would hang one of them for a minute.
     for (int round = 0; round < 5; ++round) {
         r.layers.clear();
         r.pathCounts.clear();
         loader.setLayerCount(200);
         loader.start();
-        QVERIFY(waitForCount(finished, round + 1));
+        QVERIFY(finished.waitForCount(round + 1));
         QTRY_COMPARE(r.layers.size(), 200);
         QCOMPARE(r.pathCounts, QList<int>({ 600 }));
         for (int i = 0; i < 200; ++i)
@@ -212,10 +208,10 @@ void tst_CGCode::progress()
     QVERIFY(writeGCode(layeredGCode(fileLayers)));
     CGCode loader(nullptr);
     Receiver r(&loader);
-    QSignalSpy finished(&loader, &QThread::finished);
+    QueuedSignalCounter finished(&loader, &QThread::finished);
     loader.setLayerCount(expected);
     loader.start();
-    QVERIFY(waitForCount(finished, 1));
+    QVERIFY(finished.waitForCount(1));
     QTRY_COMPARE(r.layers.size(), fileLayers);
     QCOMPARE(r.progress, progress);
 }
@@ -225,11 +221,10 @@ void tst_CGCode::noLayerComment()
     QVERIFY(writeGCode("G1 X10 E1\nG1 X20 E2\n"));
     CGCode loader(nullptr);
     Receiver r(&loader);
-    QSignalSpy finished(&loader, &QThread::finished);
+    QueuedSignalCounter finished(&loader, &QThread::finished);
     loader.setLayerCount(5);
     loader.start();
-    QVERIFY(waitForCount(finished, 1));
-    QCoreApplication::processEvents();
+    QVERIFY(finished.waitForCount(1));
     QCOMPARE(r.pathCounts, QList<int>({ 0 }));
     QVERIFY(r.layers.isEmpty());
     QCOMPARE(r.progress, QList<int>({ 100 }));
@@ -244,33 +239,57 @@ void tst_CGCode::stopWhileWaiting()
         CGCode loader(nullptr);
         loader.setAnswerTimeout(600000);
         Receiver r(&loader);
+        QueuedSignalCounter finished(&loader, &QThread::finished);
         r.stopAtLayer = 3;
         r.answerAfterStop = answerAfterStop;
-        QSignalSpy finished(&loader, &QThread::finished);
         loader.setLayerCount(10);
         loader.start();
-        QVERIFY(waitForCount(finished, 1));
-        QCoreApplication::processEvents();
+        QVERIFY(finished.waitForCount(1));
         QCOMPARE(r.layers, QList<int>({ 1, 2, 3 }));
     }
 }
 
+void tst_CGCode::stopRightAfterStart_data()
+{
+    QTest::addColumn<bool>("atHandOff");
+    // Most often before the thread has begun to run, or while it reads.
+    QTest::newRow("at once") << false;
+    // Once the loader waits for the answer to its path count.
+    QTest::newRow("at the hand-off") << true;
+}
+
 void tst_CGCode::stopRightAfterStart()
 {
+    QFETCH(bool, atHandOff);
+
     QVERIFY(writeGCode(layeredGCode(50)));
+    // Released on the loader thread as it announces its paths, before it
+    // waits for this thread's answer. It outlives the loader.
+    QSemaphore announced;
     CGCode loader(nullptr);
     Receiver r(&loader);
-    QSignalSpy finished(&loader, &QThread::finished);
+    QueuedSignalCounter finished(&loader, &QThread::finished);
+    connect(
+        &loader, &CGCode::SetPathCount, this, [&announced] { announced.release(); },
+        Qt::DirectConnection);
     for (int round = 0; round < 20; ++round) {
         loader.setLayerCount(50);
-        // The stop comes before the thread has begun to run: it must hold.
         loader.start();
+        if (atHandOff)
+            QVERIFY(announced.tryAcquire(1, 60000));
+        // Whatever the loader has reached, the stop holds: it may have
+        // announced its paths, but the answer comes from this thread only
+        // after the stop, so no layer follows.
         loader.stop();
-        QVERIFY(waitForCount(finished, round + 1));
-        QCoreApplication::processEvents();
-        QVERIFY(r.pathCounts.isEmpty());
+        QVERIFY(finished.waitForCount(round + 1));
         QVERIFY(r.layers.isEmpty());
+        if (atHandOff)
+            QCOMPARE(r.pathCounts.size(), round + 1);
+        else
+            QVERIFY(r.pathCounts.size() <= round + 1);
     }
+    for (int n : qAsConst(r.pathCounts))
+        QCOMPARE(n, 100);
 }
 
 void tst_CGCode::answerTimeOut()
@@ -279,12 +298,11 @@ void tst_CGCode::answerTimeOut()
     CGCode loader(nullptr);
     loader.setAnswerTimeout(200);
     Receiver r(&loader);
+    QueuedSignalCounter finished(&loader, &QThread::finished);
     r.answerPathCount = false;
-    QSignalSpy finished(&loader, &QThread::finished);
     loader.setLayerCount(3);
     loader.start();
-    QVERIFY(waitForCount(finished, 1));
-    QCoreApplication::processEvents();
+    QVERIFY(finished.waitForCount(1));
     QCOMPARE(r.pathCounts.size(), 1);
     QVERIFY(r.layers.isEmpty());
 }
@@ -293,11 +311,10 @@ void tst_CGCode::missingFile()
 {
     CGCode loader(nullptr);
     Receiver r(&loader);
-    QSignalSpy finished(&loader, &QThread::finished);
+    QueuedSignalCounter finished(&loader, &QThread::finished);
     loader.setLayerCount(3);
     loader.start();
-    QVERIFY(waitForCount(finished, 1));
-    QCoreApplication::processEvents();
+    QVERIFY(finished.waitForCount(1));
     QVERIFY(r.pathCounts.isEmpty());
     QVERIFY(r.layers.isEmpty());
     QVERIFY(r.messages.isEmpty());
@@ -312,11 +329,9 @@ void tst_CGCode::destroyedWhileWaiting()
         Receiver r(loader.get());
         r.answerPathCount = answerPathCount;
         r.answerLayers = false;
-        QSignalSpy pathCount(loader.get(), &CGCode::SetPathCount);
         loader->setLayerCount(10);
         loader->start();
-        QVERIFY(waitForCount(pathCount, 1));
-        QTRY_COMPARE(r.pathCounts.size(), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(r.pathCounts.size(), 1, 60000);
         // Still waiting for an answer that never comes.
         QVERIFY(loader->isRunning());
         // The destructor stops, wakes and joins; a pending layer copy goes with it.
@@ -333,8 +348,8 @@ void tst_CGCode::destroyedRightAfterStart()
         auto loader = std::make_unique<CGCode>(nullptr);
         loader->setAnswerTimeout(120000);
         Receiver r(loader.get());
+        QueuedSignalCounter finished(loader.get(), &QThread::finished);
         r.answerPathCount = false;
-        QSignalSpy finished(loader.get(), &QThread::finished);
         loader->setLayerCount(10);
         loader->start();
         // Destroyed before the thread has begun to run: the destructor must
@@ -343,7 +358,8 @@ void tst_CGCode::destroyedRightAfterStart()
         clock.start();
         loader.reset();
         QVERIFY2(clock.elapsed() < 60000, "the destructor sat out the answer time-out");
-        QCOMPARE(finished.count(), 1);
+        // Its finished() was queued to this thread before the join.
+        QVERIFY(finished.waitForCount(1));
     }
 }
 
@@ -359,7 +375,7 @@ void tst_CGCode::profileValuesTakenAtStart()
 
     CGCode loader(&p);
     Receiver r(&loader);
-    QSignalSpy finished(&loader, &QThread::finished);
+    QueuedSignalCounter finished(&loader, &QThread::finished);
     QList<glm::vec3> points;
     connect(&loader, &CGCode::SetGCodeLayer, this, [&](GCodeLayer *l) {
         for (const GCodePath &path : qAsConst(l->paths))
@@ -370,7 +386,7 @@ void tst_CGCode::profileValuesTakenAtStart()
     p.getPreferenceSettings()->MachineWidth = 200;
     loader.setLayerCount(1);
     loader.start();
-    QVERIFY(waitForCount(finished, 1));
+    QVERIFY(finished.waitForCount(1));
     QTRY_COMPARE(r.layers.size(), 1);
     QCOMPARE(r.heights.first(), 0.3f);
     QCOMPARE(points.last(), glm::vec3(20.0f, 20.0f, 0.0f));

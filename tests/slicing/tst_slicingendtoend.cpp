@@ -11,6 +11,7 @@
 #include "profile.h"
 #include "profileloader.h"
 #include "scene.h"
+#include "signalcounter.h"
 
 #include <QtTest>
 
@@ -158,11 +159,11 @@ void tst_SlicingEndToEnd::cubeToPreviewMeshes()
         top.addGCodeLayer(l);
         loader.layerAdded();
     });
-    QSignalSpy finished(&loader, &QThread::finished);
+    // finished() comes from the loader thread: counted on this one.
+    TestSupport::QueuedSignalCounter finished(&loader, &QThread::finished);
     loader.setLayerCount(announced);
     loader.start();
-    // The thread's signal reaches the spy on that thread: wait for the count.
-    QTRY_VERIFY_WITH_TIMEOUT(finished.count() == 1, 60000);
+    QVERIFY(finished.waitForCount(1));
     QTRY_COMPARE(layers.size(), announced);
 
     // Walls and fill of every layer stand inside the cube's footprint, in
