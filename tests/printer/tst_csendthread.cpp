@@ -105,8 +105,12 @@ private slots:
 private:
     bool startSim(const QStringList &misbehave = QStringList());
     CSendThread *makeThread(const QStringList &paths, Upload *upload, quint16 port = 0);
-    // The bound only matters when the upload hangs; a loaded machine is slow.
+    // Starts the upload and waits for its end (see waitForEnd).
     bool runToEnd(CSendThread *thread, Upload *upload, int timeoutMs = 60000);
+    // Waits until the finished() of an upload the test has started arrives,
+    // then joins and deletes the thread; true if it ended with one outcome.
+    // The bound only matters when the upload hangs; a loaded machine is slow.
+    bool waitForEnd(CSendThread *thread, Upload *upload, int timeoutMs = 60000);
     QByteArray trace(int session = 1) const;
     // Waits until the simulator is done with the connection.
     bool simDone()
@@ -175,10 +179,15 @@ CSendThread *tst_CSendThread::makeThread(const QStringList &paths, Upload *uploa
 
 bool tst_CSendThread::runToEnd(CSendThread *thread, Upload *upload, int timeoutMs)
 {
-    if (!thread->isRunning() && !upload->finished) {
-        thread->setStackSize(100000);
-        thread->start();
-    }
+    thread->setStackSize(100000);
+    thread->start();
+    return waitForEnd(thread, upload, timeoutMs);
+}
+
+bool tst_CSendThread::waitForEnd(CSendThread *thread, Upload *upload, int timeoutMs)
+{
+    // Never starts the thread: one that has ended may not have told this
+    // thread yet, as finished() arrives here queued.
     QDeadlineTimer deadline(timeoutMs);
     while (!upload->finished && !deadline.hasExpired())
         QTest::qWait(5);
@@ -320,7 +329,10 @@ void tst_CSendThread::userPauseAndResume()
     QVERIFY(!up.finished);
 
     ask(thread, ResumeCode); // still the user's pause, despite the acknowledgement
-    QVERIFY(runToEnd(thread, &up));
+    // The upload ends while this thread handles no events, as on a busy
+    // machine: its finished() is still queued when the wait begins.
+    QVERIFY(thread->wait(60000));
+    QVERIFY(waitForEnd(thread, &up));
     QVERIFY(up.success);
     QVERIFY(simDone());
     QCOMPARE(readFile(m_dir->filePath(QStringLiteral("printer/big.gcode"))), data);
@@ -575,7 +587,7 @@ void tst_CSendThread::silentPrinterEndsOnFinish()
     // The dialog is closed: the thread says goodbye and ends.
     QMetaObject::invokeMethod(
         thread, [thread]() { thread->Finish(); }, Qt::QueuedConnection);
-    QVERIFY(runToEnd(thread, &up));
+    QVERIFY(waitForEnd(thread, &up));
     QVERIFY(!up.success);
     QVERIFY(m_sim->waitForLine(QStringLiteral("upload: closed by host")) >= 0);
 }
