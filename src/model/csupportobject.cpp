@@ -28,6 +28,8 @@ glm::vec3 at(glm::vec2 p, float z)
 
 } // namespace
 
+int CSupportObject::counterID = 1;
+
 int CSupportObject::sideCount(int sectionalShape)
 {
     switch (sectionalShape) {
@@ -50,7 +52,8 @@ CSupportObject::CSupportObject(glm::vec2 modelPos, glm::vec2 relPos, float top, 
       m_relPos(relPos),
       m_fTop(top),
       m_fFoot(foot),
-      m_pSettings(new supportSettings(settings ? *settings : supportSettings()))
+      m_pSettings(new supportSettings(settings ? *settings : supportSettings())),
+      m_iID(counterID++)
 {
     createMesh();
 }

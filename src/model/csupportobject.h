@@ -31,6 +31,11 @@ public:
     // Columns stay upright; kept for callers that re-transform their model.
     void setRotation(float angle);
 
+    // Every column takes the next number at construction, so undo commands can
+    // find a column again after other commands took it away and gave it back.
+    static int counterID;
+    int getID() const { return m_iID; }
+
     mesh *getMesh() const { return m_pMesh; }
     // The model position the column currently belongs to (construction
     // position plus every move since).
@@ -53,4 +58,5 @@ private:
     float m_fFoot;
     supportSettings *m_pSettings;
     mesh *m_pMesh = nullptr;
+    int m_iID;
 };

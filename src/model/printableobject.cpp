@@ -198,6 +198,14 @@ void printableObject::getRotation(float *x, float *y, float *z) const
     put(z, std::round(m_rotation.z * kRadiansToDegrees));
 }
 
+void printableObject::setRotationState(const RotationState &state, bool apply)
+{
+    m_rotation = state.radians;
+    m_rotationMatrix = state.matrix;
+    if (apply)
+        processMatrix(false);
+}
+
 void printableObject::rebuildScaleMatrix()
 {
     m_scaleMatrix = glm::mat4(1.0f);
@@ -601,6 +609,35 @@ CSupportObject *printableObject::getSupportObjByInd(int index) const
     if (index < 0 || index >= m_supports.size())
         return nullptr;
     return m_supports.at(index);
+}
+
+CSupportObject *printableObject::getSupportObjByID(int id) const
+{
+    for (CSupportObject *column : m_supports) {
+        if (column->getID() == id)
+            return column;
+    }
+    return nullptr;
+}
+
+int printableObject::takeSupport(CSupportObject *column)
+{
+    const int index = m_supports.indexOf(column);
+    if (index >= 0)
+        m_supports.removeAt(index);
+    return index;
+}
+
+void printableObject::insertSupport(int index, CSupportObject *column)
+{
+    if (!column || m_supports.contains(column))
+        return;
+    // Columns follow every placement change of their object; one that was
+    // away while the object moved catches up now.
+    const glm::vec2 shift = m_placedAt - column->getModelPos();
+    if (shift != glm::vec2(0.0f))
+        column->setPosition(shift.x, shift.y);
+    m_supports.insert(qBound(0, index, m_supports.size()), column);
 }
 
 bool printableObject::saveSupportToFile(const QString &fileName) const

@@ -23,6 +23,15 @@ class printableObject : public QObject
 {
     Q_OBJECT
 public:
+    // The whole rotation as the object holds it: the angles in radians and the
+    // matrix. After lay flat the matrix carries a turn the angles do not show,
+    // so restoring an earlier rotation needs both.
+    struct RotationState
+    {
+        glm::vec3 radians { 0.0f };
+        glm::mat4 matrix { 1.0f };
+    };
+
     explicit printableObject(const QString &fileName);
     ~printableObject() override;
 
@@ -55,6 +64,8 @@ public:
     void setRotation(bool apply);
     // Whole degrees, rounded half away from zero.
     void getRotation(float *x, float *y, float *z) const;
+    RotationState getRotationState() const { return { m_rotation, m_rotationMatrix }; }
+    void setRotationState(const RotationState &state, bool apply);
     void setScale(float value, char axis, bool uniform, bool apply);
     void setScale(float x, float y, float z, bool apply);
     void getScale(float *x, float *y, float *z) const;
@@ -101,6 +112,14 @@ public:
     bool isObjectHasSupport() const { return !m_supports.isEmpty(); }
     int getSupportCount() const { return m_supports.size(); }
     CSupportObject *getSupportObjByInd(int index) const;
+    CSupportObject *getSupportObjByID(int id) const;
+    // Takes the column out of the list without destroying it and returns the
+    // index it had (-1, and nothing taken, when it is not one of ours); the
+    // caller owns it until insertSupport gives it back.
+    int takeSupport(CSupportObject *column);
+    // Puts a taken column back at index (clamped to the list), moved to where
+    // the object stands now; the object owns it again.
+    void insertSupport(int index, CSupportObject *column);
     // The support file beside the model: position, column count and one entry
     // per column. Writing replaces the file only once all of it is written;
     // a missing or damaged file adds no column. Both report failure.

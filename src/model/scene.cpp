@@ -257,6 +257,25 @@ void scene::removeObject(printableObject *obj)
         CGlobalSettings::deleteTempFiles();
 }
 
+int scene::takeObject(printableObject *obj)
+{
+    const int index = m_objects.indexOf(obj);
+    if (index < 0)
+        return -1;
+    m_objects.removeAt(index);
+    // As with removeObject: an empty platform has no slicing results left.
+    if (m_objects.isEmpty())
+        CGlobalSettings::deleteTempFiles();
+    return index;
+}
+
+void scene::insertObject(int index, printableObject *obj)
+{
+    if (!obj || m_objects.contains(obj))
+        return;
+    m_objects.insert(qBound(0, index, m_objects.size()), obj);
+}
+
 void scene::removeAllObjects()
 {
     while (!m_objects.isEmpty())

@@ -52,6 +52,14 @@ public:
     void centerAll();
 
     void removeObject(printableObject *obj);
+    // Takes the object out of the list without destroying it and returns the
+    // index it had (-1, and nothing taken, when it is not in the scene); the
+    // caller owns it until insertObject gives it back.
+    int takeObject(printableObject *obj);
+    // Puts an object back at index (clamped to the list) as it stands: no
+    // placement, no slicing request. The scene owns it again.
+    void insertObject(int index, printableObject *obj);
+    int indexOfObject(printableObject *obj) const { return m_objects.indexOf(obj); }
     void removeAllObjects();
 
     // Dual extrusion: appends copies of b's meshes to a (b stays; the caller removes it).

@@ -116,6 +116,8 @@ private slots:
     void pickedColumnAsksMeshesInOrder();
     void analysersFollowMeshList();
     void removeAndCopyColumns();
+    void rotationStateRestoresLayFlat();
+    void takenColumnComesBackInPlace();
     void supportFileRoundTrip();
     void supportFileLayout();
     void damagedSupportFile_data();
@@ -615,6 +617,77 @@ void tst_printableObject::removeAndCopyColumns()
     QCOMPARE(made[1], copy->getSupportObjByInd(2));
     QCOMPARE(made[1]->getSupportSettings()->SectionalShape, 1);
     QVERIFY(glm::length(axisOf(made[0]) - glm::vec2(11, 12)) < 1e-5f);
+}
+
+void tst_printableObject::rotationStateRestoresLayFlat()
+{
+    // A tilted box: lay flat turns it while its angles read zero.
+    TestSupport::Triangles t = TestSupport::box(0, 0, 0, 40, 30, 10);
+    const float c = std::cos(glm::radians(20.0f)), s = std::sin(glm::radians(20.0f));
+    for (size_t i = 0; i < t.size(); i += 3) {
+        const float x = t[i], z = t[i + 2];
+        t[i] = c * x + s * z;
+        t[i + 2] = -s * x + c * z;
+    }
+    auto object = loaded(t);
+    object->setRotation(12.5f, 'z', true);
+    const printableObject::RotationState before = object->getRotationState();
+    QCOMPARE(before.radians.z, 12.5f * 0.017453292f); // not whole degrees
+    const QVector<glm::vec3> placedBefore = *object->getLastMesh()->getTransformedVertexes();
+
+    object->layFlat(true, nullptr, nullptr, nullptr);
+    const printableObject::RotationState flat = object->getRotationState();
+    const QVector<glm::vec3> placedFlat = *object->getLastMesh()->getTransformedVertexes();
+    QCOMPARE(flat.radians, glm::vec3(0));
+    QVERIFY(flat.matrix != glm::mat4(1.0f));
+
+    object->setRotationState(before, true);
+    QCOMPARE(*object->getLastMesh()->getTransformedVertexes(), placedBefore);
+    object->setRotationState(flat, true);
+    QCOMPARE(*object->getLastMesh()->getTransformedVertexes(), placedFlat);
+    // Without apply only the state changes.
+    object->setRotationState(before, false);
+    QCOMPARE(*object->getLastMesh()->getTransformedVertexes(), placedFlat);
+    QCOMPARE(object->getRotationState().matrix, before.matrix);
+}
+
+void tst_printableObject::takenColumnComesBackInPlace()
+{
+    auto object = loaded(shelf());
+    auto other = loaded(shelf());
+    supportSettings s = columnSettings();
+    CSupportObject *a = object->createSupport(glm::vec4(12, 5, 5, 0), &s);
+    CSupportObject *b = object->createSupport(glm::vec4(20, 10, 5, 0), &s);
+    CSupportObject *c = object->createSupport(glm::vec4(28, 15, 5, 0), &s);
+    QVERIFY(a->getID() < b->getID() && b->getID() < c->getID());
+    QCOMPARE(object->getSupportObjByID(b->getID()), b);
+    QCOMPARE(object->getSupportObjByID(-1), nullptr);
+    QCOMPARE(other->takeSupport(b), -1);
+
+    std::unique_ptr<CSupportObject> taken(b);
+    QCOMPARE(object->takeSupport(b), 1);
+    QCOMPARE(object->getSupportCount(), 2);
+    QCOMPARE(object->getSupportObjByID(b->getID()), nullptr);
+
+    // Back where the object stands now: it moved by (7, -3) meanwhile.
+    float px, py;
+    object->getPosition(&px, &py);
+    object->setPosition(px + 7, py - 3, true);
+    object->insertSupport(1, taken.release());
+    QCOMPARE(object->getSupportObjByInd(1), b);
+    QCOMPARE(object->getSupportObjByInd(2), c);
+    QVERIFY(glm::length(axisOf(b) - glm::vec2(27, 7)) < 1e-4f);
+    QVERIFY(glm::length(axisOf(b) - axisOf(c) - glm::vec2(-8, -5)) < 1e-4f);
+    // Taken and put back where nothing moved, it is unchanged to the bit.
+    object->setPosition(px, py, true);
+    const QVector<glm::vec3> home = *b->getMesh()->getTransformedVertexes();
+    taken.reset(b);
+    QCOMPARE(object->takeSupport(b), 1);
+    object->insertSupport(-4, taken.release());
+    QCOMPARE(object->getSupportObjByInd(0), b);
+    QCOMPARE(*b->getMesh()->getTransformedVertexes(), home);
+    object->insertSupport(2, b); // already there: not listed twice
+    QCOMPARE(object->getSupportCount(), 3);
 }
 
 void tst_printableObject::supportFileRoundTrip()

@@ -56,6 +56,7 @@ private slots:
     void fileName();
     void mergeForSavingTakesAllMeshes();
     void removeAndFind();
+    void takeAndInsertKeepTheObject();
 };
 
 void tst_Scene::checkHit_data()
@@ -298,6 +299,43 @@ void tst_Scene::removeAndFind()
     QCOMPARE(s.getObjectByInd(0), b);
     s.removeAllObjects();
     QCOMPARE(s.getObjectCount(), 0);
+}
+
+void tst_Scene::takeAndInsertKeepTheObject()
+{
+    scene s;
+    printableObject *a = cubeAt(-60, 0);
+    printableObject *b = cubeAt(0, 0);
+    printableObject *c = cubeAt(60, 0);
+    for (printableObject *o : { a, b, c })
+        s.appendNewObject(o, true);
+    QSignalSpy slicing(&s, &scene::StartSlicer);
+    const QVector<glm::vec3> placed = *b->getLastMesh()->getTransformedVertexes();
+
+    // The middle one leaves without being destroyed (ASan would see a use
+    // after free below) and comes back at its place, untouched.
+    std::unique_ptr<printableObject> taken(b);
+    QCOMPARE(s.takeObject(b), 1);
+    QCOMPARE(s.getObjectCount(), 2);
+    QCOMPARE(s.getObjectByID(b->getID()), nullptr);
+    QCOMPARE(s.indexOfObject(b), -1);
+    QCOMPARE(s.takeObject(b), -1);
+    b->setPosition(5, 5, false); // a detached object keeps what it holds
+    b->setPosition(0, 0, false);
+    s.insertObject(1, taken.release());
+    QCOMPARE(s.getObjectByInd(1), b);
+    QCOMPARE(s.getObjectByInd(2), c);
+    QCOMPARE(*b->getLastMesh()->getTransformedVertexes(), placed);
+    COMPARE_POS(b, 0, 0);
+    // Inserting twice does not list it twice; indexes beyond the end append.
+    s.insertObject(0, b);
+    QCOMPARE(s.getObjectCount(), 3);
+    QCOMPARE(s.indexOfObject(b), 1);
+    std::unique_ptr<printableObject> last(c);
+    QCOMPARE(s.takeObject(c), 2);
+    s.insertObject(99, last.release());
+    QCOMPARE(s.getObjectByInd(2), c);
+    QCOMPARE(slicing.count(), 0); // no placement pass, no slicing request
 }
 
 QTEST_GUILESS_MAIN(tst_Scene)
