@@ -611,10 +611,22 @@ void GLWidget::drawObjectsForSelecting()
     glClearColor(1.0f, 1.0f, 1.0f, 1.0f);
     glClear(GL_COLOR_BUFFER_BIT | GL_STENCIL_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     if (m_scene && m_iViewMode != viewLayers) {
+        // Only an object whose box the pick ray crosses can cover the pixel.
+        glm::vec3 n, f;
+        CViewCamera::windowRay(float(m_iMouseX) + 0.5f, float(pickRow(m_iMouseY)) + 0.5f,
+                               m_viewport, m_modelView, m_projection, &n, &f);
         for (int i = 0; i < m_scene->getObjectCount(); ++i) {
+            printableObject *obj = m_scene->getObjectByInd(i);
+            float x = 0, y = 0, w = 0, d = 0, h = 0;
+            obj->getPosition(&x, &y);
+            obj->getSize(&w, &d, &h);
+            const glm::vec3 half(w / 2, d / 2, h / 2), centre(x, y, h / 2);
+            const glm::vec3 margin = 0.01f * half + glm::vec3(0.05f);
+            if (!CViewCamera::lineHitsBox(n, f, centre - half - margin, centre + half + margin))
+                continue;
             const PickColor::Rgba c = PickColor::encode(i);
             glColor4ub(c.r, c.g, c.b, c.a);
-            drawObject(m_scene->getObjectByInd(i), 0.0f);
+            drawObject(obj, 0.0f);
         }
     }
     const int index = PickColor::decode(readPickPixel());
@@ -980,29 +992,39 @@ void GLWidget::drawMachine()
     glEnable(GL_LINE_SMOOTH);
     glHint(GL_LINE_SMOOTH_HINT, GL_NICEST);
 
+    // A white cell every 10 mm from the centre with its lines on two sides,
+    // clamped to the platform. All cells in one batch and all lines in one:
+    // the lines lie above the cells, so the depth test gives the same
+    // picture as drawing cell by cell, without a thousand tiny draws.
     auto clamp = [](float v, float limit) { return std::min(std::max(v, -limit), limit); };
     const int ni = int(W / 20.0f) + 1, nj = int(D / 20.0f) + 1;
     glLineWidth(2.0f);
+    glColor4ub(255, 255, 255, 255);
+    glBegin(GL_QUADS);
     for (int i = -ni; i <= ni; ++i) {
         for (int j = -nj; j <= nj; ++j) {
             const float x0 = clamp(10.0f * i, W / 2), x1 = clamp(10.0f * i + 10.0f, W / 2);
             const float y0 = clamp(10.0f * j, D / 2), y1 = clamp(10.0f * j + 10.0f, D / 2);
-            glColor4ub(255, 255, 255, 255);
-            glBegin(GL_QUADS);
             glVertex3f(x0, y0, -0.02f);
             glVertex3f(x1, y0, -0.02f);
             glVertex3f(x1, y1, -0.02f);
             glVertex3f(x0, y1, -0.02f);
-            glEnd();
-            glColor4ub(234, 234, 246, 255);
-            glBegin(GL_LINES);
+        }
+    }
+    glEnd();
+    glColor4ub(234, 234, 246, 255);
+    glBegin(GL_LINES);
+    for (int i = -ni; i <= ni; ++i) {
+        for (int j = -nj; j <= nj; ++j) {
+            const float x0 = clamp(10.0f * i, W / 2), x1 = clamp(10.0f * i + 10.0f, W / 2);
+            const float y0 = clamp(10.0f * j, D / 2), y1 = clamp(10.0f * j + 10.0f, D / 2);
             glVertex3f(x0, y0, -0.01f);
             glVertex3f(x1, y0, -0.01f);
             glVertex3f(x0, y0, -0.01f);
             glVertex3f(x0, y1, -0.01f);
-            glEnd();
         }
     }
+    glEnd();
 
     glColor4f(0.0f, 0.0f, 0.5f, 1.0f);
     glLineWidth(4.0f);

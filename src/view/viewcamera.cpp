@@ -142,11 +142,40 @@ glm::mat4 CViewCamera::projection(int width, int height) const
 void CViewCamera::mouseRay(int x, int y, const int *viewport, const glm::mat4 &modelView,
                            const glm::mat4 &projection, glm::vec3 *nearPoint, glm::vec3 *farPoint)
 {
+    windowRay(float(x), float(viewport[1] + viewport[3] - y), viewport, modelView, projection,
+              nearPoint, farPoint);
+}
+
+void CViewCamera::windowRay(float x, float y, const int *viewport, const glm::mat4 &modelView,
+                            const glm::mat4 &projection, glm::vec3 *nearPoint, glm::vec3 *farPoint)
+{
     glm::mat4 mv = modelView, proj = projection;
     int vp[4] = { viewport[0], viewport[1], viewport[2], viewport[3] };
-    const float winY = float(vp[1] + vp[3] - y);
-    unproject(float(x), winY, -1.0f, &mv[0][0], &proj[0][0], vp, &(*nearPoint)[0]);
-    unproject(float(x), winY, 1.0f, &mv[0][0], &proj[0][0], vp, &(*farPoint)[0]);
+    unproject(x, y, -1.0f, &mv[0][0], &proj[0][0], vp, &(*nearPoint)[0]);
+    unproject(x, y, 1.0f, &mv[0][0], &proj[0][0], vp, &(*farPoint)[0]);
+}
+
+bool CViewCamera::lineHitsBox(const glm::vec3 &n, const glm::vec3 &f, const glm::vec3 &lo,
+                              const glm::vec3 &hi)
+{
+    if (!finite(n) || !finite(f))
+        return false;
+    // Slabs: the parameter range where the line is inside each pair of planes.
+    float tMin = -INFINITY, tMax = INFINITY;
+    const glm::vec3 d = f - n;
+    for (int k = 0; k < 3; ++k) {
+        if (d[k] == 0.0f) {
+            if (n[k] < lo[k] || n[k] > hi[k])
+                return false;
+            continue;
+        }
+        float t0 = (lo[k] - n[k]) / d[k], t1 = (hi[k] - n[k]) / d[k];
+        if (t0 > t1)
+            std::swap(t0, t1);
+        tMin = std::max(tMin, t0);
+        tMax = std::min(tMax, t1);
+    }
+    return tMin <= tMax;
 }
 
 bool CViewCamera::rayToPlatform(const glm::vec3 &n, const glm::vec3 &f, glm::vec3 *out)

@@ -46,6 +46,12 @@ public:
     // beyond f (past the far plane, out of sight), and a result that is not
     // finite.
     static bool rayToPlatform(const glm::vec3 &n, const glm::vec3 &f, glm::vec3 *out);
+    // The ray through a window point (x, y from the bottom left, in pixels).
+    static void windowRay(float x, float y, const int *viewport, const glm::mat4 &modelView,
+                          const glm::mat4 &projection, glm::vec3 *nearPoint, glm::vec3 *farPoint);
+    // Whether the line through n and f passes through the box [lo, hi].
+    static bool lineHitsBox(const glm::vec3 &n, const glm::vec3 &f, const glm::vec3 &lo,
+                            const glm::vec3 &hi);
 
     int xRot = 60;
     int yRot = 0;

@@ -98,6 +98,8 @@ private slots:
     void wheelEventsZoom();
     void rayToPlatform_data();
     void rayToPlatform();
+    void lineHitsBox_data();
+    void lineHitsBox();
     void mouseCodes_data();
     void mouseCodes();
     void leftDragPansOrMovesSelection();
@@ -397,6 +399,34 @@ void tst_GLWidget::rayToPlatform()
         QVERIFY(glm::all(glm::lessThan(glm::abs(out - point), glm::vec3(1e-4f))));
     else
         QCOMPARE(out, glm::vec3(7, 7, 7));
+}
+
+void tst_GLWidget::lineHitsBox_data()
+{
+    QTest::addColumn<glm::vec3>("n");
+    QTest::addColumn<glm::vec3>("f");
+    QTest::addColumn<bool>("hit");
+    // The box from (-1, -1, 0) to (1, 1, 2).
+    QTest::newRow("straight down through it") << glm::vec3(0, 0, 10) << glm::vec3(0, 0, -10)
+                                              << true;
+    QTest::newRow("beside it") << glm::vec3(3, 0, 10) << glm::vec3(3, 0, -10) << false;
+    QTest::newRow("slanted through a corner") << glm::vec3(-2, -2, 3) << glm::vec3(2, 2, -1)
+                                              << true;
+    QTest::newRow("slanted past it") << glm::vec3(-2, 0, 5) << glm::vec3(2, 0, 4) << false;
+    QTest::newRow("on a face, parallel") << glm::vec3(1, -5, 1) << glm::vec3(1, 5, 1) << true;
+    QTest::newRow("parallel outside") << glm::vec3(1.5f, -5, 1) << glm::vec3(1.5f, 5, 1)
+                                      << false;
+    QTest::newRow("the line, not the segment") << glm::vec3(0, 0, 10) << glm::vec3(0, 0, 5)
+                                               << true;
+    QTest::newRow("not a number") << glm::vec3(NAN, 0, 10) << glm::vec3(0, 0, -10) << false;
+}
+
+void tst_GLWidget::lineHitsBox()
+{
+    QFETCH(glm::vec3, n);
+    QFETCH(glm::vec3, f);
+    QFETCH(bool, hit);
+    QCOMPARE(CViewCamera::lineHitsBox(n, f, glm::vec3(-1, -1, 0), glm::vec3(1, 1, 2)), hit);
 }
 
 // ---- mouse ----------------------------------------------------------------
