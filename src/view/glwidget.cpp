@@ -283,8 +283,13 @@ void GLWidget::getObjectCenterPos(float *out) const
 
 void GLWidget::setRotation(bool on)
 {
-    if (!m_selected)
+    if (!m_selected) {
+        // Switching off must work without a selection too (the object may
+        // have been deleted meanwhile), or panning stays blocked.
+        if (!on)
+            m_bRotation = false;
         return;
+    }
     m_bRotation = on;
     m_bScaling = m_bTranslation = m_bSupport = false;
     float x = 0, y = 0, z = 0;
@@ -298,8 +303,11 @@ void GLWidget::setRotation(bool on)
 
 void GLWidget::setScaling(bool on)
 {
-    if (!m_selected)
+    if (!m_selected) {
+        if (!on)
+            m_bScaling = false;
         return;
+    }
     m_bScaling = on;
     m_bRotation = m_bTranslation = m_bSupport = false;
     float x = 0, y = 0, z = 0, centre[3];

@@ -105,6 +105,7 @@ private slots:
     void leftDragPansOrMovesSelection();
     void rightDragOrbitsRightClickOpensMenu();
     void translationToolStopsPanning();
+    void toolsSwitchOffAfterSelectionIsGone();
     void sideViewNeitherPansNorDrags();
     void rectangleZoom();
 
@@ -530,6 +531,30 @@ void tst_GLWidget::translationToolStopsPanning()
     drag(p, p + QPoint(80, 40), Qt::LeftButton);
     QCOMPARE(m_view->camera().targetX, 0.0f);
     QCOMPARE(m_view->camera().targetY, 0.0f);
+}
+
+void tst_GLWidget::toolsSwitchOffAfterSelectionIsGone()
+{
+    printableObject *obj = add(TestSupport::cube(20.0f));
+    m_view->selectObject(obj);
+    m_view->setRotation(true);
+    QVERIFY(m_view->isRotation());
+    m_scene->removeObject(obj); // deleted: the view forgets it
+    QVERIFY(!m_view->getSelectedObject());
+    m_view->setRotation(false);
+    QVERIFY(!m_view->isRotation());
+
+    printableObject *other = add(TestSupport::cube(20.0f));
+    m_view->selectObject(other);
+    m_view->setScaling(true);
+    m_scene->removeObject(other);
+    m_view->setScaling(false);
+    QVERIFY(!m_view->isScaling());
+    // Nothing blocks panning any more.
+    grabFrame();
+    const QPoint p(60, 60);
+    drag(p, p + QPoint(40, 0), Qt::LeftButton);
+    QVERIFY(m_view->camera().targetX != 0.0f || m_view->camera().targetY != 0.0f);
 }
 
 void tst_GLWidget::sideViewNeitherPansNorDrags()
