@@ -30,6 +30,10 @@ void changeAddObjectToScene::undo()
     scene *sc = m_host->getScene();
     if (!sc)
         return;
+    // Redo returns to what there is now, also when the view moved objects
+    // after the last copy was recorded (a copy off the platform is placed,
+    // which centres the arrangement, and then taken away again).
+    m_after = CScenePositions::capture(sc);
     m_removed.take(m_host, m_addedIDs);
     m_before.restore(sc);
     m_host->selectObject(sc->getObjectByID(m_iReselectID));

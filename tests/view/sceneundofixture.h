@@ -394,10 +394,13 @@ public:
     // One rod under the shelf's arm of obj, dx millimetres in from its end.
     CSupportObject *addRod(printableObject *obj, float dx = 5.0f)
     {
-        float hx = 0, ly = 0, hy = 0;
-        obj->getMaximum(&hx, &hy, nullptr);
-        obj->getMinimum(nullptr, &ly, nullptr);
-        CSupportObject *column = obj->createSupport(hx - dx, (ly + hy) / 2, 5.0f, &support);
+        if (!obj)
+            return nullptr;
+        obj->updateSupportHelper(true); // analysers of the object as it stands
+        float w = 0;
+        obj->getSize(&w, nullptr, nullptr);
+        const glm::vec2 p = positionOf(obj);
+        CSupportObject *column = obj->createSupport(p.x + w / 2 - dx, p.y, 5.0f, &support);
         if (column) {
             recorder.changeSupport(true, obj, column);
             sc().pushFree(false);
@@ -411,6 +414,7 @@ public:
     }
     void supportAllOverhangs()
     {
+        openSupportEditing();
         recorder.prepareSupportChange();
         for (int i = 0; i < sc().getObjectCount(); ++i) {
             printableObject *obj = sc().getObjectByInd(i);
@@ -437,5 +441,58 @@ public:
         return list;
     }
 };
+
+// Runs "drag 1 2; rotate 30 x; select 4; undo; ..." on the view stand-in.
+inline void runScript(View &view, const QString &script)
+{
+    for (const QString &step : script.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
+        const QStringList w = step.simplified().split(QLatin1Char(' '));
+        const QString op = w.value(0);
+        const float a = w.value(1).toFloat();
+        const char axis = w.value(2).isEmpty() ? 0 : w.value(2).at(0).toLatin1();
+        if (op == QLatin1String("select"))
+            view.select(view.sc().getObjectByID(w.value(1).toInt()));
+        else if (op == QLatin1String("drag"))
+            view.drag(a, w.value(2).toFloat());
+        else if (op == QLatin1String("translate"))
+            view.translate(a, axis);
+        else if (op == QLatin1String("rotate"))
+            view.rotate(int(a), axis);
+        else if (op == QLatin1String("scale"))
+            view.scale(w.value(1).toDouble(), axis);
+        else if (op == QLatin1String("layflat"))
+            view.layFlat();
+        else if (op == QLatin1String("resetmove"))
+            view.resetTranslation();
+        else if (op == QLatin1String("resetrotate"))
+            view.resetRotation();
+        else if (op == QLatin1String("resetscale"))
+            view.resetScale();
+        else if (op == QLatin1String("tomax"))
+            view.toMax();
+        else if (op == QLatin1String("delete"))
+            view.deleteModel();
+        else if (op == QLatin1String("clear"))
+            view.clearPlatform();
+        else if (op == QLatin1String("merge"))
+            view.mergeModel();
+        else if (op == QLatin1String("multiply"))
+            view.multiplyModel(int(a));
+        else if (op == QLatin1String("load"))
+            view.select(view.load(shelf(), QStringLiteral("/models/shelf.stl")));
+        else if (op == QLatin1String("rod"))
+            view.addRod(view.selected(), a);
+        else if (op == QLatin1String("supportall"))
+            view.supportAllOverhangs();
+        else if (op == QLatin1String("removeall"))
+            view.removeAllSupport();
+        else if (op == QLatin1String("undo"))
+            view.stack().undo();
+        else if (op == QLatin1String("redo"))
+            view.stack().redo();
+        else
+            QFAIL(qPrintable(QStringLiteral("unknown step ") + op));
+    }
+}
 
 } // namespace SceneUndo

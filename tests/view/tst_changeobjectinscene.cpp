@@ -21,39 +21,6 @@ TestSupport::Triangles tiltedBox()
     return t;
 }
 
-// Runs "drag 1 2; rotate 30 x; select 4; ..." on the view stand-in.
-void run(View &view, const QString &script)
-{
-    for (const QString &step : script.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
-        const QStringList w = step.simplified().split(QLatin1Char(' '));
-        const QString op = w.value(0);
-        const float a = w.value(1).toFloat();
-        const char axis = w.value(2).isEmpty() ? 0 : w.value(2).at(0).toLatin1();
-        if (op == QLatin1String("select"))
-            view.select(view.sc().getObjectByID(w.value(1).toInt()));
-        else if (op == QLatin1String("drag"))
-            view.drag(a, w.value(2).toFloat());
-        else if (op == QLatin1String("translate"))
-            view.translate(a, axis);
-        else if (op == QLatin1String("rotate"))
-            view.rotate(int(a), axis);
-        else if (op == QLatin1String("scale"))
-            view.scale(w.value(1).toDouble(), axis);
-        else if (op == QLatin1String("layflat"))
-            view.layFlat();
-        else if (op == QLatin1String("resetmove"))
-            view.resetTranslation();
-        else if (op == QLatin1String("resetrotate"))
-            view.resetRotation();
-        else if (op == QLatin1String("resetscale"))
-            view.resetScale();
-        else if (op == QLatin1String("tomax"))
-            view.toMax();
-        else
-            QFAIL(qPrintable(QStringLiteral("unknown step ") + op));
-    }
-}
-
 // Four objects with identifiers 1 to 4, the third selected. Object 3 is the
 // tilted box, turned by 12.5 degrees about z as a project could have left it.
 void setUp(View &view)
@@ -134,7 +101,7 @@ void tst_changeObjectInScene::textsAndMerges()
     QFETCH(QStringList, texts);
     View view;
     setUp(view);
-    run(view, script);
+    runScript(view, script);
     QCOMPARE(view.texts(), texts);
 }
 
@@ -163,7 +130,7 @@ void tst_changeObjectInScene::undoRedoRestoresEveryObject()
     View view;
     setUp(view);
     const QVector<ObjectState> before = sceneState(view.sc());
-    run(view, script);
+    runScript(view, script);
     const QVector<ObjectState> after = sceneState(view.sc());
     QVERIFY(!differences(before, after).isEmpty());
     QVERIFY(view.stack().count() > 0);
