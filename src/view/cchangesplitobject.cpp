@@ -57,6 +57,7 @@ void CChangeSplitObject::undo()
     scene *sc = m_host->getScene();
     if (!sc || m_IDs.isEmpty() || m_boundaries.size() < 2)
         return;
+    m_after = CScenePositions::capture(sc);
     printableObject *obj = sc->getObjectByID(m_IDs.first());
     showVertices(obj, m_boundaries.last());
     m_parts.take(m_host, m_IDs.mid(1));
