@@ -58,6 +58,17 @@ int CWord::frameSizeFor(int payloadLength)
     return total;
 }
 
+int CWord::writeHeader(char *out, int payloadLength, int type)
+{
+    int pos = writeDecimal(out, frameSizeFor(payloadLength));
+    out[pos++] = '\t';
+    pos += writeDecimal(out + pos, payloadLength);
+    out[pos++] = '\n';
+    out[pos++] = char(type);
+    out[pos++] = '\0';
+    return pos;
+}
+
 void CWord::FromChar(const char *payload, int payloadLength, int type)
 {
     if (type == 0)
@@ -80,12 +91,7 @@ void CWord::FromChar(const char *payload, int payloadLength, int type)
     m_iPayloadLength = payloadLength;
     m_iTotalLength = frameSizeFor(payloadLength);
     m_pFrame = new char[m_iTotalLength];
-    int pos = writeDecimal(m_pFrame, m_iTotalLength);
-    m_pFrame[pos++] = '\t';
-    pos += writeDecimal(m_pFrame + pos, payloadLength);
-    m_pFrame[pos++] = '\n';
-    m_pFrame[pos++] = m_cType;
-    m_pFrame[pos++] = '\0';
+    const int pos = writeHeader(m_pFrame, payloadLength, type);
     if (payloadLength > 0) {
         std::memcpy(m_pFrame + pos, payload, size_t(payloadLength));
         m_pPayload = new char[payloadLength];

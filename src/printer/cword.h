@@ -65,6 +65,11 @@ public:
 
     // Total length of a frame carrying payloadLength bytes.
     static int frameSizeFor(int payloadLength);
+    // Writes the header of a frame carrying payloadLength (>= 0) bytes of the
+    // given type at out (24 bytes are always enough) and returns its length;
+    // the payload goes right behind it. Lets a sender put many frames into
+    // one buffer and read file data straight into their payloads.
+    static int writeHeader(char *out, int payloadLength, int type);
 
     const char *frame() const { return m_pFrame; }
     int totalLength() const { return m_iTotalLength; }

@@ -53,6 +53,10 @@ void tst_CWord::buildTotals()
     QVERIFY(frame.startsWith(header + char(wordFileData) + '\0'));
     QCOMPARE(frame.size() - header.size() - 2, payload);
     QCOMPARE(frame.mid(header.size() + 2), data);
+    // The header alone, as senders put it in front of data read in place.
+    char alone[24];
+    QCOMPARE(QByteArray(alone, CWord::writeHeader(alone, payload, wordFileData)),
+             header + char(wordFileData) + '\0');
 }
 
 void tst_CWord::buildWithoutPayload()
