@@ -122,38 +122,46 @@ void TransferSession::onReadyRead()
     // Frames already buffered go first: a session that stopped reading for a
     // while may have left some there.
     while (parseBuffered() && !m_stalled && m_pSocket->bytesAvailable() > 0) {
-        const QByteArray bytes = m_pSocket->read(ReadBufferSize);
-        if (m_trace.isOpen()) {
-            m_trace.write(bytes);
+        // Read straight behind what is buffered, as a receiver that keeps up
+        // with a fast host would.
+        const int kept = m_buffer.size();
+        m_buffer.resize(kept + int(qMin(m_pSocket->bytesAvailable(), ReadBufferSize)));
+        const qint64 got = m_pSocket->read(m_buffer.data() + kept, m_buffer.size() - kept);
+        m_buffer.resize(kept + int(qMax<qint64>(0, got)));
+        if (m_trace.isOpen() && got > 0) {
+            m_trace.write(m_buffer.constData() + kept, got);
             m_trace.flush();
         }
-        m_buffer.append(bytes);
     }
 }
 
 bool TransferSession::parseBuffered()
 {
-    while (!m_ended && !m_stalled && !m_buffer.isEmpty()) {
+    // Frames are taken from a moving position and the buffer is shortened
+    // once at the end: cutting every frame off its front would move the rest
+    // of the buffer for each one.
+    int pos = 0;
+    bool going = true;
+    while (going && !m_ended && !m_stalled && pos < m_buffer.size()) {
         int length = 0;
-        const CWord::Check check = CWord::checkFrame(m_buffer.constData(), m_buffer.size(),
-                                                     CWord::MaxFrameSize, &length);
+        const CWord::Check check = CWord::checkFrame(
+            m_buffer.constData() + pos, m_buffer.size() - pos, CWord::MaxFrameSize, &length);
         if (check == CWord::Check::Incomplete)
             break;
-        if (check == CWord::Check::Malformed) {
-            end(QStringLiteral("error: malformed frame from the host"));
-            return false;
-        }
-        const QByteArray frame = m_buffer.left(length);
-        m_buffer.remove(0, length);
         CWord word;
-        if (!word.FromChar(frame.constData())) {
+        // A complete frame lies inside the buffer, so the parser never reads
+        // past it.
+        if (check == CWord::Check::Malformed || !word.FromChar(m_buffer.constData() + pos)) {
             end(QStringLiteral("error: malformed frame from the host"));
-            return false;
+            going = false;
+            break;
         }
-        if (!handleFrame(word.type(), QByteArray(word.payload(), word.payloadLength())))
-            return false;
+        pos += length;
+        going = handleFrame(word.type(),
+                            QByteArray::fromRawData(word.payload(), word.payloadLength()));
     }
-    return !m_ended;
+    m_buffer.remove(0, pos);
+    return going && !m_ended;
 }
 
 bool TransferSession::handleFrame(char type, const QByteArray &payload)
