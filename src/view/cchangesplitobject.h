@@ -29,8 +29,6 @@ public:
     // The identifier of the object changes; never merged with one of them.
     int id() const override { return 5678; }
 
-    QVector<int> getIDs() const { return m_IDs; }
-
 private:
     void showVertices(printableObject *obj, int count);
 

@@ -25,9 +25,6 @@ public:
     // scene order.
     QVector<printableObject *> putBack(scene *sc);
 
-    bool isEmpty() const { return m_entries.isEmpty(); }
-    int count() const { return m_entries.size(); }
-
 private:
     struct Entry
     {

@@ -29,8 +29,6 @@ public:
     int id() const override { return 5677; }
     bool mergeWith(const QUndoCommand *other) override;
 
-    QVector<int> getAddedIDs() const { return m_addedIDs; }
-
 private:
     void setTxt(ChangeObject type);
 

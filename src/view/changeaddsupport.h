@@ -23,8 +23,6 @@ public:
     void redo() override;
     int id() const override { return 5674; }
 
-    const changeDeleteSupport *getReplaced() const { return m_replaced.get(); }
-
 private:
     bool m_bRestore = false;
     std::unique_ptr<changeDeleteSupport> m_replaced;

@@ -23,8 +23,6 @@ public:
     void redo() override;
     int id() const override { return 5679; }
 
-    QVector<int> getIDs() const { return m_IDs; }
-
 private:
     void setTxt(ChangeObject type);
 

@@ -26,9 +26,6 @@ public:
     int id() const override { return 5678; }
     bool mergeWith(const QUndoCommand *other) override;
 
-    int getObjectID() const { return m_iObjectID; }
-    ChangeObject getCode() const { return m_code; }
-
 private:
     void setTxt(ChangeObject type);
     bool changesRotation() const;

@@ -52,15 +52,6 @@ int changeSupportBase::getColumnCount() const
     return count;
 }
 
-int changeSupportBase::getKeptCount() const
-{
-    int count = 0;
-    for (const Owner &owner : m_objects)
-        count += int(std::count_if(owner.columns.begin(), owner.columns.end(),
-                                   [](const Column &c) { return c.kept != nullptr; }));
-    return count;
-}
-
 void changeSupportBase::removeSupport(int index)
 {
     Owner &owner = m_objects[index];

@@ -30,7 +30,6 @@ public:
     SupportControl getControl() const { return m_control; }
     int getObjectCount() const { return m_objects.size(); }
     int getColumnCount() const;
-    int getKeptCount() const;
 
 protected:
     void push(printableObject *obj);

@@ -16,11 +16,6 @@ public:
     // (matrices recomputed); objects that are gone are skipped.
     void restore(scene *sc) const;
 
-    int size() const { return m_ids.size(); }
-    bool isEmpty() const { return m_ids.isEmpty(); }
-    int idAt(int i) const { return m_ids.at(i); }
-    glm::vec2 positionAt(int i) const { return m_positions.at(i); }
-
 private:
     QVector<int> m_ids;
     QVector<glm::vec2> m_positions;

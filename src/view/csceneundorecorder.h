@@ -44,8 +44,6 @@ public:
     // following changeSupport(true, nullptr, nullptr) records.
     void prepareSupportChange();
 
-    const CScenePositions &getSavedPositions() const { return m_saved; }
-
 private:
     void settlePendingSupport();
 
