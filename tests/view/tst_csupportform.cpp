@@ -336,6 +336,14 @@ private slots:
         QCOMPARE(s.names.filter("DistanceBetweenRod(8)"), s.names);
     }
 
+    void decimalMarkFollowsTheLanguage()
+    {
+        CPopupFormBase::m_sLang = "de";
+        CSupportForm form(nullptr);
+        fill(form);
+        QCOMPARE(child<QDoubleSpinBox>(&form, "doubleSpinBoxHeadDiameter")->text(), QStringLiteral("1,5"));
+    }
+
     void lookAsAUserSeesIt()
     {
         Hub h;

@@ -478,6 +478,28 @@ private slots:
         QCOMPARE(sent.names, QStringList { "Reset" });
     }
 
+    // The popup language's decimal mark reaches the fields, whose form says English.
+    void decimalMarkFollowsTheLanguage_data()
+    {
+        QTest::addColumn<QString>("lang");
+        QTest::addColumn<QString>("factor");
+        QTest::addColumn<QString>("position");
+        QTest::newRow("default") << "" << "1.500" << "12.50";
+        QTest::newRow("German") << "de" << "1,500" << "12,50";
+    }
+    void decimalMarkFollowsTheLanguage()
+    {
+        QFETCH(QString, lang);
+        QFETCH(QString, factor);
+        QFETCH(QString, position);
+        CPopupFormBase::m_sLang = lang;
+        Scale s(10, 20, 40, 1.5, 1.5, 1.5);
+        QCOMPARE(s.factor[0]->text(), factor);
+        translateModelForm t(0, 0, 205, 205, 200, nullptr);
+        t.setTranslation(12.5, 0, 0);
+        QCOMPARE(child<QDoubleSpinBox>(&t, "doubleSpinBoxXmm")->text(), position);
+    }
+
     void lookAsAUserSeesIt_data()
     {
         QTest::addColumn<int>("kind");
