@@ -1,0 +1,214 @@
+#include "cprojectfile.h"
+
+#include "meshloader.h"
+#include "printableobject.h"
+#include "profileloader.h"
+#include "scene.h"
+
+#include <QDebug>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QSet>
+
+namespace {
+
+QString native(const QString &path)
+{
+    return QDir::toNativeSeparators(path);
+}
+
+bool hasLineBreak(const QString &text)
+{
+    return text.contains(QLatin1Char('\n')) || text.contains(QLatin1Char('\r'));
+}
+
+// The name a model gets in the project folder: its source file's name up to
+// the first ".", with control characters replaced, since a line feed in it
+// would split its line of the project file.
+QString modelBaseName(const QString &sourceFile)
+{
+    QString name = QFileInfo(sourceFile).fileName().section(QLatin1Char('.'), 0, 0);
+    for (QChar &c : name) {
+        if (c.category() == QChar::Other_Control)
+            c = QLatin1Char('_');
+    }
+    return name.isEmpty() ? QStringLiteral("model") : name;
+}
+
+// Copies made by multiplying share their source's name; later ones get
+// "_2", "_3", ... Compared without letter case, so the files stay distinct on
+// folders that ignore it.
+QString uniqueName(const QString &base, QSet<QString> *used)
+{
+    QString name = base;
+    for (int n = 2; used->contains(name.toLower()); ++n)
+        name = QStringLiteral("%1_%2").arg(base).arg(n);
+    used->insert(name.toLower());
+    return name;
+}
+
+} // namespace
+
+CProjectFile::CProjectFile(const QString &projectFileName) : m_sFileName(projectFileName) { }
+
+QString CProjectFile::extension()
+{
+    return QStringLiteral(".vcpro");
+}
+
+QString CProjectFile::fileNameFor(const QString &chosenName)
+{
+    if (chosenName.endsWith(extension(), Qt::CaseInsensitive))
+        return chosenName;
+    return chosenName + extension();
+}
+
+QString CProjectFile::folderFor(const QString &projectFileName)
+{
+    if (!projectFileName.endsWith(extension(), Qt::CaseInsensitive))
+        return QString();
+    return projectFileName.left(projectFileName.size() - extension().size());
+}
+
+QString CProjectFile::baseName() const
+{
+    return QFileInfo(m_sFileName).fileName().section(QLatin1Char('.'), 0, 0);
+}
+
+bool CProjectFile::saveFailed(const QString &reason)
+{
+    return fail(tr("Unable save vellumcraft project file.") + QLatin1Char('\n') + reason);
+}
+
+bool CProjectFile::fail(const QString &reason)
+{
+    m_sError = reason;
+    qDebug() << "CProjectFile:" << m_sFileName << reason;
+    return false;
+}
+
+bool CProjectFile::save(scene *platform, const profileLoaderStruct &profile)
+{
+    m_models.clear();
+    m_missingModels.clear();
+    m_sProfileFile.clear();
+    m_sMissingProfile.clear();
+    m_sError.clear();
+
+    if (!platform || platform->getObjectCount() == 0)
+        return saveFailed(tr("There is no model on the platform to save."));
+    const QString dir = folder();
+    if (dir.isEmpty())
+        return saveFailed(tr("The project file name %1 does not end with \"%2\".")
+                              .arg(native(m_sFileName), extension()));
+    if (baseName().isEmpty() || QFileInfo(dir).fileName().isEmpty())
+        return saveFailed(tr("The project needs a name before \"%1\".").arg(extension()));
+    if (hasLineBreak(m_sFileName))
+        return saveFailed(tr("A project file name cannot hold a line break."));
+
+    QSaveFile file(m_sFileName);
+    if (!file.open(QIODevice::WriteOnly))
+        return saveFailed(tr("Cannot write the project file %1: %2")
+                              .arg(native(m_sFileName), file.errorString()));
+    if (!QDir().mkpath(dir))
+        return saveFailed(tr("The project folder %1 cannot be created.").arg(native(dir)));
+
+    const QString prefix = native(dir) + QDir::separator();
+    QSet<QString> used;
+    QByteArray lines;
+    MeshLoader writer;
+    for (int i = 0; i < platform->getObjectCount(); ++i) {
+        const QString source = platform->getObjectByInd(i)->getFileName();
+        const QString name = uniqueName(modelBaseName(source), &used);
+        const QString modelPath = prefix + name + QStringLiteral(".stl");
+        const QString supportPath = prefix + name + QStringLiteral(".sup");
+
+        // Written from a copy, so the platform's object stays as it is.
+        printableObject *copy = platform->createNewObject(source);
+        bool ok = copy && platform->merge(i, copy);
+        QString reason;
+        if (ok && !writer.saveMeshes(copy, modelPath, QStringLiteral("stl"), false)) {
+            ok = false;
+            reason = writer.errorString();
+        }
+        if (ok && !copy->saveSupportToFile(supportPath)) {
+            ok = false;
+            reason = tr("The support file %1 cannot be written.").arg(native(supportPath));
+        }
+        platform->deleteNewObject(copy);
+        if (!ok) {
+            qDebug() << Q_FUNC_INFO << "Error saving mesh" << modelPath;
+            return saveFailed(tr("The model %1 cannot be written.").arg(native(modelPath))
+                              + (reason.isEmpty() ? QString() : QLatin1Char('\n') + reason));
+        }
+        lines += modelPath.toUtf8() + '\n';
+        m_models << modelPath;
+    }
+
+    profileLoader loader;
+    const QString profilePath = prefix + baseName() + loader.getExtension();
+    if (!loader.saveSettings(profilePath, profile))
+        return saveFailed(tr("The profile %1 cannot be written.").arg(native(profilePath)));
+    // The profile is the last line, without a line feed, as older projects have it.
+    lines += profilePath.toUtf8();
+
+    if (file.write(lines) != lines.size() || !file.commit())
+        return saveFailed(tr("Cannot write the project file %1: %2")
+                              .arg(native(m_sFileName), file.errorString()));
+    m_sProfileFile = profilePath;
+    return true;
+}
+
+bool CProjectFile::read()
+{
+    m_models.clear();
+    m_missingModels.clear();
+    m_sProfileFile.clear();
+    m_sMissingProfile.clear();
+    m_sError.clear();
+
+    QFile file(m_sFileName);
+    if (!file.open(QIODevice::ReadOnly))
+        return fail(
+            tr("Cannot open the project file %1: %2").arg(native(m_sFileName), file.errorString()));
+    QStringList lines = QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'));
+    // An empty line names nothing; dropping them keeps the profile last even
+    // when an edited file ends with a line feed.
+    lines.removeAll(QString());
+    if (lines.size() < 2)
+        return fail(tr("%1 is not a vellumcraft project file.").arg(native(m_sFileName)));
+
+    const QString profilePath = lines.takeLast();
+    for (const QString &line : qAsConst(lines)) {
+        const QFileInfo info(line);
+        if (info.suffix().compare(QLatin1String("stl"), Qt::CaseInsensitive) == 0 && info.isFile())
+            m_models << line;
+        else
+            m_missingModels << line;
+    }
+    // Only a profile file: any other text would be taken as the name of a
+    // predefined set.
+    if (profilePath.endsWith(profileLoader().getExtension()) && QFileInfo(profilePath).isFile())
+        m_sProfileFile = profilePath;
+    else
+        m_sMissingProfile = profilePath;
+    return true;
+}
+
+QString CProjectFile::missingText() const
+{
+    QStringList parts;
+    if (!m_missingModels.isEmpty()) {
+        QStringList names;
+        for (const QString &path : m_missingModels)
+            names << native(path);
+        parts << tr("These models of the project were not found and are left out:\n%1")
+                     .arg(names.join(QLatin1Char('\n')));
+    }
+    if (!m_sMissingProfile.isEmpty())
+        parts << tr("The profile of the project was not found: %1\nThe current profile stays.")
+                     .arg(native(m_sMissingProfile));
+    return parts.join(QStringLiteral("\n\n"));
+}
