@@ -9,6 +9,9 @@
 #include <QTcpSocket>
 
 #ifdef Q_OS_UNIX
+#include <cerrno>
+#include <poll.h>
+#include <sys/ioctl.h>
 #include <sys/socket.h>
 #endif
 
@@ -138,8 +141,30 @@ bool CSendThread::writeFrame(const char *frame, int length)
         fail(tr("Connection lost."));
         return false;
     }
-    bool written = m_pSocket->write(frame, length) == length;
-    while (written && m_pSocket->bytesToWrite() > 0)
+    if (m_pSocket->write(frame, length) != length)
+        return waitWritten(-1);
+    return waitWritten(0);
+}
+
+bool CSendThread::queueData(const QByteArray &frames)
+{
+    if (!m_pSocket || m_pSocket->state() != QAbstractSocket::ConnectedState) {
+        fail(tr("Connection lost."));
+        return false;
+    }
+    if (m_pSocket->write(frames) != frames.size())
+        return waitWritten(-1);
+    // Hand the kernel what it takes now; wait only when the printer has
+    // fallen far behind, so its stall is still noticed within the time-out.
+    m_pSocket->flush();
+    return waitWritten(WriteHighWater);
+}
+
+bool CSendThread::waitWritten(qint64 limit)
+{
+    // A negative limit: the write itself failed.
+    bool written = limit >= 0;
+    while (written && m_pSocket->bytesToWrite() > limit)
         written = m_pSocket->waitForBytesWritten(m_iWriteTimeout);
     if (written)
         return true;
@@ -315,6 +340,8 @@ void CSendThread::resetWalk()
     m_iOffset = 0;
     m_iCurrentFileSize = 0;
     m_bAwaitingGo = false;
+    m_file.close();
+    m_iShownPercent = -1;
     m_sCurrentFilePath.clear();
     m_sCurrentFileName.clear();
 }
@@ -331,7 +358,7 @@ void CSendThread::NextStep()
 
     if (m_cStepState == stepSend) {
         if (!m_bAwaitingGo)
-            sendPiece();
+            sendPieces();
         return;
     }
     if (m_cStepState != stepWalk)
@@ -357,7 +384,13 @@ void CSendThread::NextStep()
         if (!sendWord(wordAllDone, QByteArray(), false))
             return;
         emit SetProgress(100);
-        finish(true, QString());
+        QString reason;
+        if (awaitPrinterClose(&reason)) {
+            finish(true, QString());
+        } else {
+            emit SetText(reason);
+            finish(false, reason);
+        }
         return;
     }
     const QString path = m_entries.item(m_iRow++)->text();
@@ -379,6 +412,8 @@ void CSendThread::handleEntry(const QString &path)
 {
     const QFileInfo info(QDir::cleanPath(path));
     if (info.isFile()) {
+        m_file.close();
+        m_iShownPercent = -1;
         m_sCurrentFilePath = info.filePath();
         m_sCurrentFileName = info.fileName();
         m_iCurrentFileSize = info.size();
@@ -407,43 +442,67 @@ void CSendThread::handleEntry(const QString &path)
     requestStep();
 }
 
-void CSendThread::sendPiece()
+void CSendThread::sendPieces()
 {
     if (m_iOffset >= m_iCurrentFileSize) {
+        m_file.close();
         if (!sendWord(wordFileEnd, QByteArray(), false))
             return;
         m_cStepState = stepWalk;
         requestStep();
         return;
     }
-
-    // The file must still hold every byte that was announced; anything less
-    // is a read error, and the printer is told to drop the file.
-    QFile file(m_sCurrentFilePath);
-    char buffer[PieceSize];
-    const qint64 wanted = qMin<qint64>(PieceSize, m_iCurrentFileSize - m_iOffset);
-    qint64 got = -1;
-    if (file.open(QIODevice::ReadOnly) && file.seek(m_iOffset))
-        got = file.read(buffer, wanted);
-    if (got <= 0) {
-        qDebug() << Q_FUNC_INFO << "read failed at offset" << m_iOffset << "of"
-                 << m_iCurrentFileSize;
-        const QString text = tr("Cannot read %1: the upload is cancelled.").arg(m_sCurrentFileName);
-        CWord cancel;
-        cancel.FromChar(nullptr, 0, CancelCode);
-        if (writeFrame(cancel.frame(), cancel.totalLength()))
-            fail(text);
-        return;
+    if (!m_file.isOpen()) {
+        m_file.setFileName(m_sCurrentFilePath);
+        if (!m_file.open(QIODevice::ReadOnly) || !m_file.seek(m_iOffset)) {
+            readFailed();
+            return;
+        }
     }
-    file.close();
 
-    if (!sendWord(wordFileData, QByteArray::fromRawData(buffer, int(got))))
+    // The pieces of one step go out as one block, each read straight into
+    // its frame. A step ends early with the piece that changes the shown
+    // percentage: the dialog sees every value, and a pause or cancel asked
+    // on seeing one acts before the next piece.
+    QByteArray frames(PiecesPerStep * CWord::MaxFrameSize, Qt::Uninitialized);
+    char *out = frames.data();
+    int used = 0;
+    int percent = m_iShownPercent;
+    for (int n = 0;
+         n < PiecesPerStep && m_iOffset < m_iCurrentFileSize && percent == m_iShownPercent; ++n) {
+        const int wanted = int(qMin<qint64>(PieceSize, m_iCurrentFileSize - m_iOffset));
+        const int header = CWord::writeHeader(out + used, wanted, wordFileData);
+        // The file must still hold every byte that was announced; anything
+        // less is a read error, and the printer is told to drop the file.
+        if (m_file.read(out + used + header, wanted) != wanted) {
+            readFailed();
+            return;
+        }
+        used += header + wanted;
+        m_iOffset += wanted;
+        percent = int(m_iOffset * 100 / m_iCurrentFileSize);
+    }
+    frames.truncate(used);
+    if (!queueData(frames))
         return;
-    m_iOffset += got;
-    const int percent = int(m_iOffset * 100 / m_iCurrentFileSize);
-    emit SetText(tr("Sending data... ") + QString::number(percent) + QLatin1Char('%'));
-    emit SetProgress(percent);
+    emit Bytes(uint(used));
+    if (percent != m_iShownPercent) {
+        m_iShownPercent = percent;
+        emit SetText(tr("Sending data... ") + QString::number(percent) + QLatin1Char('%'));
+        emit SetProgress(percent);
+    }
     requestStep();
+}
+
+void CSendThread::readFailed()
+{
+    qDebug() << Q_FUNC_INFO << "read failed at offset" << m_iOffset << "of" << m_iCurrentFileSize;
+    m_file.close();
+    const QString text = tr("Cannot read %1: the upload is cancelled.").arg(m_sCurrentFileName);
+    CWord cancel;
+    cancel.FromChar(nullptr, 0, CancelCode);
+    if (writeFrame(cancel.frame(), cancel.totalLength()))
+        fail(text);
 }
 
 void CSendThread::ResPauCan(uchar code)
@@ -524,37 +583,141 @@ void CSendThread::finish(bool success, const QString &text)
         return;
     m_bEnded = true;
     m_bSucceeded = success;
+    m_file.close();
     if (m_pSocket) {
         m_pSocket->disconnect(this);
-        if (success)
-            closeGracefully();
-        else
-            m_pSocket->abort();
+        m_pSocket->abort();
     }
     emit Outcome(success, text);
     exit(0);
 }
 
-void CSendThread::closeGracefully()
+bool CSendThread::awaitPrinterClose(QString *reason)
 {
-    // A socket closed while it holds unread bytes (the printer's last
-    // acknowledgements), or that receives some afterwards, answers with a
-    // reset, and a reset can destroy the end of the upload before the
-    // printer has read it. So only the sending side is shut, and the printer
-    // is given a bounded time to read everything and close its side, while
-    // whatever it still says is dropped.
+    // The printer never acknowledges the end. Until it has read AllDone it
+    // can still cancel, close or drop the connection, and bytes written are
+    // not bytes read. So only the sending side is shut, and the upload counts
+    // once the printer closes its side in order having said nothing that ends
+    // it. Closing here at once would also reset the connection whenever a
+    // printer frame is unread, destroying the end of the upload on its way.
+    m_pSocket->disconnect(this);
+    m_receiveBuffer.append(m_pSocket->readAll());
+    if (!takeClosingFrames(reason))
+        return false;
 #ifdef Q_OS_UNIX
-    const qintptr fd = m_pSocket->socketDescriptor();
-    if (fd >= 0)
-        ::shutdown(int(fd), SHUT_WR);
+    const int fd = int(m_pSocket->socketDescriptor());
+    if (fd < 0 || ::shutdown(fd, SHUT_WR) != 0) {
+        *reason = tr("Connection lost.");
+        return false;
+    }
+    // The socket is read directly: only the error of the read tells a reset
+    // (the printer dropped what it had not read) from an orderly close.
+    // Bytes the printer has not acknowledged yet:
+    auto unsent = [fd]() {
+        int bytes = 0;
+#ifdef Q_OS_LINUX
+        if (::ioctl(fd, TIOCOUTQ, &bytes) != 0)
+            bytes = 0;
+#else
+        Q_UNUSED(fd)
 #endif
+        return bytes;
+    };
+    int queued = unsent();
+    QDeadlineTimer deadline(CloseLingerMs);
+    for (;;) {
+        if (deadline.hasExpired()) {
+            qDebug() << Q_FUNC_INFO << "no close from the printer," << queued
+                     << "bytes unacknowledged";
+            *reason = tr("The printer did not confirm the end of the upload.");
+            return false;
+        }
+        pollfd p { fd, POLLIN, 0 };
+        const int ready = ::poll(&p, 1, int(qBound<qint64>(1, deadline.remainingTime(), 100)));
+        // While the printer keeps taking bytes it is not stuck; talk alone
+        // does not count.
+        const int now = unsent();
+        if (now < queued) {
+            queued = now;
+            deadline.setRemainingTime(CloseLingerMs);
+        }
+        if (ready <= 0)
+            continue;
+        char bytes[MaxPrinterFrame];
+        const qint64 room = MaxReceiveBuffer - m_receiveBuffer.size();
+        const ssize_t got = ::recv(fd, bytes, size_t(qMin<qint64>(room, sizeof bytes)), 0);
+        if (got > 0) {
+            m_receiveBuffer.append(bytes, int(got));
+            if (!takeClosingFrames(reason))
+                return false;
+            continue;
+        }
+        if (got == 0) {
+            if (m_receiveBuffer.isEmpty())
+                return true;
+            *reason = tr("The printer sent data that is not a transfer frame.");
+            return false;
+        }
+        const int error = errno;
+        if (error == EINTR || error == EAGAIN || error == EWOULDBLOCK)
+            continue;
+        qDebug() << Q_FUNC_INFO << "read after the end failed, errno" << error;
+        *reason = error == ECONNRESET
+            ? tr("The printer dropped the connection before it had read the whole upload.")
+            : tr("Connection lost.");
+        return false;
+    }
+#else
+    // Without direct access a close is all that can be seen.
     QDeadlineTimer deadline(CloseLingerMs);
     while (m_pSocket->state() == QAbstractSocket::ConnectedState && !deadline.hasExpired()) {
-        m_pSocket->readAll();
         m_pSocket->waitForReadyRead(int(qMax<qint64>(1, deadline.remainingTime())));
+        m_receiveBuffer.append(m_pSocket->readAll());
+        if (!takeClosingFrames(reason))
+            return false;
     }
-    m_pSocket->readAll();
-    if (m_pSocket->state() == QAbstractSocket::ConnectedState)
-        qDebug() << Q_FUNC_INFO << "the printer kept the connection open";
-    m_pSocket->abort();
+    if (m_pSocket->state() == QAbstractSocket::ConnectedState) {
+        *reason = tr("The printer did not confirm the end of the upload.");
+        return false;
+    }
+    return true;
+#endif
+}
+
+bool CSendThread::takeClosingFrames(QString *reason)
+{
+    // After AllDone only frames that end the upload matter: whatever the
+    // printer meant to cancel, refuse or close was not read to the end.
+    while (!m_receiveBuffer.isEmpty()) {
+        int length = 0;
+        const CWord::Check check = CWord::checkFrame(
+            m_receiveBuffer.constData(), m_receiveBuffer.size(), MaxPrinterFrame, &length);
+        if (check == CWord::Check::Incomplete)
+            return true; // a printer frame never fills the buffer
+        bool sound = check == CWord::Check::Complete;
+        CWord word;
+        if (sound) {
+            const QByteArray frame = m_receiveBuffer.left(length); // NUL-terminated copy
+            m_receiveBuffer.remove(0, length);
+            sound = word.FromChar(frame.constData());
+        }
+        if (!sound) {
+            *reason = tr("The printer sent data that is not a transfer frame.");
+            return false;
+        }
+        switch (word.type()) {
+        case CancelCode:
+            *reason = tr("Canceled ");
+            return false;
+        case wordRefused:
+            *reason = tr("Refused ");
+            return false;
+        case wordClose:
+            *reason = tr("The printer closed the connection.");
+            return false;
+        default:
+            break; // pause and resume acknowledgements and the like
+        }
+    }
+    return true;
 }

@@ -2,6 +2,7 @@
 
 #include <QAbstractSocket>
 #include <QByteArray>
+#include <QFile>
 #include <QFileInfoList>
 #include <QStandardItemModel>
 #include <QString>
@@ -30,7 +31,13 @@ public:
     static constexpr int PieceSize = 4096;
     static constexpr int MaxPrinterFrame = 1024;
     static constexpr int DefaultWriteTimeout = 30000;
-    // How long a finished upload waits for the printer to close its side.
+    // Most pieces one step sends; between steps the event loop handles the
+    // printer's frames and the user's requests.
+    static constexpr int PiecesPerStep = 16;
+    // Data queued in the socket beyond this makes a step wait for the printer.
+    static constexpr qint64 WriteHighWater = 1024 * 1024;
+    // How long a finished upload waits, without any progress, for the printer
+    // to read everything and close its side.
     static constexpr int CloseLingerMs = 5000;
 
     CSendThread(QString host, unsigned short port, QStandardItemModel *entries,
@@ -41,11 +48,13 @@ public:
     // Set before start().
     void setWriteTimeout(int msec) { m_iWriteTimeout = msec; }
 
-    // After finished(): whether the last entry and AllDone were written.
+    // After finished(): whether every frame up to AllDone was written and the
+    // printer then closed the connection without ending the upload itself.
     bool succeeded() const { return m_bSucceeded; }
 
 signals:
     void Step();
+    // Bytes handed to the connection: one frame, or the data frames of a step.
     void Bytes(uint bytes);
     void SetText(QString text);
     void SetProgress(int value);
@@ -77,19 +86,23 @@ private:
     bool SEND(const char *frame, int length);
     bool sendWord(int type, const QByteArray &payload = QByteArray(), bool withPayload = true);
     bool writeFrame(const char *frame, int length);
+    bool queueData(const QByteArray &frames);
+    bool waitWritten(qint64 limit);
     bool ParseData();
     void handleFrame(char type, const QByteArray &payload);
     void FilesInfo(QStandardItem *item, QString path);
     void FilesInfo_dir(QString path);
     void handleEntry(const QString &path);
     bool pushFolder(const QString &path);
-    void sendPiece();
+    void sendPieces();
+    void readFailed();
     void requestStep();
     void resumeSteps();
     void resetWalk();
     void fail(const QString &text);
     void finish(bool success, const QString &text);
-    void closeGracefully();
+    bool awaitPrinterClose(QString *reason);
+    bool takeClosingFrames(QString *reason);
 
     static QFileInfoList listFolder(const QString &path);
 
@@ -111,6 +124,10 @@ private:
 
     // Size announced for the current file: exactly these bytes are sent.
     qint64 m_iCurrentFileSize = 0;
+    // Open from the first piece to the file's end, read front to back.
+    QFile m_file;
+    // Percentage last shown for the current file; -1 before its first piece.
+    int m_iShownPercent = -1;
     // The announced file waits for the printer's Go or ResumeAt.
     bool m_bAwaitingGo = false;
     // At most one step is queued; a step asked for while paused waits here.

@@ -85,6 +85,7 @@ private slots:
     void uploadsOneFile_data();
     void uploadsOneFile();
     void resumeAtSendsExactBytes();
+    void progressShowsEveryValueOnce();
     void refusal();
     void userPauseAndResume();
     void printerPauseIgnoresUserResume();
@@ -99,6 +100,8 @@ private slots:
     void silentPrinterEndsOnFinish();
     void stalledPrinterTimesOut();
     void slowPrinterGetsTheWholeFile();
+    void printerEndsAfterEverythingWasWritten_data();
+    void printerEndsAfterEverythingWasWritten();
     void localReadErrorCancels();
     void connectionRefused();
 
@@ -279,6 +282,48 @@ void tst_CSendThread::resumeAtSendsExactBytes()
         + frameBytes(wordAllDone, QByteArray(), false);
     QCOMPARE(trace(), expected);
     QCOMPARE(readFile(m_dir->filePath(QStringLiteral("printer/part.gcode"))), data);
+}
+
+void tst_CSendThread::progressShowsEveryValueOnce()
+{
+    // Pieces go out several to a step, yet the dialog gets each percentage
+    // the pieces pass through, once, in order, and the bytes add up.
+    QVERIFY(startSim());
+    const int size = 10 * 1000 * 1000 + 37;
+    const QByteArray data = pattern(size, 11);
+    const QString path = m_dir->filePath(QStringLiteral("long.gcode"));
+    QVERIFY(writeFile(path, data));
+
+    Upload up;
+    QVERIFY(runToEnd(makeThread({ path }, &up), &up));
+    QVERIFY(up.success);
+    QVERIFY(simDone());
+    QCOMPARE(readFile(m_dir->filePath(QStringLiteral("printer/long.gcode"))), data);
+
+    QList<int> expected;
+    QStringList texts;
+    for (qint64 sent = 0; sent < size;) {
+        sent = qMin<qint64>(sent + CSendThread::PieceSize, size);
+        const int percent = int(sent * 100 / size);
+        if (expected.isEmpty() || expected.last() != percent) {
+            expected << percent;
+            texts << QStringLiteral("Sending data... %1%").arg(percent);
+        }
+    }
+    QCOMPARE(up.progress, expected + QList<int> { 100 }); // the last one from the end
+    QStringList shown = up.texts.filter(QStringLiteral("Sending data... "));
+    QCOMPARE(shown, texts);
+
+    int pieces = 0;
+    for (const Frame &f : frames(trace())) {
+        if (f.type == wordFileData) {
+            ++pieces;
+            QVERIFY(f.payload.size() == CSendThread::PieceSize
+                    || pieces * CSendThread::PieceSize > size);
+        }
+    }
+    QCOMPARE(pieces, (size + CSendThread::PieceSize - 1) / CSendThread::PieceSize);
+    QCOMPARE(up.bytes, quint64(trace().size()));
 }
 
 void tst_CSendThread::refusal()
@@ -627,6 +672,55 @@ void tst_CSendThread::slowPrinterGetsTheWholeFile()
     QVERIFY(simDone());
     QVERIFY(m_sim->waitForLine(QStringLiteral("upload: done"), 0) >= 0);
     QCOMPARE(readFile(m_dir->filePath(QStringLiteral("printer/slow.gcode"))), data);
+}
+
+void tst_CSendThread::printerEndsAfterEverythingWasWritten_data()
+{
+    QTest::addColumn<QString>("fault");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("cancel") << "cancel-at=8192"
+                            << "Canceled ";
+    QTest::newRow("close") << "close-at=8192"
+                           << "The printer closed the connection.";
+    QTest::newRow("dropped with data unread")
+        << "drop-at=8192"
+        << "The printer dropped the connection before it had read the whole upload.";
+    QTest::newRow("stops reading") << "stall-at=8192"
+                                   << "The printer did not confirm the end of the upload.";
+}
+
+void tst_CSendThread::printerEndsAfterEverythingWasWritten()
+{
+    // The printer naps on the first piece while the host writes the rest and
+    // AllDone into the connection; awake, it ends the upload (or gets stuck)
+    // before it has read them. Written is not read: that is no success.
+    QFETCH(QString, fault);
+    QFETCH(QString, text);
+    QVERIFY(startSim({ QStringLiteral("nap-at=4096"), QStringLiteral("nap-ms=1000"), fault }));
+    // Past the simulator's two 64 KB buffers, so a drop leaves bytes unread
+    // in the connection, yet small enough for the buffers between the two.
+    const QByteArray data = pattern(200 * 1000, 4);
+    const QString path = m_dir->filePath(QStringLiteral("late.gcode"));
+    QVERIFY(writeFile(path, data));
+    QByteArray all = frameBytes(wordHostName, QHostInfo::localHostName().toUtf8())
+        + frameBytes(wordFileCount, QByteArray("1\0", 2))
+        + frameBytes(wordTotalSize, QByteArray::number(data.size()) + '\0')
+        + frameBytes(wordInfoEnd, QByteArray(), false)
+        + frameBytes(wordFileName, QByteArray("late.gcode"))
+        + frameBytes(wordFileSize, QByteArray::number(data.size()))
+        + frameBytes(wordFileReady, QByteArray(), false);
+    for (int at = 0; at < data.size(); at += CSendThread::PieceSize)
+        all += frameBytes(wordFileData, data.mid(at, CSendThread::PieceSize));
+    all += frameBytes(wordFileEnd, QByteArray(), false)
+        + frameBytes(wordAllDone, QByteArray(), false);
+
+    Upload up;
+    QVERIFY(runToEnd(makeThread({ path }, &up), &up));
+    QCOMPARE(up.bytes, quint64(all.size())); // every frame was written
+    QVERIFY(!up.success);
+    QCOMPARE(up.outcomeText, text);
+    QVERIFY(up.texts.contains(text));
+    QVERIFY(m_sim->waitForLine(QStringLiteral("transfer: awake")) >= 0);
 }
 
 void tst_CSendThread::localReadErrorCancels()
