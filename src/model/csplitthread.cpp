@@ -155,6 +155,11 @@ void CSplitThread::split()
     m_pOutput->fill(glm::vec3(0.0f), m_pInput->size());
     glm::vec3 *out = m_pOutput->data();
     m_pPartStarts->clear();
+    int *order = nullptr;
+    if (m_pOrder) {
+        m_pOrder->fill(-1, n);
+        order = m_pOrder->data();
+    }
 
     emit setText(tr("Splitting model into parts (step 1)"));
 
@@ -190,6 +195,8 @@ void CSplitThread::split()
         size_t head = 0, tail = 0;
         auto take = [&](int t) {
             visited[size_t(t)] = 1;
+            if (order)
+                order[write / 3] = t;
             queue[tail++] = t;
             std::copy(in + 3 * size_t(t), in + 3 * size_t(t) + 3, out + write);
             write += 3;

@@ -23,6 +23,11 @@ public:
     // Stops and joins a running split: the thread is never destroyed while running.
     ~CSplitThread() override;
 
+    // Optional, set before start(): receives for each written triangle the
+    // index it had in the input, so that arrays kept beside the vertices
+    // (placed vertices, normals) can be put in the same order.
+    void setTriangleOrder(QVector<int> *order) { m_pOrder = order; }
+
     void stop();
     // True when the last run ended early because stop() was called.
     bool wasStopped() const { return m_bStopped.load(); }
@@ -49,6 +54,7 @@ private:
     QVector<glm::vec3> *m_pInput;
     QVector<glm::vec3> *m_pOutput;
     QVector<int> *m_pPartStarts;
+    QVector<int> *m_pOrder = nullptr;
     std::atomic<bool> m_bStop { false };
     std::atomic<bool> m_bStopped { false };
     std::atomic<bool> m_bFailed { false };

@@ -176,8 +176,17 @@ void buildGrid(FacetGrid &grid, const glm::vec3 *vertices, int facets, int u, in
 
 } // namespace
 
-CSupportHelper::CSupportHelper(QVector<glm::vec3> *vertices) : verticesArray(vertices)
+CSupportHelper::CSupportHelper(const QVector<glm::vec3> *vertices, int count)
 {
+    if (vertices) {
+        int n = count < 0 ? vertices->size() : std::min(count, vertices->size());
+        n -= n % 3;
+        try {
+            m_vertices = QVector<glm::vec3>(vertices->constBegin(), vertices->constBegin() + n);
+        } catch (const std::bad_alloc &) {
+            qDebug() << Q_FUNC_INFO << "Could not allocate memory for the support analysis.";
+        }
+    }
     update();
 }
 
@@ -616,7 +625,7 @@ bool CSupportHelper::getRodCoordinates(glm::vec4 *point)
 {
     if (!point || point->z <= 0.0f)
         return false;
-    const glm::vec3 a(point->x, point->y, point->z), b(point->x, point->y, 0.0f);
+    const glm::vec3 a(point->x - m_shift.x, point->y - m_shift.y, point->z), b(a.x, a.y, 0.0f);
     glm::vec3 hit;
     if (!isLineIntersectOverhangTriangle(a, b, &hit))
         return false;
@@ -741,6 +750,7 @@ void CSupportHelper::getAllSupportsCoordinates(QVector<glm::vec4> *supports, flo
 {
     if (!supports || overhangingAreaCount == 0)
         return;
+    const int firstNew = supports->size();
     try {
         QVector<glm::vec3> segments;
         for (int i = 0; i < overhangingAreaCount; ++i) {
@@ -884,6 +894,14 @@ void CSupportHelper::getAllSupportsCoordinates(QVector<glm::vec4> *supports, flo
         qDebug() << Q_FUNC_INFO << "Could not allocate memory for the support columns.";
     }
     clearEdgePoints();
+    // Found in the analysed coordinates; handed out where the mesh stands now.
+    if (m_shift != glm::vec2(0.0f)) {
+        glm::vec4 *p = supports->data();
+        for (int k = firstNew; k < supports->size(); ++k) {
+            p[k].x += m_shift.x;
+            p[k].y += m_shift.y;
+        }
+    }
 }
 
 void CSupportHelper::clearEdgePoints()

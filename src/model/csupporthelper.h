@@ -17,22 +17,34 @@
 // counter-clockwise from outside they point into the solid, so a facet facing
 // straight down has n = (0, 0, 1). Vertices are compared by exact coordinates.
 //
-// The analysis runs once, at construction (or update()), over the vertices as
-// they are then; a mesh whose vertices change needs a new helper. Spatial
-// indexes built with the analysis answer the vertical-line queries with the
-// same results as scanning every facet in list order.
+// The helper analyses its own copy of the vertices as they were at
+// construction, so it never reads a mesh that changed or went away since. A
+// move of the whole mesh on the platform is told with moveBy(): the two
+// column queries (getRodCoordinates, getAllSupportsCoordinates) take and give
+// placed coordinates; every other query works in the analysed coordinates. Any
+// other change of the vertices needs a new helper. Spatial indexes built with
+// the analysis answer the vertical-line queries with the same results as
+// scanning every facet in list order.
 class CSupportHelper
 {
 public:
     enum CheckFacet { OwnArray = 0, GivenArray = 1 };
 
-    explicit CSupportHelper(QVector<glm::vec3> *vertices);
+    // Analyses the first `count` vertices (whole facets; a negative count
+    // means all of them).
+    explicit CSupportHelper(const QVector<glm::vec3> *vertices, int count = -1);
     ~CSupportHelper();
 
     CSupportHelper(const CSupportHelper &) = delete;
     CSupportHelper &operator=(const CSupportHelper &) = delete;
 
     void update();
+
+    // The analysed mesh moved by t on the platform.
+    void moveBy(glm::vec2 t) { m_shift += t; }
+    glm::vec2 getShift() const { return m_shift; }
+    // How many vertices of the source were analysed.
+    int getVertexCount() const { return m_vertices.size(); }
 
     // Column under a picked point: point = (x, y, z, w); on success z becomes
     // the top of the column and w its foot (unchanged when nothing is below).
@@ -81,7 +93,9 @@ private:
 
     float overhangingAngle = 60.0f;
     int overhangingAreaCount = 0;
-    QVector<glm::vec3> *verticesArray;
+    QVector<glm::vec3> m_vertices; // own copy, as analysed
+    QVector<glm::vec3> *verticesArray = &m_vertices;
+    glm::vec2 m_shift { 0.0f }; // placed = analysed + shift, in x and y
     QVector<glm::vec3> overhangingVertexes;
     QVector<int> overhangingAreaIndexes;
     QVector<glm::vec3> verticalLines;

@@ -6,6 +6,7 @@
 #include "profile.h"
 
 #include <QDataStream>
+#include <algorithm>
 #include <QDebug>
 #include <QFile>
 #include <QSaveFile>
@@ -117,6 +118,22 @@ void printableObject::deleteLastMesh()
 void printableObject::refreshSupportHelpers()
 {
     if (!m_supportHelpers.isEmpty())
+        updateSupportHelper(true);
+}
+
+// Analysers that no longer see what the meshes hold are made again: after a
+// rotation, a scale or a change of the vertex count (a split shown or undone).
+void printableObject::refreshStaleSupportHelpers()
+{
+    if (m_supportHelpers.isEmpty())
+        return;
+    bool stale = m_bSupportHelpersStale || m_supportHelpers.size() != m_meshes.size();
+    for (int i = 0; !stale && i < m_meshes.size(); ++i) {
+        const mesh *m = m_meshes.at(i);
+        const int used = std::min(m->getVertexCount(), m->getTransformedVertexes()->size());
+        stale = m_supportHelpers.at(i)->getVertexCount() != used - used % 3;
+    }
+    if (stale)
         updateSupportHelper(true);
 }
 
@@ -305,6 +322,31 @@ void printableObject::processMatrix(bool translateOnly)
         for (CSupportObject *column : qAsConst(m_supports))
             column->setPosition(shift.x, shift.y);
     m_placedAt = glm::vec2(m_position);
+
+    // The overhang analysers follow a move; a re-transform makes them stale.
+    if (translateOnly) {
+        for (CSupportHelper *helper : qAsConst(m_supportHelpers))
+            helper->moveBy(glm::vec2(translation));
+    } else if (!m_supportHelpers.isEmpty()) {
+        m_bSupportHelpersStale = true;
+    }
+}
+
+void printableObject::fitBoundsToVertices()
+{
+    glm::vec3 lo(INFINITY), hi(-INFINITY);
+    bool any = false;
+    for (mesh *m : qAsConst(m_meshes)) {
+        const int count = qMin(m->getVertexCount(), m->getInitVertexes()->size());
+        const glm::vec3 *v = m->getInitVertexes()->constData();
+        for (int i = 0; i < count; ++i) {
+            lo = glm::min(lo, v[i]);
+            hi = glm::max(hi, v[i]);
+        }
+        any = any || count > 0;
+    }
+    m_initSize = any ? glm::abs(hi - lo) : glm::vec3(0.0f);
+    processMatrix(true);
 }
 
 void printableObject::postProcessAfterLoad()
@@ -487,10 +529,14 @@ void printableObject::updateSupportHelper(bool build)
 {
     while (!m_supportHelpers.isEmpty())
         delete m_supportHelpers.takeLast();
+    m_bSupportHelpersStale = false;
     if (!build)
         return;
+    // Only the vertices in use: a split object keeps its other parts' vertices
+    // hidden behind its vertex count.
     for (mesh *m : qAsConst(m_meshes))
-        m_supportHelpers.append(new CSupportHelper(m->getTransformedVertexes()));
+        m_supportHelpers.append(
+            new CSupportHelper(m->getTransformedVertexes(), m->getVertexCount()));
 }
 
 void printableObject::createAllSupport(profile *settingsProfile)
@@ -502,6 +548,7 @@ void printableObject::createAllSupport(const supportSettings *settings)
 {
     if (!settings)
         return;
+    refreshStaleSupportHelpers();
     const float distance = float(settings->DistanceBetweenRod);
     for (CSupportHelper *helper : qAsConst(m_supportHelpers)) {
         QVector<glm::vec4> points;
@@ -536,6 +583,7 @@ CSupportObject *printableObject::createSupport(float x, float y, float z, profil
 CSupportObject *printableObject::createSupport(float x, float y, float z,
                                                const supportSettings *settings)
 {
+    refreshStaleSupportHelpers();
     for (CSupportHelper *helper : qAsConst(m_supportHelpers)) {
         glm::vec4 point(x, y, z, 0.0f);
         if (helper->getRodCoordinates(&point))
@@ -548,6 +596,7 @@ bool printableObject::getRodCoordinates(float x, float y, float z, glm::vec4 *ou
 {
     if (!out)
         return false;
+    refreshStaleSupportHelpers();
     for (CSupportHelper *helper : qAsConst(m_supportHelpers)) {
         *out = glm::vec4(x, y, z, 0.0f);
         if (helper->getRodCoordinates(out))

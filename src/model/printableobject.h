@@ -73,6 +73,10 @@ public:
     void resetRotation();
     void processMatrix(bool translateOnly);
     void postProcessAfterLoad();
+    // After copyObject took a vertex range: the initial size and the bounds
+    // become those of the vertices this object holds, which then stand
+    // centred on its position.
+    void fitBoundsToVertices();
 
     void getSize(float *x, float *y, float *z) const;
     void getInitSize(float *x, float *y, float *z) const;
@@ -88,7 +92,10 @@ public:
     void scaleUpTo(float *platform);
     void layFlat(bool apply, float *x, float *y, float *z);
 
-    // Support columns.
+    // Support columns. While support editing is open there is one overhang
+    // analyser per mesh; they follow moves of the object, and one that no
+    // longer matches its mesh (rotated, scaled, another vertex count) is made
+    // again before it is asked.
     void updateSupportHelper(bool build);
     int getSupportHelperCount() const { return m_supportHelpers.size(); }
     void createAllSupport(profile *settingsProfile);
@@ -132,6 +139,7 @@ signals:
 private:
     void rebuildScaleMatrix();
     void refreshSupportHelpers();
+    void refreshStaleSupportHelpers();
     bool readSupportFile(const QString &fileName);
 
     int m_iColorIndex = 0;
@@ -155,4 +163,6 @@ private:
     glm::vec2 m_placedAt { 0.0f };
     QList<CSupportObject *> m_supports;
     QVector<CSupportHelper *> m_supportHelpers;
+    // The meshes were re-transformed since the analysers were made.
+    bool m_bSupportHelpersStale = false;
 };

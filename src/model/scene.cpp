@@ -61,6 +61,32 @@ void scene::appendNewObject(printableObject *obj, bool noPlace)
     }
 }
 
+void scene::appendNewObjects(const QVector<printableObject *> &objects)
+{
+    m_bDeferMoves = true;
+    m_bSlicingAsked = false;
+    m_movedLater.clear();
+    for (printableObject *obj : objects)
+        appendNewObject(obj, false);
+    m_bDeferMoves = false;
+    for (printableObject *obj : qAsConst(m_movedLater))
+        obj->processMatrix(true);
+    m_movedLater.clear();
+    if (m_bSlicingAsked && !m_objects.isEmpty())
+        emit StartSlicer();
+}
+
+void scene::place(printableObject *obj, float x, float y)
+{
+    if (!m_bDeferMoves) {
+        obj->setPosition(x, y, true);
+        return;
+    }
+    obj->setPosition(x, y, false);
+    if (!m_movedLater.contains(obj))
+        m_movedLater.append(obj);
+}
+
 printableObject *scene::getObjectByInd(int index) const
 {
     return (index >= 0 && index < m_objects.size()) ? m_objects.at(index) : nullptr;
@@ -188,7 +214,7 @@ void scene::findFreePositionFor(printableObject *obj)
     }
     // With no free spot the object is left at the last spot tried, for the push pass.
     const glm::vec2 target = found ? choice : lastTried;
-    obj->setPosition(target.x, target.y, true);
+    place(obj, target.x, target.y);
 }
 
 bool scene::_pushFree()
@@ -211,8 +237,8 @@ bool scene::_pushFree()
             glm::vec2 na = pa, nb = pb;
             na[axis] = centre + gap / 2.0f;
             nb[axis] = centre - gap / 2.0f;
-            a->setPosition(na.x, na.y, true);
-            b->setPosition(nb.x, nb.y, true);
+            place(a, na.x, na.y);
+            place(b, nb.x, nb.y);
             return true;
         }
     }
@@ -224,7 +250,11 @@ void scene::pushFree(bool skipPush)
     if (!skipPush) {
         for (int pass = 0; pass < kMaxPushPasses && _pushFree(); ++pass) { }
     }
-    if (!m_objects.isEmpty())
+    if (m_objects.isEmpty())
+        return;
+    if (m_bDeferMoves)
+        m_bSlicingAsked = true;
+    else
         emit StartSlicer();
 }
 
@@ -244,7 +274,7 @@ void scene::centerAll()
     const glm::vec2 offset = -(hi + lo) / 2.0f;
     for (printableObject *o : m_objects) {
         const glm::vec2 p = positionOf(o) + offset;
-        o->setPosition(p.x, p.y, true);
+        place(o, p.x, p.y);
     }
 }
 

@@ -3,6 +3,7 @@
 #include <QList>
 #include <QObject>
 #include <QString>
+#include <QVector>
 #include <glm/glm.hpp>
 
 class printableObject;
@@ -25,6 +26,10 @@ public:
     // Takes ownership; unless noPlace, puts it on a free spot, pushes
     // overlaps apart (asking for slicing) and centres the arrangement.
     void appendNewObject(printableObject *obj, bool noPlace);
+    // The same as appending each object in turn with placement, but every
+    // object's vertices move once, at the end, and slicing is asked for once:
+    // for the many parts of a split.
+    void appendNewObjects(const QVector<printableObject *> &objects);
 
     int getObjectCount() const { return m_objects.size(); }
     printableObject *getObjectByInd(int index) const;
@@ -82,6 +87,9 @@ signals:
 
 private:
     bool hitsAt(const glm::vec2 &pos, const glm::vec2 &size, printableObject *other) const;
+    // Sets an object's position; within appendNewObjects only the number
+    // changes and the vertices follow at the end.
+    void place(printableObject *obj, float x, float y);
     void copyWhole(printableObject *target, printableObject *source) const;
 
     glm::vec3 m_machineSize { 1000.0f, 600.0f, 1000.0f };
@@ -89,4 +97,7 @@ private:
     glm::vec3 m_headClearance { 18.0f, 18.0f, 0.0f };
     float m_fGantryHeight = 60.0f;
     QList<printableObject *> m_objects;
+    bool m_bDeferMoves = false;
+    bool m_bSlicingAsked = false;
+    QVector<printableObject *> m_movedLater;
 };

@@ -92,6 +92,7 @@ struct SplitResult
 {
     QVector<glm::vec3> output;
     QVector<int> starts;
+    QVector<int> order; // input triangle of each output triangle
     QStringList texts;
     QList<int> progress;
     bool stopped = false;
@@ -101,6 +102,7 @@ SplitResult runSplit(QVector<glm::vec3> input, bool stopFirst = false)
 {
     SplitResult r;
     CSplitThread thread(&input, &r.output, &r.starts);
+    thread.setTriangleOrder(&r.order);
     QSignalSpy texts(&thread, &CSplitThread::setText);
     QSignalSpy progress(&thread, &CSplitThread::progress);
     if (stopFirst)
@@ -218,6 +220,18 @@ void tst_CSplitThread::matchesAllPairsSearch()
     QCOMPARE(r.starts, expectedStarts);
     QVERIFY(r.output == expected);
     QVERIFY(r.starts.size() >= 3);
+
+    // The order names each written triangle's input place, every one once.
+    QCOMPARE(r.order.size(), input.size() / 3);
+    QVector<int> sorted = r.order;
+    std::sort(sorted.begin(), sorted.end());
+    for (int i = 0; i < sorted.size(); ++i)
+        QCOMPARE(sorted[i], i);
+    for (int i = 0; i < r.order.size(); ++i)
+        for (int k = 0; k < 3; ++k)
+            QVERIFY(std::memcmp(&r.output[3 * i + k], &input[3 * r.order[i] + k],
+                                sizeof(glm::vec3))
+                    == 0);
 }
 
 void tst_CSplitThread::checkFacet()

@@ -424,6 +424,7 @@ private slots:
     void gridKeepsSpacingFromBoundary();
     void areasAreIndependent();
     void footOnLowerSurface();
+    void ownCopyCountAndMove();
 
     void sameResultsAsFullScans_data();
     void sameResultsAsFullScans();
@@ -983,3 +984,41 @@ void tst_CSupportHelper::sameResultsAsFullScans()
 
 QTEST_GUILESS_MAIN(tst_CSupportHelper)
 #include "tst_csupporthelper.moc"
+
+void tst_CSupportHelper::ownCopyCountAndMove()
+{
+    // The shelf after a plain cube: analysing only the cube's vertices finds
+    // no arm; the whole list finds it.
+    QVector<glm::vec3> v = vertices(TestSupport::cube(6, -30, 0)) + shelf();
+    CSupportHelper cubeOnly(&v, 36);
+    CSupportHelper whole(&v);
+    QCOMPARE(cubeOnly.getVertexCount(), 36);
+    glm::vec4 rod(20, 10, 4.95f, 0);
+    QVERIFY(!cubeOnly.getRodCoordinates(&rod));
+    QVERIFY(whole.getRodCoordinates(&rod));
+    QCOMPARE(rod, glm::vec4(20, 10, 5, 0));
+    QVector<glm::vec4> before;
+    whole.getAllSupportsCoordinates(&before, 2, 0, 0);
+    QVERIFY(!before.isEmpty());
+
+    // Later changes of the source are not seen: the helper keeps what it analysed.
+    v.fill(glm::vec3(0.0f));
+    rod = glm::vec4(20, 10, 4.95f, 0);
+    QVERIFY(whole.getRodCoordinates(&rod));
+
+    // Moved on the platform: asked and answered where the mesh stands now.
+    whole.moveBy(glm::vec2(20, -3));
+    whole.moveBy(glm::vec2(5, 1));
+    QCOMPARE(whole.getShift(), glm::vec2(25, -2));
+    rod = glm::vec4(20, 10, 4.95f, 0);
+    QVERIFY(!whole.getRodCoordinates(&rod)); // the arm left this spot
+    rod = glm::vec4(45, 8, 4.95f, 0);
+    QVERIFY(whole.getRodCoordinates(&rod));
+    QCOMPARE(rod, glm::vec4(45, 8, 5, 0));
+    QVector<glm::vec4> after { glm::vec4(-1) }; // entries already there stay as they are
+    whole.getAllSupportsCoordinates(&after, 2, 0, 0);
+    QCOMPARE(after.size(), before.size() + 1);
+    QCOMPARE(after.first(), glm::vec4(-1));
+    for (int i = 0; i < before.size(); ++i)
+        QCOMPARE(after[i + 1], before[i] + glm::vec4(25, -2, 0, 0));
+}

@@ -3,6 +3,7 @@
 #include "meshfixtures.h"
 #include "printableobject.h"
 #include "profile.h"
+#include "scene.h"
 
 #include <QTemporaryDir>
 #include <QtTest>
@@ -115,6 +116,9 @@ private slots:
     void automaticColumnsNeedAnalysers();
     void pickedColumnAsksMeshesInOrder();
     void analysersFollowMeshList();
+    void analysersFollowTheirMesh_data();
+    void analysersFollowTheirMesh();
+    void fitBoundsToCopiedRange();
     void removeAndCopyColumns();
     void rotationStateRestoresLayFlat();
     void takenColumnComesBackInPlace();
@@ -579,6 +583,113 @@ void tst_printableObject::analysersFollowMeshList()
     object->updateSupportHelper(false);
     object->addMesh(second.get(), true);
     QCOMPARE(object->getSupportHelperCount(), 0);
+}
+
+// A point just under the first downward face above the platform of the
+// object's first mesh, in placed coordinates (false when there is none).
+bool underArm(const printableObject &object, glm::vec3 *out)
+{
+    const mesh *m = object.getMeshByInd(0);
+    const glm::vec3 *v = m->getTransformedVertexes()->constData();
+    for (int i = 0; i + 2 < m->getVertexCount(); i += 3) {
+        const glm::vec3 n = glm::normalize(glm::cross(v[i + 2] - v[i], v[i + 1] - v[i]));
+        const glm::vec3 c = (v[i] + v[i + 1] + v[i + 2]) / 3.0f;
+        if (n.z > 0.9f && c.z > 1.0f) {
+            *out = c - glm::vec3(0, 0, 0.05f);
+            return true;
+        }
+    }
+    return false;
+}
+
+void tst_printableObject::analysersFollowTheirMesh_data()
+{
+    QTest::addColumn<QString>("change");
+    QTest::addColumn<bool>("armShown");
+    QTest::newRow("moved") << "move" << true;
+    QTest::newRow("pushed away by another object") << "push" << true;
+    QTest::newRow("turned") << "rotate" << true;
+    QTest::newRow("scaled") << "scale" << true;
+    QTest::newRow("laid out again by a full pass") << "pass" << true;
+    QTest::newRow("arm hidden behind the vertex count") << "count" << false;
+}
+
+void tst_printableObject::analysersFollowTheirMesh()
+{
+    QFETCH(QString, change);
+    QFETCH(bool, armShown);
+    // Mesh: the shelf first, then a separate cube (hidden for "count": the
+    // shelf's part then ends before it, as after a split).
+    scene sc;
+    auto *object = new printableObject(QStringLiteral("part.stl"));
+    load(*object, change == "count" ? TestSupport::cube(6, -30, 0) + shelf()
+                                    : shelf() + TestSupport::cube(6, -30, 0));
+    sc.appendNewObject(object, true);
+    object->updateSupportHelper(true); // support editing opens
+    glm::vec3 old;
+    QVERIFY(underArm(*object, &old));
+    glm::vec4 rod;
+    QVERIFY(object->getRodCoordinates(old.x, old.y, old.z, &rod));
+
+    float px, py;
+    object->getPosition(&px, &py);
+    if (change == "move") {
+        object->setPosition(px + 40, py - 25, true);
+    } else if (change == "push") {
+        auto *other = new printableObject(QStringLiteral("other.stl"));
+        load(*other, TestSupport::cube(20));
+        other->setPosition(px, py, true);
+        sc.appendNewObject(other, true);
+        sc.pushFree(false);
+    } else if (change == "rotate") {
+        object->setRotation(0, 0, 180, true);
+    } else if (change == "scale") {
+        object->setScale(2, 'a', true, true);
+    } else if (change == "pass") {
+        object->setPosition(px - 30, py, false);
+        object->processMatrix(false);
+    } else if (change == "count") {
+        object->getMeshByInd(0)->setVetexCount(36);
+        object->processMatrix(true);
+    }
+
+    glm::vec3 now;
+    QCOMPARE(underArm(*object, &now), armShown);
+    QVERIFY2(!object->getRodCoordinates(old.x, old.y, old.z, &rod), str(glm::vec3(rod)));
+    if (armShown) {
+        QVERIFY2(glm::length(now - old) > 1.0f, str(now));
+        QVERIFY(object->getRodCoordinates(now.x, now.y, now.z, &rod));
+        QVERIFY(std::fabs(rod.z - (now.z + 0.05f)) < 1e-3f);
+    }
+
+    // Automatic columns stand under the object where it is now.
+    supportSettings s = columnSettings();
+    object->createAllSupport(&s);
+    QCOMPARE(object->getSupportCount() > 0, armShown);
+    const Bounds placed = placedBounds(*object->getMeshByInd(0));
+    for (int i = 0; i < object->getSupportCount(); ++i) {
+        const glm::vec3 at(axisOf(object->getSupportObjByInd(i)), placed.lo.z);
+        QVERIFY2(near(glm::clamp(at, placed.lo, placed.hi), at, 1e-3f), str(at));
+    }
+}
+
+void tst_printableObject::fitBoundsToCopiedRange()
+{
+    // Two bodies: a 10 mm cube and a 4 mm cube beside it.
+    auto source = loaded(TestSupport::cube(10) + TestSupport::cube(4, 20, 0));
+    source->setPosition(50, -20, true);
+    printableObject part(QStringLiteral("part.stl"));
+    part.copyObject(source.get(), 36, 72);
+    part.fitBoundsToVertices();
+    float w, d, h;
+    part.getInitSize(&w, &d, &h);
+    QCOMPARE(glm::vec3(w, d, h), glm::vec3(4, 4, 4));
+    part.getSize(&w, &d, &h);
+    QCOMPARE(glm::vec3(w, d, h), glm::vec3(4, 4, 4));
+    // The small cube now stands centred on the part's position.
+    const Bounds b = placedBounds(*part.getLastMesh());
+    QVERIFY2(near(b.lo, glm::vec3(48, -22, 0), 1e-3f), str(b.lo));
+    QVERIFY2(near(b.hi, glm::vec3(52, -18, 4), 1e-3f), str(b.hi));
 }
 
 void tst_printableObject::removeAndCopyColumns()

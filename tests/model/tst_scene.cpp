@@ -1,3 +1,4 @@
+#include "mesh.h"
 #include "meshfixtures.h"
 #include "modeliofixtures.h"
 #include "printableobject.h"
@@ -52,6 +53,7 @@ private slots:
     void pushApartAtOneSpot();
     void centreArrangement();
     void slicingRequests();
+    void batchAppendPlacesAsOneByOne();
     void fileName_data();
     void fileName();
     void mergeForSavingTakesAllMeshes();
@@ -194,6 +196,50 @@ void tst_Scene::slicingRequests()
     s.pushFree(false);
     QCOMPARE(slicing.count(), 3);
     QVERIFY(!s.checkHit(a, b));
+}
+
+void tst_Scene::batchAppendPlacesAsOneByOne()
+{
+    // Parts of different sizes, all at one spot as a split leaves them, one
+    // already in the scene: the batch must place them exactly as appending
+    // each in turn does, with each object's vertices where its position says.
+    auto make = [](QVector<printableObject *> &list) {
+        const float sizes[6] = { 20, 8, 35, 12, 12, 5 };
+        for (float size : sizes)
+            list.append(ModelIo::makeObject(TestSupport::cube(size, 3, -2), QStringLiteral("p")));
+    };
+    QVector<printableObject *> one, batch;
+    make(one);
+    make(batch);
+    scene a, b;
+    a.setMachineSize(205, 205, 200);
+    b.setMachineSize(205, 205, 200);
+    a.appendNewObject(one.first(), false);
+    b.appendNewObject(batch.first(), false);
+    QSignalSpy slicingA(&a, &scene::StartSlicer);
+    QSignalSpy slicingB(&b, &scene::StartSlicer);
+    for (int i = 1; i < one.size(); ++i)
+        a.appendNewObject(one[i], false);
+    b.appendNewObjects(batch.mid(1));
+    QCOMPARE(slicingA.count(), one.size() - 1);
+    QCOMPARE(slicingB.count(), 1);
+    QCOMPARE(b.getObjectCount(), one.size());
+    for (int i = 0; i < one.size(); ++i) {
+        QCOMPARE(b.getObjectByInd(i), batch[i]);
+        QVERIFY2(near(pos(batch[i]), pos(one[i])),
+                 show(pos(batch[i])) + " != " + show(pos(one[i])));
+        glm::vec2 lo(INFINITY), hi(-INFINITY);
+        for (const glm::vec3 &v : *batch[i]->getLastMesh()->getTransformedVertexes()) {
+            lo = glm::min(lo, glm::vec2(v));
+            hi = glm::max(hi, glm::vec2(v));
+        }
+        QVERIFY2(near((lo + hi) / 2.0f, pos(batch[i])), show((lo + hi) / 2.0f));
+        for (int j = 0; j < i; ++j)
+            QVERIFY(!b.checkHit(batch[i], batch[j]));
+    }
+    // Nothing to place: nothing asked.
+    b.appendNewObjects({});
+    QCOMPARE(slicingB.count(), 1);
 }
 
 void tst_Scene::fileName_data()
