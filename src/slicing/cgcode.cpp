@@ -57,6 +57,7 @@ void CGCode::stop()
     if (QThread::currentThread() == this)
         return;
     QMutexLocker lock(&mutex);
+    ++m_generation;
     waitAns.wakeAll();
 }
 
@@ -64,8 +65,13 @@ void CGCode::start(QThread::Priority priority)
 {
     if (isRunning())
         return;
+    {
+        QMutexLocker lock(&mutex);
+        ++m_generation;
+    }
     m_stop = false;
     m_stopCleared = true;
+    m_result = LoadNone;
     QThread::start(priority);
 }
 
@@ -126,7 +132,14 @@ void CGCode::run()
 {
     if (!m_stopCleared.exchange(false))
         m_stop = false;
+    m_failed = false;
     loadFile();
+    LoadResult result = LoadSucceeded;
+    if (m_failed)
+        result = LoadFailed;
+    else if (m_stop)
+        result = LoadStopped;
+    m_result = result;
     m_stop = true;
 }
 
@@ -146,6 +159,7 @@ void CGCode::loadFile()
     QFile file(m_gcodePath);
     if (!file.open(QIODevice::ReadOnly)) {
         qDebug() << Q_FUNC_INFO << m_gcodePath + QStringLiteral(" doesn't exist");
+        m_failed = true;
         return;
     }
     emit SetStatusMessage(tr("Rendering layers (please wait)..."));
@@ -174,6 +188,7 @@ void CGCode::readAndHandOff(const std::function<void()> &read)
         m_reader.release();
         QVector<GCodeLayer>().swap(m_layers);
         qDebug() << Q_FUNC_INFO << "out of memory";
+        m_failed = true;
         emit SetStatusMessage(tr("Could not allocate memory to read the G-code file."));
     }
 }
@@ -190,10 +205,28 @@ bool CGCode::askAndWait(const std::function<void()> &ask)
     while (!m_answered && !m_stop) {
         if (!waitAns.wait(&mutex, deadline) && !m_answered && !m_stop) {
             m_stop = true;
+            m_failed = true;
             return false;
         }
     }
     return true;
+}
+
+void CGCode::post(const std::function<void()> &emission)
+{
+    // Checked under the mutex that stop() raises the generation under: a
+    // load stopped before this point posts nothing, one stopped after it
+    // has its post dropped on delivery.
+    if (m_stop)
+        return;
+    const int generation = m_generation.load();
+    QMetaObject::invokeMethod(
+        this,
+        [this, generation, emission]() {
+            if (generation == m_generation.load())
+                emission();
+        },
+        Qt::QueuedConnection);
 }
 
 void CGCode::postLayer(int index)
@@ -201,8 +234,7 @@ void CGCode::postLayer(int index)
     // The queued call owns the copy: it lives until the slots have run, also
     // when this thread has given up waiting or ended meanwhile.
     auto copy = std::make_shared<GCodeLayer>(m_layers.at(index));
-    QMetaObject::invokeMethod(
-        this, [this, copy]() { emit SetGCodeLayer(copy.get()); }, Qt::QueuedConnection);
+    post([this, copy]() { emit SetGCodeLayer(copy.get()); });
 }
 
 void CGCode::handOff()
@@ -210,7 +242,10 @@ void CGCode::handOff()
     if (!m_reader.finish()) {
         if (m_reader.tooManyLayers()) {
             m_reader.release();
+            m_failed = true;
             emit SetStatusMessage(tr("The G-code file has more layers than the preview can show."));
+        } else if (!m_stop) {
+            m_failed = true;
         }
         qDebug() << Q_FUNC_INFO << "stop layer rendering";
         return;
@@ -256,6 +291,9 @@ void CGCode::handOff()
         if (!answered)
             qDebug() << Q_FUNC_INFO << "Wait time out. Rendering layer i=" << n
                      << "from:" << m_layers.size();
+        // Handed over: the receiver's meshes hold it now, so the paths go and
+        // the file is never held twice.
+        m_layers[n].paths = QVector<GCodePath>();
     }
     if (m_stop)
         qDebug() << Q_FUNC_INFO << "stop layer rendering";

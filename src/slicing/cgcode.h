@@ -34,13 +34,22 @@ class CGCode : public QThread
 {
     Q_OBJECT
 public:
+    // How the last threaded load ended: every layer handed over and answered,
+    // stopped on request (stop(), a newer start), or failed (no file, a read
+    // that could not finish, an answer that never came).
+    enum LoadResult { LoadNone = 0, LoadSucceeded, LoadStopped, LoadFailed };
+
     explicit CGCode(profile *p, QObject *parent = nullptr);
     // Stops, wakes and joins the thread: nothing it uses outlives it.
     ~CGCode() override;
 
     // Asks a running load to end at its next check; a loader waiting for an
-    // answer is woken, so it never sits out the time-out after a stop.
+    // answer is woken, so it never sits out the time-out after a stop. From
+    // another thread it also drops the layers already posted but not yet
+    // delivered, so nothing of the stopped load reaches the receivers.
     void stop();
+    // Result of the last load run on the thread; valid once it has finished.
+    LoadResult loadResult() const { return m_result.load(); }
     // The receiver's answer to SetPathCount or SetGCodeLayer.
     void layerAdded();
     // Called on the main thread before each start(): the engine's layer count
@@ -88,6 +97,9 @@ private:
     void readAndHandOff(const std::function<void()> &read);
     void handOff();
     bool askAndWait(const std::function<void()> &ask);
+    // Queue an emission to the loader's own thread, dropped there when the
+    // load it belongs to was stopped or replaced meanwhile. Runs under `mutex`.
+    void post(const std::function<void()> &emission);
     void postLayer(int index);
     int progressOf(int layer) const;
 
@@ -100,6 +112,10 @@ private:
     // Set by start(): the flag is already cleared for this run.
     std::atomic<bool> m_stopCleared { false };
     std::atomic<int> m_expectedLayers { 0 };
+    // Raised by start() and by stop() from other threads, under `mutex`.
+    std::atomic<int> m_generation { 0 };
+    std::atomic<LoadResult> m_result { LoadNone };
+    bool m_failed = false; // loader thread only
 
     CGCodeReader m_reader;
     mutable QMutex m_settingsMutex;

@@ -77,9 +77,10 @@ void CLayerMesh::clearAllArrays()
     m_lastLayer = 0;
     m_writePos = 0;
     // Give the memory back: a preview of a large file holds hundreds of MB.
-    std::vector<glm::vec3>().swap(m_vertices);
-    std::vector<glm::vec3>().swap(m_normals);
-    std::vector<glm::vec4>().swap(m_colors);
+    CMeshArray<glm::vec3>().swap(m_vertices);
+    CMeshArray<glm::vec3>().swap(m_normals);
+    CMeshArray<glm::vec4>().swap(m_colors);
+    CMeshArray<std::uint8_t>().swap(m_kinds);
     std::vector<int>().swap(m_layerEnds);
 }
 
@@ -125,10 +126,14 @@ bool CLayerMesh::prepareArray(int segments)
         return false;
     }
     const size_t count = size_t(segments) * size_t(m_verticesPerSegment);
+    // The old arrays go first, so two never coexist; the new ones are left
+    // unwritten (only the written part is ever read or drawn).
+    clearAllArrays();
     try {
-        m_vertices.assign(count, glm::vec3(0.0f));
-        m_normals.assign(count, glm::vec3(0.0f));
-        m_colors.assign(count, glm::vec4(0.0f));
+        m_vertices.resize(count);
+        m_normals.resize(count);
+        m_colors.resize(count);
+        m_kinds.resize(size_t(segments));
     } catch (const std::bad_alloc &) {
         errorOccurred();
         return false;
@@ -199,6 +204,56 @@ void CLayerMesh::createColors(int pathType, int tool)
     m_writePos += m_verticesPerSegment;
 }
 
+bool CLayerMesh::addSegment(const glm::vec3 &from, const glm::vec3 &to, float height,
+                            int pathType, int tool)
+{
+    if (!segmentFits())
+        return false;
+    const size_t s = size_t(m_writePos / m_verticesPerSegment);
+    createTriangles(from, to, height);
+    createColors(pathType, tool);
+    if (s < m_kinds.size())
+        m_kinds[s] = std::uint8_t((pathType & 0x0f) | ((tool & 0x03) << 4));
+    return true;
+}
+
+bool CLayerMesh::layerSegments(int index, int *first, int *end) const
+{
+    if (index < 0 || size_t(index) >= m_layerEnds.size())
+        return false;
+    *first = index == 0 ? 0 : m_layerEnds[size_t(index - 1)] / m_verticesPerSegment;
+    *end = m_layerEnds[size_t(index)] / m_verticesPerSegment;
+    return true;
+}
+
+bool CLayerMesh::segment(int s, glm::vec3 *from, glm::vec3 *to, float *height, int *pathType,
+                         int *tool) const
+{
+    if (s < 0 || s >= m_writePos / m_verticesPerSegment)
+        return false;
+    // The ribbon closes every segment's vertices: bottom edge, then the top
+    // of its start point.
+    const size_t ribbon = size_t(s) * size_t(m_verticesPerSegment) + size_t(m_verticesPerSegment)
+        - 6;
+    *from = m_vertices[ribbon];
+    *to = m_vertices[ribbon + 1];
+    *height = m_vertices[ribbon + 2].z - from->z;
+    *pathType = m_kinds[size_t(s)] & 0x0f;
+    *tool = (m_kinds[size_t(s)] >> 4) & 0x03;
+    return true;
+}
+
+int CLayerMesh::segmentCount(const GCodeLayer &layer)
+{
+    int count = 0;
+    for (const GCodePath &path : layer.paths) {
+        if (path.pathType == GCodePath::NoType || path.moveType == GCodePath::Travel)
+            continue;
+        count += std::max(0, int(path.points.size()) - 1);
+    }
+    return count;
+}
+
 void CLayerMesh::addGCodeLayer(GCodeLayer *layer)
 {
     if (!layer)
@@ -209,10 +264,8 @@ void CLayerMesh::addGCodeLayer(GCodeLayer *layer)
         const glm::vec3 *points = path.points.constData();
         for (int k = 0; k + 1 < path.points.size(); ++k) {
             // Segments beyond the prepared size are dropped.
-            if (!segmentFits())
+            if (!addSegment(points[k], points[k + 1], path.height, path.pathType, path.tool))
                 break;
-            createTriangles(points[k], points[k + 1], path.height);
-            createColors(path.pathType, path.tool);
         }
     }
     m_lastLayer = layer->number;

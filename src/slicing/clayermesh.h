@@ -10,9 +10,40 @@
 #include <glm/vec4.hpp>
 
 #include <algorithm>
+#include <cstdint>
+#include <memory>
+#include <type_traits>
 #include <vector>
 
 class vboRender;
+
+// Allocator whose value-less construct() leaves the element alone: a mesh
+// array sized for a whole G-code file then takes memory only as layers are
+// written into it, instead of zeroing hundreds of MB up front.
+template<class T>
+struct CMeshArrayAllocator : std::allocator<T>
+{
+    static_assert(std::is_trivially_destructible<T>::value, "plain vertex data only");
+    template<class U>
+    struct rebind
+    {
+        using other = CMeshArrayAllocator<U>;
+    };
+    CMeshArrayAllocator() = default;
+    template<class U>
+    CMeshArrayAllocator(const CMeshArrayAllocator<U> &) noexcept
+    { }
+    template<class U>
+    void construct(U *) noexcept
+    { }
+    template<class U, class... Args>
+    void construct(U *p, Args &&...args)
+    {
+        ::new (static_cast<void *>(p)) U(std::forward<Args>(args)...);
+    }
+};
+template<class T>
+using CMeshArray = std::vector<T, CMeshArrayAllocator<T>>;
 
 // Toolpath preview of all layers up to a chosen one: every extrusion segment
 // becomes a vertical ribbon of two triangles. The arrays are sized once per
@@ -39,8 +70,20 @@ public:
     virtual void setLastLayer(int n);
     virtual void clearVBO();
     // Sizes the arrays for `segments` segments; false (and the error flag)
-    // when the memory cannot be had.
+    // when the memory cannot be had. The previous arrays are given back first.
     virtual bool prepareArray(int segments);
+    // Appends one segment (its triangles, colours and kind); false when the
+    // prepared size is used up.
+    bool addSegment(const glm::vec3 &from, const glm::vec3 &to, float height, int pathType,
+                    int tool);
+    // Segments [first, end) written for the layer added as number `index`
+    // (0 for the first layer handed over); false for an index not added.
+    bool layerSegments(int index, int *first, int *end) const;
+    // Reads segment `s` back: its two points, height, path type and tool.
+    bool segment(int s, glm::vec3 *from, glm::vec3 *to, float *height, int *pathType,
+                 int *tool) const;
+    // Segments a layer gives (extrusion paths with a type; travels draw nothing).
+    static int segmentCount(const GCodeLayer &layer);
     virtual void createTriangles(const glm::vec3 &from, const glm::vec3 &to, float height);
     virtual void createColors(int pathType, int tool);
     virtual glm::vec3 calculateNormals(const glm::vec3 &a, const glm::vec3 &b, const glm::vec3 &c);
@@ -64,9 +107,11 @@ protected:
             && size_t(m_writePos) + size_t(m_verticesPerSegment) <= m_vertices.size();
     }
 
-    std::vector<glm::vec3> m_vertices;
-    std::vector<glm::vec3> m_normals;
-    std::vector<glm::vec4> m_colors;
+    CMeshArray<glm::vec3> m_vertices;
+    CMeshArray<glm::vec3> m_normals;
+    CMeshArray<glm::vec4> m_colors;
+    // Per segment: path type in the low four bits, tool above.
+    CMeshArray<std::uint8_t> m_kinds;
     std::vector<int> m_layerEnds;
     QColor m_supportColor { 0, 204, 0 };
     QColor m_skirtColor { 102, 102, 0 };

@@ -65,6 +65,30 @@ void CTopLayerMesh::setLastLayer(int n)
     }
 }
 
+bool CTopLayerMesh::showLayerOf(const CLayerMesh &all, int index)
+{
+    int first = 0, end = 0;
+    if (!all.layerSegments(index, &first, &end)) {
+        clearAllArrays();
+        m_firstVertex = 0;
+        return true;
+    }
+    if (!prepareArray(end - first))
+        return false;
+    m_firstVertex = 0;
+    glm::vec3 from, to;
+    float height = 0.0f;
+    int pathType = 0, tool = 0;
+    for (int s = first; s < end; ++s) {
+        if (all.segment(s, &from, &to, &height, &pathType, &tool))
+            addSegment(from, to, height, pathType, tool);
+    }
+    m_layerEnds.push_back(m_writePos);
+    m_lastLayer = index + 1;
+    m_drawCount = m_writePos;
+    return true;
+}
+
 void CTopLayerMesh::createTriangles(const glm::vec3 &a, const glm::vec3 &b, float w)
 {
     if (!segmentFits())

@@ -24,6 +24,11 @@ public:
 
     int getFirstVertex() const { return m_firstVertex; }
 
+    // Rebuilds the arrays to hold layer `index` of `all` alone (an index not
+    // in `all` leaves them empty); false, with the error flag, when the
+    // memory for that one layer cannot be had.
+    bool showLayerOf(const CLayerMesh &all, int index);
+
 private:
     // The first vertex, or 0 when the arrays were emptied or resized since.
     size_t windowStart() const;

@@ -118,6 +118,7 @@ private slots:
     void stopRightAfterStart();
     void answerTimeOut();
     void missingFile();
+    void stoppedLoadDeliversNothingMore();
     void destroyedWhileWaiting();
     void destroyedRightAfterStart();
     void profileValuesTakenAtStart();
@@ -173,7 +174,11 @@ void tst_CGCode::handOffAnswersEachLayerOnce()
         QCOMPARE(r.pathCounts, QList<int>({ 600 }));
         for (int i = 0; i < 200; ++i)
             QCOMPARE(r.layers[i], i + 1);
+        QCOMPARE(loader.loadResult(), CGCode::LoadSucceeded);
     }
+    // Handed-over layers are not kept a second time by the loader.
+    for (const GCodeLayer &l : loader.getLayers())
+        QVERIFY(l.paths.isEmpty());
     QCOMPARE(r.layerSegments.first(), 3);
     QCOMPARE(r.firstX.first(), -2.0f);
     QCOMPARE(r.messages.mid(0, 2),
@@ -305,6 +310,8 @@ void tst_CGCode::answerTimeOut()
     QVERIFY(finished.waitForCount(1));
     QCOMPARE(r.pathCounts.size(), 1);
     QVERIFY(r.layers.isEmpty());
+    // An answer that never came is a failed load, not a finished one.
+    QCOMPARE(loader.loadResult(), CGCode::LoadFailed);
 }
 
 void tst_CGCode::missingFile()
@@ -319,6 +326,34 @@ void tst_CGCode::missingFile()
     QVERIFY(r.layers.isEmpty());
     QVERIFY(r.messages.isEmpty());
     QVERIFY(r.progress.isEmpty());
+    QCOMPARE(loader.loadResult(), CGCode::LoadFailed);
+}
+
+// The main thread stops a load while layers it posted are still queued:
+// none of them arrives, and the load counts as stopped, not done.
+void tst_CGCode::stoppedLoadDeliversNothingMore()
+{
+    QVERIFY(writeGCode(layeredGCode(30)));
+    CGCode loader(nullptr);
+    Receiver r(&loader);
+    QueuedSignalCounter finished(&loader, &QThread::finished);
+    loader.setLayerCount(30);
+    loader.start();
+    QTRY_COMPARE_WITH_TIMEOUT(r.pathCounts.size(), 1, 60000);
+    // The loader waits for the answer to layer 1 while it sits in the queue;
+    // answered from here, the next layers are posted but not yet delivered.
+    QTRY_VERIFY_WITH_TIMEOUT(r.layers.size() >= 1, 60000);
+    r.answerLayers = false;
+    for (int i = 0; i < 3; ++i)
+        loader.layerAdded();
+    QTest::qSleep(200);
+    const int seen = r.layers.size();
+    loader.stop();
+    loader.wait();
+    QCoreApplication::processEvents();
+    QCOMPARE(r.layers.size(), seen);
+    QVERIFY(finished.waitForCount(1));
+    QCOMPARE(loader.loadResult(), CGCode::LoadStopped);
 }
 
 void tst_CGCode::destroyedWhileWaiting()

@@ -104,6 +104,7 @@ private slots:
     void clearedMeshRecordsLayerEnds();
     void readsStayInsideTheArrays();
     void impossibleSizeIsAnError();
+    void shownLayerRebuiltFromAllLayers();
 };
 
 void tst_CLayerMesh::vertexCounts_data()
@@ -428,12 +429,14 @@ void tst_CLayerMesh::readsStayInsideTheArrays()
     for (GCodeLayer *l : { &l1, &l2, &l3 })
         all.addGCodeLayer(l);
     QCOMPARE(all.getDrawCount(), 36);
+    // Preparing again starts afresh: nothing of the old arrays is drawn.
     QVERIFY(all.prepareArray(1));
     QCOMPARE(all.getVertexCount(), 6);
-    QCOMPARE(all.getDrawCount(), 6);
+    QCOMPARE(all.getDrawCount(), 0);
+    QCOMPARE(all.getLayerCount(), 0);
     readAsRenderer(all);
     all.setLastLayer(2);
-    QCOMPARE(all.getDrawCount(), 6);
+    QCOMPARE(all.getDrawCount(), 0);
     readAsRenderer(all);
 }
 
@@ -457,3 +460,42 @@ void tst_CLayerMesh::impossibleSizeIsAnError()
 
 QTEST_GUILESS_MAIN(tst_CLayerMesh)
 #include "tst_clayermesh.moc"
+
+// The shown-layer mesh holds one layer only, rebuilt from the all-layers
+// mesh; it matches a mesh made from that layer's paths directly, colours and
+// bands included, and an index past the layers leaves it empty.
+void tst_CLayerMesh::shownLayerRebuiltFromAllLayers()
+{
+    GCodeLayer l1 = layer(1, { path(1, GCodePath::OuterWall, 0, line(2)) });
+    GCodeLayer l2 = layer(2, { path(1, GCodePath::InnerWall, 1, line(3, 0.4f), 0.3f),
+                               path(0, GCodePath::Fill, 0, line(4, 0.4f)),
+                               path(1, GCodePath::Support, 0, line(1, 0.4f)) });
+    GCodeLayer l3 = layer(3, { path(1, GCodePath::Skirt, 2, line(5, 0.6f)) });
+    CLayerMesh all;
+    QVERIFY(all.prepareArray(segmentCount(l1) + segmentCount(l2) + segmentCount(l3)));
+    for (GCodeLayer *l : { &l1, &l2, &l3 })
+        all.addGCodeLayer(l);
+    QCOMPARE(CLayerMesh::segmentCount(l2), 4);
+
+    CTopLayerMesh direct;
+    CTopLayerMesh shown;
+    for (CTopLayerMesh *m : { &direct, &shown }) {
+        for (int tool = 0; tool < 4; ++tool)
+            m->setWallColor(tool, QColor("red"));
+    }
+    QVERIFY(direct.prepareArray(CLayerMesh::segmentCount(l2)));
+    direct.addGCodeLayer(&l2);
+    QVERIFY(shown.showLayerOf(all, 1));
+    QCOMPARE(shown.getVertexCount(), 4 * 12);
+    QCOMPARE(shown.getDrawCount(), direct.getDrawCount());
+    for (int i = 0; i < 3 * direct.getDrawCount(); ++i) {
+        QCOMPARE(shown.getVertexArray()[i], direct.getVertexArray()[i]);
+        QCOMPARE(shown.getNormalArray()[i], direct.getNormalArray()[i]);
+    }
+    for (int i = 0; i < 4 * direct.getDrawCount(); ++i)
+        QCOMPARE(shown.getColorArray()[i], direct.getColorArray()[i]);
+
+    QVERIFY(shown.showLayerOf(all, 3));
+    QCOMPARE(shown.getDrawCount(), 0);
+    QCOMPARE(shown.getVertexCount(), 0);
+}
