@@ -219,17 +219,18 @@ void GLWidget::updateGL()
 
 void GLWidget::setCurLayer(int layer, bool onlyRepaint)
 {
-    if (!onlyRepaint) {
-        makeCurrent();
-        for (CLayerMesh *m : { m_layerMesh, static_cast<CLayerMesh *>(m_topLayerMesh) }) {
-            if (vboRender *r = m->getVBO()) {
-                m->setLastLayer(layer);
-                r->updateArray(m->getVertexArray(), m->getNormalArray(), m->getColorArray(),
-                               m->getDrawCount());
-            }
-        }
-    }
+    if (!onlyRepaint)
+        showLayer(layer);
     updateGL();
+}
+
+void GLWidget::showLayer(int layer)
+{
+    m_layerMesh->setLastLayer(layer);
+    // The shown layer is rebuilt from the all-layers mesh: one layer, never a
+    // second copy of the whole file.
+    if (!m_topLayerMesh->showLayerOf(*m_layerMesh, layer))
+        qDebug() << Q_FUNC_INFO << m_topLayerMesh->getErrorText();
 }
 
 // ---- selection and tools ------------------------------------------------
@@ -1055,23 +1056,29 @@ void GLWidget::drawGCode()
 {
     if (!m_layerMesh || !m_topLayerMesh || !m_firstLayerMesh)
         return;
+    // Straight from the meshes' arrays: a buffer object would hold a second
+    // copy of a preview that can take hundreds of MB (in the process itself
+    // with a software renderer), and the arrays grow layer by layer.
+    const GLExtensionFunctions &gl = getGLExtensionFunctions();
+    if (gl.glBindBuffer)
+        gl.glBindBuffer(GL_ARRAY_BUFFER, 0);
     glPushMatrix();
+    glEnableClientState(GL_VERTEX_ARRAY);
+    glEnableClientState(GL_NORMAL_ARRAY);
+    glEnableClientState(GL_COLOR_ARRAY);
     for (CLayerMesh *m : { m_layerMesh, static_cast<CLayerMesh *>(m_topLayerMesh),
                            static_cast<CLayerMesh *>(m_firstLayerMesh) }) {
         const int count = m->getDrawCount();
         if (count == 0)
             continue;
-        if (!m->getVBO()) {
-            // Buffers sized for the whole arrays, so later layers fit; drawn
-            // only up to the draw count from the start.
-            auto *r = new vboRender(m->getVertexArray(), m->getVertexCount(), m->getNormalArray(),
-                                    m->getColorArray(), nullptr, 0);
-            if (count < m->getVertexCount())
-                r->updateArray(m->getVertexArray(), m->getNormalArray(), m->getColorArray(), count);
-            m->setVBO(r);
-        }
-        m->getVBO()->render(GL_TRIANGLES);
+        glVertexPointer(3, GL_FLOAT, 0, m->getVertexArray());
+        glNormalPointer(GL_FLOAT, 0, m->getNormalArray());
+        glColorPointer(4, GL_FLOAT, 0, m->getColorArray());
+        glDrawArrays(GL_TRIANGLES, 0, count);
     }
+    glDisableClientState(GL_COLOR_ARRAY);
+    glDisableClientState(GL_NORMAL_ARRAY);
+    glDisableClientState(GL_VERTEX_ARRAY);
     glPopMatrix();
 }
 

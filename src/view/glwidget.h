@@ -46,8 +46,11 @@ public:
     void setProfile(profile *pr);
     void setViewMode(int mode);
     int getViewMode() const { return m_iViewMode; }
-    // Shows toolpath layer `layer`; with onlyRepaint it just repaints.
+    // Shows the toolpaths up to layer `layer` (0 for the first layer handed
+    // over) with that layer on top; with onlyRepaint it just repaints.
     void setCurLayer(int layer, bool onlyRepaint);
+    // The same without repainting: the next frame shows it.
+    void showLayer(int layer);
     void setModelColors(QColor *colors);
     QColor getModelColor(int i) const { return m_modelColors[i & 3]; }
     void supportSettingsChanged();
