@@ -13,6 +13,8 @@ namespace {
 constexpr qint64 ReadBufferSize = 64 * 1024;
 // How long a session that ends the upload itself waits for the host to go.
 constexpr int LingerMs = 10000;
+// File data is stored in blocks of this size, as a copy to disk would write.
+constexpr int StoreBlock = 64 * 1024;
 } // namespace
 
 TransferSession::TransferSession(QTcpSocket *socket, const QString &storage,
@@ -79,8 +81,7 @@ void TransferSession::end(const QString &event, bool linger)
     if (m_ended)
         return;
     m_ended = true;
-    if (m_file.isOpen())
-        m_file.close();
+    closeFile();
     if (!event.isEmpty())
         SimLog::line(event);
     if (!linger) {
@@ -107,8 +108,7 @@ void TransferSession::onDisconnected()
         m_buffer.append(rest);
         parseBuffered();
     }
-    if (m_file.isOpen())
-        m_file.close();
+    closeFile();
     SimLog::line(QStringLiteral("transfer: disconnected"));
     deleteLater();
 }
@@ -222,6 +222,11 @@ bool TransferSession::handleFrame(char type, const QByteArray &payload)
         onFileData(payload);
         return !m_ended;
     case wordFileEnd: {
+        if (!storePending()) {
+            send(CancelCode);
+            end(QStringLiteral("error: the file cannot be written"), true);
+            return false;
+        }
         const qint64 size = m_file.size();
         m_file.close();
         QStringList rel = m_folders;
@@ -292,8 +297,10 @@ void TransferSession::answerFileReady()
         offset = m_misbehaviour.value(QStringLiteral("resume-at"));
 
     m_file.setFileName(path);
-    const QIODevice::OpenMode mode
-        = offset > 0 ? QIODevice::ReadWrite : QIODevice::WriteOnly | QIODevice::Truncate;
+    const QIODevice::OpenMode mode = QIODevice::Unbuffered
+        | (offset > 0 ? QIODevice::ReadWrite : QIODevice::WriteOnly | QIODevice::Truncate);
+    m_pending.clear();
+    m_pending.reserve(StoreBlock); // kept when emptied
     if (!m_file.open(mode) || (offset > 0 && (!m_file.resize(offset) || !m_file.seek(offset)))) {
         send(CancelCode);
         end(QStringLiteral("error: cannot store %1").arg(m_fileName), true);
@@ -319,9 +326,26 @@ void TransferSession::answerFileReady()
         go();
 }
 
+bool TransferSession::storePending()
+{
+    const bool stored = m_pending.isEmpty() || m_file.write(m_pending) == m_pending.size();
+    m_pending.resize(0);
+    return stored;
+}
+
+void TransferSession::closeFile()
+{
+    if (m_file.isOpen()) {
+        storePending();
+        m_file.close();
+    }
+}
+
 void TransferSession::onFileData(const QByteArray &data)
 {
-    if (!m_file.isOpen() || m_file.write(data) != data.size()) {
+    if (m_file.isOpen())
+        m_pending.append(data);
+    if (!m_file.isOpen() || (m_pending.size() >= StoreBlock && !storePending())) {
         send(CancelCode);
         end(QStringLiteral("error: data without a file, or the file cannot be written"), true);
         return;

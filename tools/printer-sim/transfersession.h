@@ -30,6 +30,9 @@ private:
     void answerAnnouncement();
     void answerFileReady();
     void onFileData(const QByteArray &data);
+    // Writes the file data gathered so far; false when the file refuses it.
+    bool storePending();
+    void closeFile();
     void afterData();
     void send(char type, const QByteArray &payload = QByteArray(), bool withPayload = false);
     void sendRaw(const QByteArray &bytes);
@@ -47,6 +50,7 @@ private:
     QString m_fileName;
     qint64 m_fileSize = 0;
     QFile m_file;
+    QByteArray m_pending;
     int m_filesAnnounced = 0;
     qint64 m_dataBytes = 0;
     bool m_announced = false;
