@@ -2,7 +2,10 @@
 // network upload thread beside a plain TCP copy of the same bytes on the
 // same machine, and the camera viewer on a 640x480 MJPEG stream at 30 frames
 // a second (frames shown per second, CPU time per frame).
-// Usage: bench_printerwindows [upload MiB] [camera seconds]
+// Usage: bench_printerwindows [upload MB] [camera seconds] [upload rounds]
+// The copy and the upload take turns for the given rounds (default 3), so
+// both meet the same machine load; the table gives the median round of each
+// and the range.
 
 #include "cglobalsettings.h"
 #include "csendthread.h"
@@ -19,9 +22,11 @@
 #include <QTemporaryDir>
 #include <QThread>
 #include <QTimer>
+#include <QVector>
 
 #include <sys/resource.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdio>
 #include <memory>
@@ -100,7 +105,9 @@ bool writeGCode(const QString &path, qint64 bytes)
 }
 
 // Reads a file and writes it to a local TCP socket whose other end stores
-// it, in 64 KiB blocks; seconds taken.
+// it, in 64 KiB blocks; seconds taken. The receiver reads as printer-sim
+// does (at most 64 KiB buffered by the socket, into one reused buffer) and
+// stores every byte, so the two differ only by the transfer frames.
 double plainCopy(const QString &source, const QString &target)
 {
     std::atomic<int> port { 0 };
@@ -114,12 +121,16 @@ double plainCopy(const QString &source, const QString &target)
         if (!server.waitForNewConnection(10000))
             return;
         std::unique_ptr<QTcpSocket> socket(server.nextPendingConnection());
+        socket->setReadBufferSize(64 * 1024);
         QFile out(target);
         out.open(QIODevice::WriteOnly);
+        QByteArray chunk(64 * 1024, Qt::Uninitialized);
         while (socket->state() == QAbstractSocket::ConnectedState || socket->bytesAvailable() > 0) {
             if (socket->bytesAvailable() == 0 && !socket->waitForReadyRead(5000))
                 break;
-            out.write(socket->readAll());
+            const qint64 n = socket->read(chunk.data(), chunk.size());
+            if (n > 0)
+                out.write(chunk.constData(), n);
         }
     });
     while (port == 0)
@@ -147,6 +158,19 @@ double plainCopy(const QString &source, const QString &target)
     client.disconnectFromHost();
     receiver.join();
     return clock.elapsed() / 1000.0;
+}
+
+// Whether two files hold the same bytes.
+bool sameContent(const QString &a, const QString &b)
+{
+    QFile fa(a), fb(b);
+    if (!fa.open(QIODevice::ReadOnly) || !fb.open(QIODevice::ReadOnly) || fa.size() != fb.size())
+        return false;
+    while (!fa.atEnd()) {
+        if (fa.read(1 << 20) != fb.read(1 << 20))
+            return false;
+    }
+    return true;
 }
 
 double threadUpload(const QString &source, quint16 port, bool *ok)
@@ -182,6 +206,7 @@ int main(int argc, char *argv[])
     });
     const qint64 mib = argc > 1 ? QString(argv[1]).toLongLong() : 100;
     const int cameraSeconds = argc > 2 ? QString(argv[2]).toInt() : 10;
+    const int rounds = qMax(1, argc > 3 ? QString(argv[3]).toInt() : 3);
     const qint64 size = mib * 1000 * 1000;
 
     QTemporaryDir dir;
@@ -191,28 +216,41 @@ int main(int argc, char *argv[])
         return 1;
     }
 
-    std::printf("%-44s %10s %10s %10s\n", "upload (loopback)", "MB", "seconds", "MB/s");
-    const double plain = plainCopy(source, dir.filePath("copy.gcode"));
-    QFile::remove(dir.filePath("copy.gcode"));
-    std::printf("%-44s %10.1f %10.3f %10.1f\n", "plain TCP copy to a local socket", size / 1e6,
-                plain, size / 1e6 / plain);
-
     QDir().mkpath(dir.filePath("storage"));
-    double upload = -1;
-    bool ok = false;
+    const QString stored = dir.filePath("storage/bench.gcode");
+    const QString copied = dir.filePath("copy.gcode");
+    QVector<double> plain, upload;
+    bool ok = true;
     {
         Simulator sim;
         if (!sim.start({ "--storage", dir.filePath("storage") })) {
             std::fprintf(stderr, "printer-sim did not start\n");
             return 1;
         }
-        upload = threadUpload(source, sim.port("transfer-port"), &ok);
+        for (int round = 0; round < rounds; ++round) {
+            plain << plainCopy(source, copied);
+            ok = ok && sameContent(source, copied);
+            QFile::remove(copied);
+            bool sent = false;
+            upload << threadUpload(source, sim.port("transfer-port"), &sent);
+            ok = ok && sent && sameContent(source, stored);
+            QFile::remove(stored);
+        }
     }
-    const qint64 stored = QFileInfo(dir.filePath("storage/bench.gcode")).size();
-    std::printf("%-44s %10.1f %10.3f %10.1f\n", "CSendThread to printer-sim", size / 1e6, upload,
-                size / 1e6 / upload);
-    std::printf("%-44s %10.2f   (goal >= 0.5)%s\n", "ratio upload / plain copy", plain / upload,
-                ok && stored == size ? "" : "   UPLOAD FAILED");
+    std::sort(plain.begin(), plain.end());
+    std::sort(upload.begin(), upload.end());
+    const double plainMedian = plain.at(plain.size() / 2);
+    const double uploadMedian = upload.at(upload.size() / 2);
+    std::printf("%-44s %8s %8s %8s %15s\n", "upload (loopback), median of rounds", "MB", "seconds",
+                "MB/s", "MB/s min-max");
+    auto row = [size](const char *name, const QVector<double> &seconds, double median) {
+        std::printf("%-44s %8.1f %8.3f %8.1f %7.1f-%-7.1f\n", name, size / 1e6, median,
+                    size / 1e6 / median, size / 1e6 / seconds.last(), size / 1e6 / seconds.first());
+    };
+    row("plain TCP copy to a local socket", plain, plainMedian);
+    row("CSendThread to printer-sim", upload, uploadMedian);
+    std::printf("%-44s %8.2f   (goal >= 0.5, %d rounds)%s\n", "ratio upload / plain copy",
+                plainMedian / uploadMedian, rounds, ok ? "" : "   UPLOAD OR COPY FAILED");
     QFile::remove(source);
 
     // Camera: the simulator serves 640x480 at 30 frames a second.
