@@ -2,6 +2,8 @@
 
 #include "clayermesh.h"
 #include "crodhelper.h"
+#include "cscenepositions.h"
+#include "csplitthread.h"
 #include "csupportobject.h"
 #include "ctoplayermesh.h"
 #include "glextensionfunctions.h"
@@ -11,6 +13,7 @@
 #include "pickcolor.h"
 #include "printableobject.h"
 #include "profile.h"
+#include "progressdialog.h"
 #include "scene.h"
 #include "vborender.h"
 #include "vcresources.h"
@@ -24,12 +27,21 @@
 
 #include <glm/gtc/type_ptr.hpp>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <memory>
 
 namespace {
 
 constexpr float kPi = 3.1415926535897932384626433832795f;
+
+// The depth buffer places a picked point on the surface only to within its
+// precision, often a hair inside the model. A column under an overhang clicked
+// from below is looked for from just under that point (well within the 0.2 mm
+// the overhang test allows), or the overhang itself would count as the surface
+// the column stands on and the column would have no length.
+constexpr float kBelowPickedSurface = 0.1f;
 
 const char *const kShaderFiles[6] = {
     ":/new/prefix/shaders/objectShader.vsh",         ":/new/prefix/shaders/objectShader.fsh",
@@ -66,6 +78,54 @@ void setColour(const QColor &c, float brightness, float alpha)
 {
     glColor4f(float(c.redF()) * brightness, float(c.greenF()) * brightness,
               float(c.blueF()) * brightness, alpha);
+}
+
+// The name of copy i: "." becomes "_i." everywhere, so /data/my.models/part.stl
+// gives /data/my_1.models/part_1.stl.
+QString copyName(QString name, int i)
+{
+    return name.replace(QLatin1String("."), QStringLiteral("_%1.").arg(i));
+}
+
+bool holdsColumn(const printableObject *obj, const CSupportObject *column)
+{
+    for (int k = 0; obj && column && k < obj->getSupportCount(); ++k) {
+        if (obj->getSupportObjByInd(k) == column)
+            return true;
+    }
+    return false;
+}
+
+// Puts the first `used` vertices of the mesh (initial, placed and normals) in
+// the order the split wrote them: `regrouped` holds the initial vertices in
+// that order, `order` the source triangle of each written triangle. The
+// regrouped array is used up as scratch space.
+void regroupMesh(mesh *m, int used, QVector<glm::vec3> &regrouped, const QVector<int> &order)
+{
+    QVector<glm::vec3> &initial = *m->getInitVertexes();
+    QVector<glm::vec3> &placed = *m->getTransformedVertexes();
+    QVector<glm::vec3> &normals = *m->getNormals();
+    const bool whole = initial.size() == used && placed.size() == used && normals.size() == used;
+    auto gather = [&](QVector<glm::vec3> &array, QVector<glm::vec3> &scratch) {
+        const glm::vec3 *from = array.constData();
+        glm::vec3 *to = scratch.data();
+        for (int t = 0; t < used / 3; ++t) {
+            const glm::vec3 *f = from + 3 * size_t(order[t]);
+            to[3 * t] = f[0];
+            to[3 * t + 1] = f[1];
+            to[3 * t + 2] = f[2];
+        }
+        if (whole)
+            array.swap(scratch);
+        else
+            std::copy(scratch.constBegin(), scratch.constBegin() + used, array.begin());
+    };
+    if (whole)
+        initial.swap(regrouped);
+    else
+        std::copy(regrouped.constBegin(), regrouped.constBegin() + used, initial.begin());
+    gather(placed, regrouped);
+    gather(normals, regrouped);
 }
 
 } // namespace
@@ -172,6 +232,27 @@ void GLWidget::setProfile(profile *pr)
 void GLWidget::setViewMode(int mode)
 {
     m_iViewMode = mode;
+    if (!isModelEditingAllowed())
+        endGestures();
+}
+
+// No drag, ring or handle gesture and no rod preview goes on into the layer view.
+void GLWidget::endGestures()
+{
+    const bool placing = m_bDragging || m_rotater->isDragging() || m_scaler->isDragging();
+    m_bDragging = false;
+    m_rotater->onDragEnd();
+    m_scaler->onDragEnd();
+    // What the release would have done after the gesture.
+    if (placing) {
+        if (m_scene)
+            m_scene->pushFree(false);
+        updateAllObject();
+    }
+    m_bRodVisible = false;
+    m_hovered = nullptr;
+    m_hoveredSupport = nullptr;
+    m_supportOwner = nullptr;
 }
 
 void GLWidget::setModelColors(QColor *colors)
@@ -338,6 +419,64 @@ void GLWidget::setSupport(bool on)
     m_bSupport = on;
     m_iSupportControl = 0;
     m_bRotation = m_bScaling = m_bTranslation = false;
+    m_bRodVisible = false;
+    m_hoveredSupport = nullptr;
+    // The next frame reads the surface under the cursor again.
+    m_bSurfacePoint = false;
+    m_surfacePointAt = QPoint(-1, -1);
+}
+
+// ---- letting go of objects the undo commands take away ----------------------
+
+void GLWidget::releaseObject(printableObject *obj)
+{
+    if (!obj)
+        return;
+    makeCurrent();
+    for (int k = 0; k < obj->getMeshCount(); ++k)
+        obj->getMeshByInd(k)->setVBO(nullptr);
+    for (int k = 0; k < obj->getSupportCount(); ++k) {
+        CSupportObject *column = obj->getSupportObjByInd(k);
+        if (column->getMesh())
+            column->getMesh()->setVBO(nullptr);
+        if (column == m_hoveredSupport)
+            m_hoveredSupport = nullptr;
+    }
+    for (QPointer<printableObject> *p :
+         { &m_selected, &m_hovered, &m_pressed, &m_previousSelected, &m_supportOwner }) {
+        if (*p == obj)
+            *p = nullptr;
+    }
+    if (!m_supportOwner)
+        m_bRodVisible = false;
+}
+
+void GLWidget::releaseColumn(CSupportObject *column)
+{
+    if (!column)
+        return;
+    makeCurrent();
+    if (column->getMesh())
+        column->getMesh()->setVBO(nullptr);
+    if (column == m_hoveredSupport)
+        m_hoveredSupport = nullptr;
+}
+
+void GLWidget::releaseMesh(mesh *m)
+{
+    if (!m)
+        return;
+    makeCurrent();
+    m->setVBO(nullptr);
+}
+
+// Lets go of an object and deletes it with the scene's removal.
+void GLWidget::removeFromScene(printableObject *obj)
+{
+    if (!obj || !m_scene || m_scene->indexOfObject(obj) < 0)
+        return;
+    releaseObject(obj);
+    m_scene->removeObject(obj);
 }
 
 // ---- model operations the manipulators ask for --------------------------
@@ -373,6 +512,457 @@ void GLWidget::scaleModel(double val, char axis)
     updateGL();
     if (sender() == m_scaler)
         emit Scale(val, val, val);
+}
+
+// The scale box around the selected object as it now stands.
+void GLWidget::refreshScaler()
+{
+    if (!m_selected)
+        return;
+    float x = 0, y = 0, z = 0, centre[3];
+    getObjectCenterPos(centre);
+    makeCurrent();
+    m_scaler->setObjectCenterPos(centre);
+    m_selected->getSize(&x, &y, &z);
+    m_scaler->setObjectSize(x, y, z);
+    m_selected->getScale(&x, &y, &z);
+    m_scaler->setScales(x, y, z);
+}
+
+// The placement pass, then new buffers for every object it moved (the view
+// only re-uploads the selected object by itself).
+void GLWidget::pushFreeAndRefresh()
+{
+    if (!m_scene)
+        return;
+    QVector<glm::vec2> before;
+    for (int i = 0; i < m_scene->getObjectCount(); ++i) {
+        float x = 0, y = 0;
+        m_scene->getObjectByInd(i)->getPosition(&x, &y);
+        before.append(glm::vec2(x, y));
+    }
+    m_scene->pushFree(false);
+    makeCurrent();
+    for (int i = 0; i < before.size() && i < m_scene->getObjectCount(); ++i) {
+        printableObject *obj = m_scene->getObjectByInd(i);
+        float x = 0, y = 0;
+        obj->getPosition(&x, &y);
+        if (glm::vec2(x, y) == before.at(i))
+            continue;
+        for (int k = 0; k < obj->getMeshCount(); ++k) {
+            if (!reupload(obj->getMeshByInd(k)))
+                break;
+        }
+        for (int k = 0; k < obj->getSupportCount(); ++k)
+            reupload(obj->getSupportObjByInd(k)->getMesh());
+    }
+}
+
+void GLWidget::layFlat()
+{
+    QPointer<printableObject> obj = m_selected;
+    if (!obj)
+        return;
+    qDebug() << Q_FUNC_INFO << "lay flat";
+    float x = 0, y = 0, z = 0;
+    obj->layFlat(false, &x, &y, &z);
+    emit ChangeModel(changeLayFlat, x, y, z, 0);
+    if (obj)
+        obj->layFlat(true, &x, &y, &z);
+    if (m_scene)
+        m_scene->pushFree(false);
+    updateAllObject();
+    updateGL();
+}
+
+void GLWidget::resetRotation()
+{
+    QPointer<printableObject> obj = m_selected;
+    if (!obj)
+        return;
+    qDebug() << Q_FUNC_INFO << "reset rotation";
+    emit ChangeModel(changeResetRotate, 0.0f, 0.0f, 0.0f, 0);
+    if (obj)
+        obj->setRotation(0.0f, 0.0f, 0.0f, true);
+    if (m_scene)
+        m_scene->pushFree(false);
+    updateAllObject();
+    updateGL();
+}
+
+void GLWidget::translateModel(double val, char axis)
+{
+    QPointer<printableObject> obj = m_selected;
+    if (!obj)
+        return;
+    qDebug() << Q_FUNC_INFO << "Model was translated on" << axis << val;
+    emit ChangeModel(changeMove, float(val), 0.0f, 0.0f, axis);
+    if (!obj)
+        return;
+    float x = 0, y = 0;
+    obj->getPosition(&x, &y);
+    if (axis == 'x' || axis == 'X')
+        obj->setPosition(float(val), y, true);
+    else if (axis == 'y' || axis == 'Y')
+        obj->setPosition(x, float(val), true);
+    updateGL();
+}
+
+void GLWidget::resetTranslation()
+{
+    QPointer<printableObject> obj = m_selected;
+    if (!obj)
+        return;
+    qDebug() << Q_FUNC_INFO << "Reset Translation";
+    emit ChangeModel(changeResetMove, 0.0f, 0.0f, 0.0f, 0);
+    if (obj)
+        obj->setPosition(0.0f, 0.0f, true);
+    // The push may move other objects too: they need their buffers again.
+    pushFreeAndRefresh();
+    updateGL();
+}
+
+void GLWidget::resetScale()
+{
+    QPointer<printableObject> obj = m_selected;
+    if (!obj)
+        return;
+    qDebug() << Q_FUNC_INFO << "reset scale";
+    emit ChangeModel(changeResetScale, 0.0f, 0.0f, 0.0f, 0);
+    if (obj)
+        obj->setScale(1.0f, 1.0f, 1.0f, true);
+    refreshScaler();
+    if (m_scene)
+        m_scene->pushFree(false);
+    updateAllObject();
+    updateGL();
+}
+
+void GLWidget::toMax()
+{
+    QPointer<printableObject> obj = m_selected;
+    if (!obj)
+        return;
+    qDebug() << Q_FUNC_INFO << "scale to the platform";
+    emit ChangeModel(changeScaleToMax, 0.0f, 0.0f, 0.0f, 0);
+    if (!obj)
+        return;
+    const glm::vec3 machine = m_camera.machineSize();
+    float size[3] = { machine.x, machine.y, machine.z };
+    obj->scaleUpTo(size);
+    refreshScaler();
+    float s = 1.0f;
+    obj->getScale(&s, nullptr, nullptr);
+    emit Scale(s, s, s);
+    if (m_scene)
+        m_scene->pushFree(false);
+    updateAllObject();
+    updateGL();
+}
+
+void GLWidget::multiplyModel(int count)
+{
+    ++m_uCloneCounter;
+    QPointer<printableObject> source = m_selected;
+    if (source && m_scene) {
+        qDebug() << Q_FUNC_INFO << "Multiply model" << count;
+        const QString name = source->getFileName();
+        for (int i = 1; i <= count && source; ++i) {
+            emit PrepareAddingObgect();
+            const CScenePositions before = CScenePositions::capture(m_scene);
+            printableObject *copy = m_scene->createNewObject(QString());
+            copy->copyObject(source, -1, -1);
+            if (source->getMeshCount() > 1) {
+                // copyObject brings the last mesh only: a model merged for
+                // dual extrusion keeps all of its parts.
+                while (copy->getMeshCount() > 0)
+                    copy->deleteLastMesh();
+                copy->addMesh(source, false);
+            }
+            copy->setFileName(copyName(name, i));
+            m_scene->appendNewObject(copy, false);
+            if (!checkPlatform(copy)) {
+                // Placing it centred the arrangement anew: the objects go
+                // back to where they stood without it.
+                removeFromScene(copy);
+                before.restore(m_scene);
+                break;
+            }
+            copy->setCopiedFromID(source->getID());
+            emit ChangeObjectCount(changeMultiply, m_uCloneCounter, copy);
+        }
+    }
+    updateAllObject();
+}
+
+void GLWidget::splitModel()
+{
+    QPointer<printableObject> obj = m_selected;
+    if (!obj || !m_scene)
+        return;
+    mesh *first = obj->getMeshByInd(0);
+    if (!first)
+        return;
+    // The parts are copied from the object's last mesh: a model of several
+    // meshes (merged for dual extrusion) would mix them up.
+    if (obj->getMeshCount() > 1) {
+        qDebug() << Q_FUNC_INFO << "a model merged for dual extrusion is not split";
+        return;
+    }
+    int used = std::min(first->getVertexCount(), first->getInitVertexes()->size());
+    used -= used % 3;
+    if (used < 6)
+        return;
+    qDebug() << Q_FUNC_INFO << "Splitting the model into parts";
+
+    // The worker reads its own share of the vertices (a later change of the
+    // mesh copies them away from it) and writes into arrays only it touches;
+    // they all live until it has ended.
+    struct Job
+    {
+        QVector<glm::vec3> input;
+        QVector<glm::vec3> regrouped;
+        QVector<int> boundaries;
+        QVector<int> order;
+    };
+    auto job = std::make_unique<Job>();
+    const QVector<glm::vec3> &initial = *first->getInitVertexes();
+    job->input = used == initial.size() ? initial : initial.mid(0, used);
+
+    int result = QDialog::Rejected;
+    bool complete = false;
+    {
+        CSplitThread thread(&job->input, &job->regrouped, &job->boundaries);
+        thread.setTriangleOrder(&job->order);
+        CProgressDialog dialog(m_profile && m_profile->isUsingStyle(), nullptr);
+        connect(&thread, &CSplitThread::progress, &dialog, &CProgressDialog::setValue);
+        connect(&thread, &CSplitThread::setText, &dialog, &CProgressDialog::setLabelText);
+        connect(&dialog, &CProgressDialog::CancelRequested, &thread, &CSplitThread::stop,
+                Qt::DirectConnection);
+        dialog.setWorker(&thread);
+        dialog.setLabelText(tr("Splitting the model into parts..."));
+        thread.start();
+        dialog.setWindowTitle(tr("Please Wait"));
+        result = dialog.exec();
+        if (result != QDialog::Accepted)
+            thread.stop();
+        disconnect(&thread, nullptr, &dialog, nullptr);
+        // Accepted at 100 while the worker may still be finishing: nothing it
+        // wrote is read before it has ended.
+        thread.wait();
+        complete = !thread.wasStopped() && !thread.hasFailed();
+    }
+    // The dialog's event loop ran meanwhile: the object must still be the one split.
+    if (result != QDialog::Accepted || !complete || job->boundaries.size() < 3 || !obj
+        || m_scene->indexOfObject(obj) < 0 || obj->getMeshByInd(0) != first
+        || std::min(first->getVertexCount(), first->getInitVertexes()->size()) - used > 2
+        || job->order.size() != used / 3)
+        return;
+
+    const QVector<int> boundaries = job->boundaries;
+    emit PrepareAddingObgect();
+    if (!obj || m_scene->indexOfObject(obj) < 0)
+        return;
+    QVector<printableObject *> parts { obj };
+    job->input = QVector<glm::vec3>(); // the mesh's vertices are no longer shared
+    regroupMesh(first, used, job->regrouped, job->order);
+    job.reset();
+    first->setVetexCount(boundaries.at(1));
+    // The object now shows its first part: bounds, size and centre are that part's.
+    obj->fitBoundsToVertices();
+    for (int k = 1; k + 1 < boundaries.size(); ++k) {
+        printableObject *part = m_scene->createNewObject(QString());
+        part->copyObject(obj, boundaries.at(k), boundaries.at(k + 1));
+        part->fitBoundsToVertices();
+        parts.append(part);
+    }
+    m_scene->appendNewObjects(parts.mid(1));
+
+    m_selected = nullptr;
+    m_hovered = nullptr;
+    // New buffers for the object split (the parts make theirs when drawn).
+    updateAllObject();
+    updateGL();
+    emit ChangeModelIndex(-1);
+    emit SplitModel(parts, boundaries);
+}
+
+void GLWidget::mergeModel()
+{
+    QPointer<printableObject> obj = m_selected;
+    QPointer<printableObject> target = m_previousSelected;
+    if (!m_scene || !obj || !target || obj == target || m_scene->indexOfObject(obj) < 0
+        || m_scene->indexOfObject(target) < 0)
+        return;
+    qDebug() << Q_FUNC_INFO << "Dual extrusion merge";
+    emit ChangeModel(changeDualMerge, 0.0f, 0.0f, 0.0f, 0);
+    if (obj && target && m_scene->indexOfObject(obj) >= 0 && m_scene->indexOfObject(target) >= 0)
+        m_scene->merge(target, obj);
+    removeFromScene(obj);
+    m_selected = nullptr;
+    m_hovered = nullptr;
+    // The target was laid out again with its new meshes: its old ones moved.
+    updateAllObject();
+    updateGL();
+    emit ChangeModelIndex(-1);
+    m_scene->pushFree(true);
+}
+
+void GLWidget::deleteModel()
+{
+    QPointer<printableObject> obj = m_selected;
+    if (!obj || !m_scene)
+        return;
+    qDebug() << Q_FUNC_INFO << "Delete model";
+    emit ChangeModel(changeDelete, 0.0f, 0.0f, 0.0f, 0);
+    removeFromScene(obj);
+    m_selected = nullptr;
+    m_hovered = nullptr;
+    updateGL();
+    emit ChangeModelIndex(-1);
+    m_scene->pushFree(true);
+}
+
+void GLWidget::clearPlatform()
+{
+    if (!m_scene)
+        return;
+    qDebug() << Q_FUNC_INFO << "Clear platform";
+    emit ChangeModel(changeClearPlatform, 0.0f, 0.0f, 0.0f, 0);
+    for (int i = 0; i < m_scene->getObjectCount(); ++i)
+        releaseObject(m_scene->getObjectByInd(i));
+    m_scene->removeAllObjects();
+    m_selected = nullptr;
+    m_hovered = nullptr;
+    updateGL();
+    emit ChangeModelIndex(-1);
+    m_scene->pushFree(true);
+}
+
+// ---- support tool ---------------------------------------------------------
+
+// The object's overhang analysers, made when missing (an object that came
+// into the scene while support editing was open). True when made here.
+bool GLWidget::ensureSupportHelpers(printableObject *obj)
+{
+    if (!obj || obj->getSupportHelperCount() == obj->getMeshCount())
+        return false;
+    obj->updateSupportHelper(true);
+    return true;
+}
+
+void GLWidget::setSupportControl(int type)
+{
+    if (!m_scene)
+        return;
+    qDebug() << Q_FUNC_INFO << "setSupportControl" << type;
+    m_iSupportControl = type;
+    m_bRodVisible = false;
+    if (type == 2) {
+        emit PrepareSupportChange();
+        makeCurrent();
+        for (int i = 0; i < m_scene->getObjectCount(); ++i) {
+            printableObject *obj = m_scene->getObjectByInd(i);
+            for (int k = 0; k < obj->getSupportCount(); ++k)
+                releaseColumn(obj->getSupportObjByInd(k));
+            obj->removeAllSupport();
+            const bool made = ensureSupportHelpers(obj);
+            obj->createAllSupport(m_profile);
+            if (made && !m_bSupport)
+                obj->updateSupportHelper(false); // support editing is not open
+        }
+        emit ChangeSupport(true, nullptr, nullptr);
+    } else if (type == 4) {
+        emit ChangeSupport(false, nullptr, nullptr);
+        makeCurrent();
+        for (int i = 0; i < m_scene->getObjectCount(); ++i) {
+            printableObject *obj = m_scene->getObjectByInd(i);
+            for (int k = 0; k < obj->getSupportCount(); ++k)
+                releaseColumn(obj->getSupportObjByInd(k));
+            obj->removeAllSupport();
+        }
+    } else {
+        return;
+    }
+    m_hoveredSupport = nullptr;
+    pushFreeAndRefresh();
+    m_iSupportControl = 0;
+    updateGL();
+}
+
+// The surface point under the stored mouse position; when the last frame was
+// drawn elsewhere, one is drawn here first (it also picks what is under it).
+bool GLWidget::freshSurfacePoint(glm::vec3 *out)
+{
+    if (surfacePointUnderMouse(out))
+        return true;
+    if (m_surfacePointAt == QPoint(m_iMouseX, m_iMouseY) || !isValid() || !isVisible())
+        return false; // drawn here: background
+    updateGL();
+    return surfacePointUnderMouse(out);
+}
+
+void GLWidget::mouseControlSupport(MouseControl phase, int x, int y)
+{
+    Q_UNUSED(x);
+    Q_UNUSED(y);
+    if (!m_bSupport || !m_scene || !isModelEditingAllowed())
+        return;
+    if (phase == mousePress && (m_iSupportControl == 1 || m_iSupportControl == 3)) {
+        glm::vec3 p(0.0f);
+        const bool surface = freshSurfacePoint(&p);
+        QPointer<printableObject> owner = m_supportOwner;
+        if (m_iSupportControl == 3) {
+            CSupportObject *column = m_hoveredSupport;
+            if (owner && holdsColumn(owner, column)) {
+                emit ChangeSupport(false, owner, column);
+                // With an undo stack the step has already taken it away.
+                if (owner && holdsColumn(owner, column)) {
+                    releaseColumn(column);
+                    owner->removeSupport(column);
+                }
+                m_hoveredSupport = nullptr;
+                // The print must lose the column too.
+                m_scene->pushFree(true);
+            }
+        } else if (owner && surface) {
+            ensureSupportHelpers(owner);
+            CSupportObject *column
+                = owner->createSupport(p.x, p.y, p.z - kBelowPickedSurface, m_profile);
+            if (column) {
+                emit ChangeSupport(true, owner, column);
+                pushFreeAndRefresh();
+            }
+        }
+    }
+    if (phase == mouseRelease) {
+        updateAllObject();
+        updateGL();
+    }
+}
+
+void GLWidget::mouseControlRodHelper(int x, int y)
+{
+    const bool wasVisible = m_bRodVisible;
+    m_bRodVisible = false;
+    if (m_bSupport && m_iSupportControl == 1 && m_rodHelper && m_scene && isModelEditingAllowed()
+        && QPoint(x, y) == QPoint(m_iMouseX, m_iMouseY)) {
+        glm::vec3 p(0.0f);
+        const bool surface = freshSurfacePoint(&p);
+        printableObject *owner = m_supportOwner;
+        glm::vec4 rod(0.0f);
+        if (surface && owner) {
+            ensureSupportHelpers(owner);
+            m_bRodVisible = owner->getRodCoordinates(&rod, p.x, p.y, p.z - kBelowPickedSurface);
+        }
+        if (m_bRodVisible) {
+            makeCurrent();
+            m_rodHelper->setRodPosition(rod);
+            reupload(m_rodHelper->getMesh());
+        }
+    }
+    if (m_bRodVisible || wasVisible)
+        update();
 }
 
 // ---- camera ---------------------------------------------------------------
@@ -1096,9 +1686,12 @@ void GLWidget::mousePressEvent(QMouseEvent *event)
     m_iMouseX = event->x();
     m_iMouseY = event->y();
     m_pressed = m_hovered;
-    // The support tool's click handling joins here (press phase).
+    // The layer view shows no model: nothing is picked, dragged or edited.
+    const bool editing = isModelEditingAllowed();
+    if (m_bSupport && editing)
+        mouseControlSupport(mousePress, m_iMouseX, m_iMouseY);
 
-    const int flags = mouseControl(event->buttons(), event->modifiers());
+    const int flags = editing ? mouseControl(event->buttons(), event->modifiers()) : 0;
     if (m_hovered && (flags & 8)) {
         m_previousSelected = m_selected;
         selectObject(m_hovered);
@@ -1128,7 +1721,8 @@ void GLWidget::mouseMoveEvent(QMouseEvent *event)
     const int dx = event->x() - m_iMouseX;
     const int dy = event->y() - m_iMouseY;
     const int flags = mouseControl(event->buttons(), event->modifiers());
-    const bool onSelection = m_selected && m_selected == m_pressed;
+    const bool editing = isModelEditingAllowed();
+    const bool onSelection = editing && m_selected && m_selected == m_pressed;
 
     if ((flags & 1) && !m_bTranslation && !m_bRotation && !m_bScaling && !m_bRectZoom
         && !onSelection) {
@@ -1145,7 +1739,7 @@ void GLWidget::mouseMoveEvent(QMouseEvent *event)
         updateGL();
     } else if ((flags & 8) && !m_bRotation && !m_bScaling && onSelection) {
         dragObject(event);
-    } else if (m_bRotation && m_selected) {
+    } else if (editing && m_bRotation && m_selected) {
         // The ray under the cursor now: the previous position would leave
         // the last move of every drag unanswered.
         float n[3], f[3], centre[3];
@@ -1159,7 +1753,7 @@ void GLWidget::mouseMoveEvent(QMouseEvent *event)
             m_rotater->onMouseMove(n, f);
             update();
         }
-    } else if (m_bScaling && m_selected) {
+    } else if (editing && m_bScaling && m_selected) {
         float n[3], f[3];
         getMouseRay(event->x(), event->y(), n, f);
         if (flags & 32) {
@@ -1176,7 +1770,8 @@ void GLWidget::mouseMoveEvent(QMouseEvent *event)
     }
     m_iMouseX = event->x();
     m_iMouseY = event->y();
-    // The add-rod preview follows the cursor here.
+    if (m_bSupport)
+        mouseControlRodHelper(m_iMouseX, m_iMouseY);
 }
 
 void GLWidget::dragObject(QMouseEvent *event)
@@ -1202,15 +1797,16 @@ void GLWidget::dragObject(QMouseEvent *event)
 
 void GLWidget::mouseReleaseEvent(QMouseEvent *event)
 {
+    const bool editing = isModelEditingAllowed();
     bool placed = false;
-    if (m_bRotation && m_selected) {
+    if (editing && m_bRotation && m_selected) {
         m_rotater->onDragEnd();
         float x = 0, y = 0, z = 0;
         m_selected->getRotation(&x, &y, &z);
         m_rotater->setAngles(int(x), int(y), int(z));
         placed = true;
     }
-    if (m_bScaling && m_selected) {
+    if (editing && m_bScaling && m_selected) {
         m_scaler->onDragEnd();
         float x = 0, y = 0, z = 0;
         m_selected->getScale(&x, &y, &z);
@@ -1228,7 +1824,8 @@ void GLWidget::mouseReleaseEvent(QMouseEvent *event)
         updateAllObject();
         update(); // the placement pass may have moved objects
     }
-    // The support tool's click handling joins here (release phase).
+    if (m_bSupport && editing)
+        mouseControlSupport(mouseRelease, m_iMouseX, m_iMouseY);
     if (m_bRectZoom)
         zoomToRect();
     if (m_bRightPressed) {

@@ -12,6 +12,7 @@
 #include <glm/glm.hpp>
 
 class CLayerMesh;
+class mesh;
 class CRodHelper;
 class CSupportObject;
 class CTopLayerMesh;
@@ -44,8 +45,13 @@ public:
     void setScene(scene *sc);
     void setMachineSize(float width, float depth, float height);
     void setProfile(profile *pr);
+    // Entering viewLayers ends a drag or manipulator gesture in progress; the
+    // container closes the model popups (their tools) itself.
     void setViewMode(int mode);
     int getViewMode() const { return m_iViewMode; }
+    // False in the layer view: the mouse then neither selects, drags, turns
+    // nor scales objects, and the support tool takes no clicks.
+    bool isModelEditingAllowed() const { return m_iViewMode != viewLayers; }
     // Shows the toolpaths up to layer `layer` (0 for the first layer handed
     // over) with that layer on top; with onlyRepaint it just repaints.
     void setCurLayer(int layer, bool onlyRepaint);
@@ -67,6 +73,9 @@ public:
     bool isSupport() const { return m_bSupport; }
     bool isRectZoom() const { return m_bRectZoom; }
     int getSupportControl() const { return m_iSupportControl; }
+    uint getCloneCounter() const { return m_uCloneCounter; }
+    CRodHelper *getRodHelper() const { return m_rodHelper; }
+    bool isRodVisible() const { return m_bRodVisible; }
 
     void selectObject(printableObject *obj);
     printableObject *getSelectedObject() const { return m_selected; }
@@ -92,6 +101,19 @@ public:
     // depth of the frame just drawn (while the support tool is on); false over
     // the background or when the mouse moved since that frame.
     bool surfacePointUnderMouse(glm::vec3 *out) const;
+
+    // The support tool's click at the stored mouse position (press or release).
+    void mouseControlSupport(MouseControl phase, int x, int y);
+    // Moves the add-rod preview under the cursor at (x, y), the stored position.
+    void mouseControlRodHelper(int x, int y);
+
+    // For the scene undo commands (through the container): an object, column
+    // or mesh is about to leave the scene, its object or change its vertex
+    // count. Frees its buffers in this view's context (made again when it is
+    // next drawn) and, for an object or column, drops every reference to it.
+    void releaseObject(printableObject *obj);
+    void releaseColumn(CSupportObject *column);
+    void releaseMesh(mesh *m);
 
     CViewCamera &camera() { return m_camera; }
     const CViewCamera &camera() const { return m_camera; }
@@ -124,6 +146,27 @@ public slots:
     // Sets one scale factor of the selected object, or all three for 'a';
     // asked for by the scale box and the scale popup.
     void scaleModel(double val, char axis);
+    void layFlat();
+    void resetRotation();
+    // Sets the x or y position of the selected object ('z' moves nothing).
+    void translateModel(double val, char axis);
+    void resetTranslation();
+    void resetScale();
+    // Largest uniform scale at which the selected object fits the machine.
+    void toMax();
+    // Adds copies of the selected object on free spots, until one would not
+    // fit on the platform.
+    void multiplyModel(int count);
+    // Splits the selected object into its connected parts in a worker thread
+    // under a modal progress dialog.
+    void splitModel();
+    // Moves the selected object's meshes into the previously selected object.
+    void mergeModel();
+    void deleteModel();
+    void clearPlatform();
+    // Support popup codes: 0 none, 1 add rod, 2 support all overhangs (now),
+    // 3 remove rod, 4 remove all columns (now).
+    void setSupportControl(int type);
 
 signals:
     void Rotation(int x, char axis);
@@ -136,6 +179,9 @@ signals:
     void ChangeSupport(bool bAdd, printableObject *pObj, CSupportObject *pSupObj);
     void SplitModel(QVector<printableObject *> pObj, QVector<int> objPosInArray);
     void PrepareAddingObgect();
+    // Before "support all overhangs" replaces every column: the recorder
+    // keeps the columns there are now for its undo step.
+    void PrepareSupportChange();
     void RectZoomingDone();
 
 protected:
@@ -170,6 +216,12 @@ private:
     int mouseControl(Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers) const;
     int pickRow(int y) const { return height() - 1 - y; }
     void releaseRenderers();
+    bool freshSurfacePoint(glm::vec3 *out);
+    bool ensureSupportHelpers(printableObject *obj);
+    void refreshScaler();
+    void pushFreeAndRefresh();
+    void removeFromScene(printableObject *obj);
+    void endGestures();
 
     QPointer<scene> m_scene;
     profile *m_profile = nullptr;
@@ -185,6 +237,7 @@ private:
     bool m_bRectZoom = false;
     int m_iSupportControl = 0;
     bool m_bRightPressed = false;
+    uint m_uCloneCounter = 0;
     CViewCamera m_camera;
     int m_iMouseX = -1;
     int m_iMouseY = -1;
