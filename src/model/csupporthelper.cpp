@@ -81,42 +81,6 @@ private:
     std::vector<uint32_t> m_keys;
 };
 
-// Counts unordered vertex pairs (edges).
-class EdgeCounter
-{
-public:
-    explicit EdgeCounter(size_t expected)
-        : m_keys(tableSize(expected), kEmpty), m_counts(m_keys.size(), 0)
-    { }
-
-    static uint64_t key(int a, int b)
-    {
-        if (a > b)
-            std::swap(a, b);
-        return uint64_t(uint32_t(a)) << 32 | uint32_t(b);
-    }
-
-    void add(uint64_t k) { ++m_counts[find(k)]; }
-    int count(uint64_t k) const { return m_counts[find(k)]; }
-
-private:
-    static constexpr uint64_t kEmpty = ~uint64_t(0);
-
-    size_t find(uint64_t k) const
-    {
-        const size_t mask = m_keys.size() - 1;
-        size_t slot = mix(k) & mask;
-        while (m_keys[slot] != kEmpty && m_keys[slot] != k)
-            slot = (slot + 1) & mask;
-        if (m_keys[slot] == kEmpty)
-            const_cast<uint64_t &>(m_keys[slot]) = k;
-        return slot;
-    }
-
-    std::vector<uint64_t> m_keys;
-    std::vector<int> m_counts;
-};
-
 // Facet normal as every operation here forms it; false for a facet whose cross
 // product is the zero vector (no normal).
 bool facetNormal(const glm::vec3 &p0, const glm::vec3 &p1, const glm::vec3 &p2, glm::vec3 *n)
@@ -174,6 +138,25 @@ void buildGrid(FacetGrid &grid, const glm::vec3 *vertices, int facets, int u, in
     grid.build(boxes);
 }
 
+// The grid of the facets a line along `axis` can cross: a facet whose normal
+// has no component along it lies parallel to such a line, and lineHitsFacet
+// never reports it (both ends are the same distance from its plane). Walls
+// seen edge-on would otherwise crowd the cells a query looks at.
+void buildCrossedGrid(FacetGrid &grid, const glm::vec3 *vertices, int facets, int axis, int u,
+                      int v)
+{
+    std::vector<FacetGrid::Box> boxes(size_t(std::max(0, facets)));
+    for (int f = 0; f < facets; ++f) {
+        const glm::vec3 *p = vertices + 3 * f;
+        glm::vec3 n;
+        if (facetNormal(p[0], p[1], p[2], &n) && n[axis] == 0.0f)
+            boxes[size_t(f)] = { NAN, NAN, NAN, NAN }; // left out of the grid
+        else
+            boxes[size_t(f)] = boxOf(p, u, v);
+    }
+    grid.build(boxes);
+}
+
 } // namespace
 
 CSupportHelper::CSupportHelper(const QVector<glm::vec3> *vertices, int count)
@@ -201,6 +184,8 @@ void CSupportHelper::clearAnalysis()
     verticalVertexes.clear();
     edgePoints.clear();
     m_overhangIds.clear();
+    m_boundaries.clear();
+    m_boundaryKnown.clear();
     m_overhangGrid.clear();
     m_meshGrid.clear();
     m_verticalYZ.clear();
@@ -230,8 +215,10 @@ void CSupportHelper::buildIndexes()
     buildGrid(m_overhangGrid, overhangingVertexes.constData(), overhangingVertexes.size() / 3, 0,
               1);
     buildGrid(m_meshGrid, verticesArray->constData(), verticesArray->size() / 3, 0, 1);
-    buildGrid(m_verticalYZ, verticalVertexes.constData(), verticalVertexes.size() / 3, 1, 2);
-    buildGrid(m_verticalXZ, verticalVertexes.constData(), verticalVertexes.size() / 3, 0, 2);
+    buildCrossedGrid(m_verticalYZ, verticalVertexes.constData(), verticalVertexes.size() / 3, 0, 1,
+                     2);
+    buildCrossedGrid(m_verticalXZ, verticalVertexes.constData(), verticalVertexes.size() / 3, 1, 0,
+                     2);
 }
 
 void CSupportHelper::fillOverhandingMesh()
@@ -239,6 +226,8 @@ void CSupportHelper::fillOverhandingMesh()
     overhangingVertexes.clear();
     overhangingAreaIndexes.clear();
     m_overhangIds.clear();
+    m_boundaries.clear();
+    m_boundaryKnown.clear();
     if (!verticesArray)
         return;
     const float threshold
@@ -296,6 +285,8 @@ int CSupportHelper::defineSpecificAreaCount(QVector<glm::vec3> *list, QVector<in
     if (type == OwnArray) {
         list = &overhangingVertexes;
         m_overhangIds.clear();
+        m_boundaries.clear();
+        m_boundaryKnown.clear();
     }
     if (!list || !areaIndexes)
         return 0;
@@ -433,20 +424,69 @@ bool CSupportHelper::getOverhangingPoligons(int overhangingAreaInd,
         return true;
     }
 
-    // Overhanging facets have three distinct corners, so an edge is shared with
-    // another facet of the area exactly when some other facet holds both ends.
-    EdgeCounter counts(size_t(end - first));
-    const int *ids = m_overhangIds.data();
-    for (int f = first; f + 2 < end; f += 3)
-        for (const auto &e : edges)
-            counts.add(EdgeCounter::key(ids[f + e[0]], ids[f + e[1]]));
-    for (int f = first; f + 2 < end; f += 3)
-        for (const auto &e : edges)
-            if (counts.count(EdgeCounter::key(ids[f + e[0]], ids[f + e[1]])) < 2) {
-                segments->append(v[f + e[0]]);
-                segments->append(v[f + e[1]]);
-            }
+    // The analysis does not change afterwards: the boundaries are found once.
+    if (m_boundaryKnown.size() != size_t(overhangingAreaCount))
+        findBoundaries();
+    *segments = m_boundaries[size_t(overhangingAreaInd)];
     return true;
+}
+
+// Every area's boundary in one pass. Overhanging facets have three distinct
+// corners, so an edge is shared with another facet of its area exactly when
+// some other facet holds both ends. Areas share no vertex, so the edges of all
+// areas are counted together, grouped by their lower vertex number (a corner
+// with a NaN coordinate, numbered -1, counts as one vertex per area).
+void CSupportHelper::findBoundaries() const
+{
+    static const int edges[3][2] = { { 0, 1 }, { 1, 2 }, { 2, 0 } };
+    const int areas = overhangingAreaCount;
+    m_boundaries.assign(size_t(areas), QVector<glm::vec3>());
+    m_boundaryKnown.assign(size_t(areas), 1);
+    const glm::vec3 *v = overhangingVertexes.constData();
+    const int *ids = m_overhangIds.data();
+    const int n = overhangingVertexes.size();
+    int nanBase = 0;
+    for (int i = 0; i < n; ++i)
+        nanBase = std::max(nanBase, ids[i] + 1);
+    std::vector<int> number(size_t(n), 0);
+    for (int a = 0; a < areas; ++a) {
+        const int end = std::min(n, getOverhandingVertexesIndex(a + 1));
+        for (int i = getOverhandingVertexesIndex(a); i < end; ++i)
+            number[size_t(i)] = ids[i] >= 0 ? ids[i] : nanBase + a;
+    }
+    const int vertexCount = nanBase + areas;
+    const int facetEnd = n - n % 3;
+    std::vector<int> start(size_t(vertexCount) + 1, 0);
+    for (int f = 0; f < facetEnd; f += 3)
+        for (const auto &e : edges)
+            ++start[size_t(std::min(number[size_t(f + e[0])], number[size_t(f + e[1])])) + 1];
+    for (int i = 0; i < vertexCount; ++i)
+        start[size_t(i) + 1] += start[size_t(i)];
+    std::vector<int> others(size_t(start[size_t(vertexCount)]));
+    std::vector<int> fill(start.begin(), start.end() - 1);
+    for (int f = 0; f < facetEnd; f += 3)
+        for (const auto &e : edges) {
+            const int a = number[size_t(f + e[0])], b = number[size_t(f + e[1])];
+            others[size_t(fill[size_t(std::min(a, b))]++)] = std::max(a, b);
+        }
+    for (int i = 0; i < vertexCount; ++i)
+        std::sort(others.begin() + start[size_t(i)], others.begin() + start[size_t(i) + 1]);
+    auto shared = [&](int a, int b) {
+        const auto first = others.begin() + start[size_t(std::min(a, b))];
+        const auto last = others.begin() + start[size_t(std::min(a, b)) + 1];
+        const auto at = std::lower_bound(first, last, std::max(a, b));
+        return at + 1 < last && *(at + 1) == std::max(a, b);
+    };
+    for (int a = 0; a < areas; ++a) {
+        QVector<glm::vec3> &segments = m_boundaries[size_t(a)];
+        const int end = getOverhandingVertexesIndex(a + 1);
+        for (int f = getOverhandingVertexesIndex(a); f + 2 < end; f += 3)
+            for (const auto &e : edges)
+                if (!shared(number[size_t(f + e[0])], number[size_t(f + e[1])])) {
+                    segments.append(v[f + e[0]]);
+                    segments.append(v[f + e[1]]);
+                }
+    }
 }
 
 bool CSupportHelper::isVectorInFacet(int facet, int first, int end, glm::vec3 a, glm::vec3 b) const
@@ -656,7 +696,7 @@ bool CSupportHelper::isPointBelongsVerticalArea(float x, float y, float z, float
     const int facets = std::min(verticalLines.size(), verticalVertexes.size() / 3);
     if (facets == 0)
         return false;
-    if (m_verticalYZ.isEmpty()) {
+    if (m_verticalYZ.isEmpty() && m_verticalXZ.isEmpty()) {
         for (int k = 0; k < facets; ++k)
             if (verticalFacetHit(k, x, y, z, d))
                 return true;

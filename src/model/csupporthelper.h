@@ -87,6 +87,7 @@ public:
 private:
     void clearAnalysis();
     void buildIndexes();
+    void findBoundaries() const;
     bool verticalFacetHit(int k, float x, float y, float z, float d) const;
     bool nearEdgePoint(float x, float y, float minDistance);
     void clearEdgePoints();
@@ -109,6 +110,9 @@ private:
     FacetGrid m_meshGrid; // every facet of the vertex list, x-y
     FacetGrid m_verticalYZ; // vertical facets, y-z
     FacetGrid m_verticalXZ; // vertical facets, x-z
+    // Boundary segments of each overhang area, found on first use.
+    mutable std::vector<QVector<glm::vec3>> m_boundaries;
+    mutable std::vector<char> m_boundaryKnown;
     // Bucket index of edgePoints, rebuilt when they or the distance change.
     std::unordered_map<long long, std::vector<int>> m_edgeCells;
     int m_edgeIndexedCount = -1;

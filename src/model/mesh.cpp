@@ -3,6 +3,7 @@
 #include "vborender.h"
 
 #include <QDebug>
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <glm/gtc/matrix_transform.hpp>
@@ -46,14 +47,19 @@ void mesh::copyMesh(mesh *source, int from, int to)
         from = to;
     const int count = to - from;
     try {
-        m_initVertices.reserve(m_initVertices.size() + count);
-        m_transformedVertices.reserve(m_transformedVertices.size() + count);
-        m_normals.reserve(m_normals.size() + count);
-        for (int i = from; i < to; ++i) {
-            m_initVertices.append(source->m_initVertices.at(i));
-            m_transformedVertices.append(source->m_transformedVertices.value(i));
-            m_normals.append(source->m_normals.value(i));
-        }
+        // Appended in one block each; where the source's placed vertices or
+        // normals are shorter than its initial ones, zeros stand in.
+        auto append = [from, to](QVector<glm::vec3> &target, const QVector<glm::vec3> &array) {
+            const int base = target.size();
+            target.resize(base + (to - from));
+            const int end = std::min(to, array.size());
+            if (end > from)
+                std::copy(array.constBegin() + from, array.constBegin() + end,
+                          target.begin() + base);
+        };
+        append(m_initVertices, source->m_initVertices);
+        append(m_transformedVertices, source->m_transformedVertices);
+        append(m_normals, source->m_normals);
     } catch (const std::bad_alloc &) {
         errorOccurred();
         return;

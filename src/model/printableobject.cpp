@@ -291,24 +291,7 @@ void printableObject::processMatrix(bool translateOnly)
         for (mesh *m : qAsConst(m_meshes))
             m->applyMatrix(&m_rotationMatrix, &m_scaleMatrix);
 
-    glm::vec3 lo(INFINITY), hi(-INFINITY);
-    bool any = false;
-    for (mesh *m : qAsConst(m_meshes)) {
-        const int count = qMin(m->getVertexCount(), m->getTransformedVertexes()->size());
-        const glm::vec3 *v = m->getTransformedVertexes()->constData();
-        for (int i = 0; i < count; ++i) {
-            lo = glm::min(lo, v[i]);
-            hi = glm::max(hi, v[i]);
-        }
-        any = any || count > 0;
-    }
-    if (!any)
-        lo = hi = glm::vec3(0.0f);
-    m_minimum = lo;
-    m_maximum = hi;
-    m_size = glm::abs(hi - lo);
-    m_drawOffset = glm::vec3((hi.x + lo.x) / 2.0f, (hi.y + lo.y) / 2.0f, lo.z);
-    m_fBoundaryCircle = glm::length(m_size) / 2.0f;
+    measurePlaced();
 
     const glm::vec3 translation = m_position - m_drawOffset;
     for (mesh *m : qAsConst(m_meshes))
@@ -332,7 +315,30 @@ void printableObject::processMatrix(bool translateOnly)
     }
 }
 
-void printableObject::fitBoundsToVertices()
+// Bounds, size and centre of the placed vertices in use.
+void printableObject::measurePlaced()
+{
+    glm::vec3 lo(INFINITY), hi(-INFINITY);
+    bool any = false;
+    for (mesh *m : qAsConst(m_meshes)) {
+        const int count = qMin(m->getVertexCount(), m->getTransformedVertexes()->size());
+        const glm::vec3 *v = m->getTransformedVertexes()->constData();
+        for (int i = 0; i < count; ++i) {
+            lo = glm::min(lo, v[i]);
+            hi = glm::max(hi, v[i]);
+        }
+        any = any || count > 0;
+    }
+    if (!any)
+        lo = hi = glm::vec3(0.0f);
+    m_minimum = lo;
+    m_maximum = hi;
+    m_size = glm::abs(hi - lo);
+    m_drawOffset = glm::vec3((hi.x + lo.x) / 2.0f, (hi.y + lo.y) / 2.0f, lo.z);
+    m_fBoundaryCircle = glm::length(m_size) / 2.0f;
+}
+
+void printableObject::fitBoundsToVertices(bool moveVertices)
 {
     glm::vec3 lo(INFINITY), hi(-INFINITY);
     bool any = false;
@@ -346,7 +352,10 @@ void printableObject::fitBoundsToVertices()
         any = any || count > 0;
     }
     m_initSize = any ? glm::abs(hi - lo) : glm::vec3(0.0f);
-    processMatrix(true);
+    if (moveVertices)
+        processMatrix(true);
+    else
+        measurePlaced();
 }
 
 void printableObject::postProcessAfterLoad()

@@ -75,8 +75,9 @@ public:
     void postProcessAfterLoad();
     // After copyObject took a vertex range: the initial size and the bounds
     // become those of the vertices this object holds, which then stand
-    // centred on its position.
-    void fitBoundsToVertices();
+    // centred on its position (or stay where they are when the caller lays
+    // them out next anyway, such as scene::appendNewObjects).
+    void fitBoundsToVertices(bool moveVertices = true);
 
     void getSize(float *x, float *y, float *z) const;
     void getInitSize(float *x, float *y, float *z) const;
@@ -138,6 +139,7 @@ signals:
 
 private:
     void rebuildScaleMatrix();
+    void measurePlaced();
     void refreshSupportHelpers();
     void refreshStaleSupportHelpers();
     bool readSupportFile(const QString &fileName);

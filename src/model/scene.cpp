@@ -5,9 +5,12 @@
 
 #include <QDebug>
 #include <QDir>
+#include <QThread>
 #include <QVector>
 #include <algorithm>
 #include <cmath>
+#include <thread>
+#include <vector>
 
 namespace {
 
@@ -65,12 +68,25 @@ void scene::appendNewObjects(const QVector<printableObject *> &objects)
 {
     m_bDeferMoves = true;
     m_bSlicingAsked = false;
-    m_movedLater.clear();
+    // Every object appended is laid out at the end, moved or not.
+    m_movedLater = objects;
     for (printableObject *obj : objects)
         appendNewObject(obj, false);
     m_bDeferMoves = false;
-    for (printableObject *obj : qAsConst(m_movedLater))
-        obj->processMatrix(true);
+    // Each object's vertices move on their own: a few objects at a time side by side.
+    const int moved = m_movedLater.size();
+    printableObject *const *list = m_movedLater.constData();
+    auto move = [list](int first, int end) {
+        for (int i = first; i < end; ++i)
+            list[i]->processMatrix(true);
+    };
+    const int slices = std::max(1, std::min({ moved / 8, QThread::idealThreadCount(), 4 }));
+    std::vector<std::thread> helpers;
+    for (int k = 1; k < slices; ++k)
+        helpers.emplace_back(move, moved * k / slices, moved * (k + 1) / slices);
+    move(0, moved / slices);
+    for (std::thread &t : helpers)
+        t.join();
     m_movedLater.clear();
     if (m_bSlicingAsked && !m_objects.isEmpty())
         emit StartSlicer();
@@ -181,23 +197,34 @@ void scene::findFreePositionFor(printableObject *obj)
     if (!obj || m_objects.isEmpty())
         return;
     const glm::vec2 size = sizeOf(obj);
-    // Candidates are tested by position and size alone; the object's vertices
-    // move once, to the spot chosen.
+    // Candidates are tested by position and size alone (read once here, the
+    // same tests as hitsAt); the object's vertices move once, to the spot chosen.
+    const int n = m_objects.size();
+    std::vector<glm::vec2> positions(static_cast<size_t>(n)), sizes(static_cast<size_t>(n));
+    for (int i = 0; i < n; ++i) {
+        positions[size_t(i)] = positionOf(m_objects.at(i));
+        sizes[size_t(i)] = sizeOf(m_objects.at(i));
+    }
+    auto hits = [&](const glm::vec2 &pos, int i) {
+        const glm::vec2 &po = positions[size_t(i)], &so = sizes[size_t(i)];
+        return std::fabs(pos.x - po.x) < (size.x + so.x) / 2.0f + m_sizeOffsets.x + m_headClearance.x
+            && std::fabs(pos.y - po.y) < (size.y + so.y) / 2.0f + m_sizeOffsets.y + m_headClearance.y;
+    };
     static const int dirs[8][2]
         = { { 1, 1 }, { 0, 1 }, { -1, 1 }, { 1, 0 }, { -1, 0 }, { 1, -1 }, { 0, -1 }, { -1, -1 } };
     bool found = false; // a spot at exactly (0, 0) is a valid choice
     glm::vec2 choice(0.0f), lastTried(0.0f);
     float choiceDistance = 0.0f;
-    for (printableObject *o : m_objects) {
+    for (int o = 0; o < n; ++o) {
         const glm::vec2 d
-            = (sizeOf(o) + size) / 2.0f + glm::vec2(m_sizeOffsets) + glm::vec2(m_headClearance);
-        const glm::vec2 po = positionOf(o);
+            = (sizes[size_t(o)] + size) / 2.0f + glm::vec2(m_sizeOffsets) + glm::vec2(m_headClearance);
+        const glm::vec2 po = positions[size_t(o)];
         for (const auto &dir : dirs) {
             const glm::vec2 candidate(po.x + float(dir[0]) * d.x, po.y + float(dir[1]) * d.y);
             lastTried = candidate;
             bool free = true;
-            for (printableObject *other : m_objects) {
-                if (hitsAt(candidate, size, other)) {
+            for (int other = 0; other < n; ++other) {
+                if (hits(candidate, other)) {
                     free = false;
                     break;
                 }
@@ -219,12 +246,24 @@ void scene::findFreePositionFor(printableObject *obj)
 
 bool scene::_pushFree()
 {
-    for (printableObject *a : m_objects) {
-        for (printableObject *b : m_objects) {
-            if (!checkHit(a, b))
+    // Positions and sizes read once; the pair test is checkHit's.
+    const int n = m_objects.size();
+    std::vector<glm::vec2> positions(static_cast<size_t>(n)), sizes(static_cast<size_t>(n));
+    for (int i = 0; i < n; ++i) {
+        positions[size_t(i)] = positionOf(m_objects.at(i));
+        sizes[size_t(i)] = sizeOf(m_objects.at(i));
+    }
+    for (int i = 0; i < n; ++i) {
+        const glm::vec2 pa = positions[size_t(i)], sa = sizes[size_t(i)];
+        for (int j = 0; j < n; ++j) {
+            const glm::vec2 pb = positions[size_t(j)], sb = sizes[size_t(j)];
+            if (i == j
+                || !(std::fabs(pa.x - pb.x)
+                         < (sa.x + sb.x) / 2.0f + m_sizeOffsets.x + m_headClearance.x
+                     && std::fabs(pa.y - pb.y)
+                         < (sa.y + sb.y) / 2.0f + m_sizeOffsets.y + m_headClearance.y))
                 continue;
-            const glm::vec2 pa = positionOf(a), pb = positionOf(b);
-            const glm::vec2 sa = sizeOf(a), sb = sizeOf(b);
+            printableObject *a = m_objects.at(i), *b = m_objects.at(j);
             glm::vec2 diff = pa - pb;
             if (diff.x == 0.0f && diff.y == 0.0f)
                 diff.y = 1.0f;

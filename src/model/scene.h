@@ -27,8 +27,9 @@ public:
     // overlaps apart (asking for slicing) and centres the arrangement.
     void appendNewObject(printableObject *obj, bool noPlace);
     // The same as appending each object in turn with placement, but every
-    // object's vertices move once, at the end, and slicing is asked for once:
-    // for the many parts of a split.
+    // object's vertices move once, at the end (those of every object
+    // appended are laid out then, moved or not), and slicing is asked for
+    // once: for the many parts of a split.
     void appendNewObjects(const QVector<printableObject *> &objects);
 
     int getObjectCount() const { return m_objects.size(); }

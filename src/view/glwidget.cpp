@@ -23,14 +23,19 @@
 #include <QMessageBox>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QThread>
 #include <QWheelEvent>
 
 #include <glm/gtc/type_ptr.hpp>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdlib>
+#include <functional>
 #include <memory>
+#include <thread>
+#include <vector>
 
 namespace {
 
@@ -96,6 +101,22 @@ bool holdsColumn(const printableObject *obj, const CSupportObject *column)
     return false;
 }
 
+// Runs work(begin, end) over [0, count) in a few slices side by side (at
+// least `grain` items each), this thread taking one; returns when all are
+// done. For the split's memory-bound copying, which one core does not keep up with.
+void inSlices(int count, int grain, const std::function<void(int, int)> &work)
+{
+    const int slices
+        = std::max(1, std::min({ count / std::max(1, grain), QThread::idealThreadCount(), 4 }));
+    std::vector<std::thread> helpers;
+    for (int k = 1; k < slices; ++k)
+        helpers.emplace_back(work, int(qint64(count) * k / slices),
+                             int(qint64(count) * (k + 1) / slices));
+    work(0, int(qint64(count) / slices));
+    for (std::thread &t : helpers)
+        t.join();
+}
+
 // Puts the first `used` vertices of the mesh (initial, placed and normals) in
 // the order the split wrote them: `regrouped` holds the initial vertices in
 // that order, `order` the source triangle of each written triangle. The
@@ -109,12 +130,15 @@ void regroupMesh(mesh *m, int used, QVector<glm::vec3> &regrouped, const QVector
     auto gather = [&](QVector<glm::vec3> &array, QVector<glm::vec3> &scratch) {
         const glm::vec3 *from = array.constData();
         glm::vec3 *to = scratch.data();
-        for (int t = 0; t < used / 3; ++t) {
-            const glm::vec3 *f = from + 3 * size_t(order[t]);
-            to[3 * t] = f[0];
-            to[3 * t + 1] = f[1];
-            to[3 * t + 2] = f[2];
-        }
+        const int *source = order.constData();
+        inSlices(used / 3, 4096, [=](int first, int end) {
+            for (int t = first; t < end; ++t) {
+                const glm::vec3 *f = from + 3 * size_t(source[t]);
+                to[3 * t] = f[0];
+                to[3 * t + 1] = f[1];
+                to[3 * t + 2] = f[2];
+            }
+        });
         if (whole)
             array.swap(scratch);
         else
@@ -287,6 +311,8 @@ void GLWidget::updateAllObject()
 
 void GLWidget::updateGL()
 {
+    if (m_bHoldFrames)
+        return;
     if (m_selected) {
         makeCurrent();
         bool ok = true;
@@ -743,7 +769,12 @@ void GLWidget::splitModel()
         dialog.setLabelText(tr("Splitting the model into parts..."));
         thread.start();
         dialog.setWindowTitle(tr("Please Wait"));
+        // The model does not change while the worker runs: the view is drawn
+        // again once, with the parts, rather than each time the dialog uncovers it.
+        m_bHoldFrames = true;
         result = dialog.exec();
+        m_bHoldFrames = false;
+        update();
         if (result != QDialog::Accepted)
             thread.stop();
         disconnect(&thread, nullptr, &dialog, nullptr);
@@ -766,23 +797,33 @@ void GLWidget::splitModel()
     QVector<printableObject *> parts { obj };
     job->input = QVector<glm::vec3>(); // the mesh's vertices are no longer shared
     regroupMesh(first, used, job->regrouped, job->order);
-    job.reset();
+    // The worker's arrays (tens of MB for a large model) go back to the system
+    // beside the copying below.
+    std::thread freeing([spent = std::move(job)]() mutable { spent.reset(); });
     first->setVetexCount(boundaries.at(1));
     // The object now shows its first part: bounds, size and centre are that part's.
     obj->fitBoundsToVertices();
-    for (int k = 1; k + 1 < boundaries.size(); ++k) {
-        printableObject *part = m_scene->createNewObject(QString());
-        part->copyObject(obj, boundaries.at(k), boundaries.at(k + 1));
-        part->fitBoundsToVertices();
-        parts.append(part);
-    }
+    for (int k = 1; k + 1 < boundaries.size(); ++k)
+        parts.append(m_scene->createNewObject(QString()));
+    // Each part fills only itself and reads the object split, which nothing
+    // changes meanwhile.
+    printableObject *source = obj;
+    printableObject *const *made = parts.constData();
+    inSlices(parts.size() - 1, 2, [made, &boundaries, source](int first, int end) {
+        for (int k = first + 1; k <= end; ++k) {
+            made[k]->copyObject(source, boundaries.at(k), boundaries.at(k + 1));
+            made[k]->fitBoundsToVertices(false); // laid out when placed
+        }
+    });
     m_scene->appendNewObjects(parts.mid(1));
+    freeing.join();
 
     m_selected = nullptr;
     m_hovered = nullptr;
-    // New buffers for the object split (the parts make theirs when drawn).
+    // New buffers for the object split (the parts make theirs when drawn, at
+    // the repaint this asks for).
     updateAllObject();
-    updateGL();
+    update();
     emit ChangeModelIndex(-1);
     emit SplitModel(parts, boundaries);
 }
@@ -887,7 +928,9 @@ void GLWidget::setSupportControl(int type)
     m_hoveredSupport = nullptr;
     pushFreeAndRefresh();
     m_iSupportControl = 0;
-    updateGL();
+    // Drawn with the popup's own change at the next paint: one frame, and the
+    // click returns at once (a frame of a large model is the longest part).
+    update();
 }
 
 // The surface point under the stored mouse position; when the last frame was
@@ -1297,7 +1340,7 @@ bool GLWidget::checkPlatform(printableObject *obj) const
 
 void GLWidget::paintEvent(QPaintEvent *)
 {
-    if (!isValid())
+    if (!isValid() || m_bHoldFrames)
         return;
     if (!m_bInitialized)
         glInit();

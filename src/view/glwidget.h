@@ -259,6 +259,8 @@ private:
     QGLShader *m_shaders[6] = {};
     bool m_bShaders = false;
     bool m_bInitialized = false;
+    // No frame is drawn while the split's dialog runs.
+    bool m_bHoldFrames = false;
     objectScaler *m_scaler = nullptr;
     objectRotater *m_rotater = nullptr;
     QColor m_modelColors[4];

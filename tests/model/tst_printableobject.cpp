@@ -690,6 +690,27 @@ void tst_printableObject::fitBoundsToCopiedRange()
     const Bounds b = placedBounds(*part.getLastMesh());
     QVERIFY2(near(b.lo, glm::vec3(48, -22, 0), 1e-3f), str(b.lo));
     QVERIFY2(near(b.hi, glm::vec3(52, -18, 4), 1e-3f), str(b.hi));
+
+    // Measured only, for a caller that lays the part out next: the scene's
+    // batch append places it by its own size and moves its vertices there.
+    auto *later = new printableObject(QStringLiteral("later.stl"));
+    later->copyObject(source.get(), 36, 72);
+    const Bounds copied = placedBounds(*later->getLastMesh());
+    later->fitBoundsToVertices(false);
+    later->getSize(&w, &d, &h);
+    QCOMPARE(glm::vec3(w, d, h), glm::vec3(4, 4, 4));
+    QVERIFY(near(placedBounds(*later->getLastMesh()).lo, copied.lo, 0.0f));
+    scene sc;
+    sc.setMachineSize(205, 205, 200);
+    auto *first = new printableObject(QStringLiteral("first.stl"));
+    load(*first, TestSupport::cube(10));
+    sc.appendNewObject(first, false);
+    sc.appendNewObjects({ later });
+    float px, py;
+    later->getPosition(&px, &py);
+    const Bounds placed = placedBounds(*later->getLastMesh());
+    QVERIFY2(near((placed.lo + placed.hi) / 2.0f, glm::vec3(px, py, 2), 1e-3f), str(placed.lo));
+    QVERIFY(!sc.checkHit(first, later));
 }
 
 void tst_printableObject::removeAndCopyColumns()
