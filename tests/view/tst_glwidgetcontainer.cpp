@@ -1,0 +1,463 @@
+#include "cgcode.h"
+#include "cglobalsettings.h"
+#include "clayermesh.h"
+#include "ctoplayermesh.h"
+#include "filefixtures.h"
+#include "glwidget.h"
+#include "glwidgetcontainer.h"
+#include "mesh.h"
+#include "meshfixtures.h"
+#include "printableobject.h"
+#include "profile.h"
+#include "profilewatcher.h"
+#include "rotatemodelform.h"
+#include "scalemodelform.h"
+#include "scene.h"
+#include "supportform.h"
+#include "translatemodelform.h"
+#include "cstartendgcodeform.h"
+#include "multiplyform.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDesktopWidget>
+#include <QLabel>
+#include <QMenu>
+#include <QSlider>
+#include <QToolBar>
+#include <QUndoStack>
+#include <QtTest>
+
+#include <memory>
+
+// The view container under a virtual X server without a window manager, so
+// popups land exactly where they are moved.
+
+namespace {
+
+// `layers` layers, each one outer wall of `segments` segments.
+QByteArray layeredGCode(int layers, int segments)
+{
+    QByteArray out = "G92 E0\n";
+    float e = 0;
+    for (int l = 0; l < layers; ++l) {
+        const QByteArray z = QByteArray::number(0.2 * (l + 1));
+        out += ";LAYER:" + QByteArray::number(l) + "\nG0 X100 Y100 Z" + z + "\n;TYPE:WALL-OUTER\n";
+        for (int s = 1; s <= segments; ++s) {
+            e += 1;
+            out += "G1 X" + QByteArray::number(90 + (s % 20)) + " Y" + QByteArray::number(100 + s / 20)
+                + " E" + QByteArray::number(e) + "\n";
+        }
+    }
+    return out;
+}
+
+QString gcodePath()
+{
+    return CGlobalSettings::getTempPath() + QStringLiteral("/temp.gcode");
+}
+
+} // namespace
+
+class tst_glWidgetContainer : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+
+    void popupPlacement_data();
+    void popupPlacement();
+    void savedRectangles_data();
+    void savedRectangles();
+    void modelPopupsOneAtATime();
+    void selectionFillsThePopups();
+
+    void layerLoadShowsEveryLayer();
+    void firstLayerMeshHoldsTheFirstLayerOnly();
+    void leavingLayersMidLoadStopsTheLoader();
+    void newLoadReplacesTheRunningOne();
+    void failedLoadIsReportedAsFailed();
+    void slicingRequestHoldsTheLoadBack();
+    void destroyedMidLoad();
+
+private:
+    void build();
+    void setLayers();
+    printableObject *add(const TestSupport::Triangles &t, const QString &name);
+    QAction *modeAction(const QString &text) const;
+
+    std::unique_ptr<scene> m_scene;
+    std::unique_ptr<profile> m_profile;
+    std::unique_ptr<QUndoStack> m_stack;
+    std::unique_ptr<glWidgetContainer> m_c;
+};
+
+void tst_glWidgetContainer::init()
+{
+    for (int t = 0; t <= 8; ++t)
+        CGlobalSettings::setFormRect(CGlobalSettings::formType(t), QRect());
+    QFile::remove(gcodePath());
+}
+
+void tst_glWidgetContainer::cleanup()
+{
+    m_c.reset();
+    m_stack.reset();
+    m_profile.reset();
+    m_scene.reset();
+}
+
+void tst_glWidgetContainer::build()
+{
+    m_scene = std::make_unique<scene>();
+    m_profile = std::make_unique<profile>();
+    m_stack = std::make_unique<QUndoStack>();
+    m_c = std::make_unique<glWidgetContainer>();
+    m_c->resize(1200, 900);
+    m_c->setProfile(m_profile.get());
+    m_c->setPlatformSize(205, 205, 200);
+    m_c->setScene(m_scene.get());
+    m_c->setUndoStack(m_stack.get());
+    m_c->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_c.get()));
+}
+
+printableObject *tst_glWidgetContainer::add(const TestSupport::Triangles &t, const QString &name)
+{
+    printableObject *obj = m_scene->createNewObject(name);
+    mesh *m = obj->getLastMesh();
+    m->prepareFaceCount(int(t.size() / 9));
+    std::vector<float> v(t.begin(), t.end());
+    for (size_t f = 0; f + 9 <= v.size(); f += 9)
+        m->addFace(v.data() + f);
+    obj->postProcessAfterLoad();
+    m_scene->appendNewObject(obj, false);
+    return obj;
+}
+
+QAction *tst_glWidgetContainer::modeAction(const QString &text) const
+{
+    for (QAction *a : m_c->getModeMenu()->actions()) {
+        if (a->text() == text)
+            return a;
+    }
+    return nullptr;
+}
+
+void tst_glWidgetContainer::popupPlacement_data()
+{
+    QTest::addColumn<QString>("popup");
+    QTest::addColumn<int>("bar");
+    QTest::addColumn<int>("index");
+    QTest::addColumn<int>("count");
+    // Each popup sits level with its button: slot index of the bar's rows.
+    QTest::newRow("translate") << "translate" << int(glWidgetContainer::toolsBar) << 1 << 7;
+    QTest::newRow("scale") << "scale" << int(glWidgetContainer::toolsBar) << 1 << 7;
+    QTest::newRow("rotate") << "rotate" << int(glWidgetContainer::toolsBar) << 2 << 7;
+    QTest::newRow("support") << "support" << int(glWidgetContainer::toolsBar) << 5 << 7;
+    QTest::newRow("start/end G-code")
+        << "startend" << int(glWidgetContainer::settingsBar) << 2 << 3;
+}
+
+// With the left bars 60 pixels wide, each popup opens at the bar's top left
+// plus (60 - (60 - bar width) / 2, bar height / count * index + 2).
+void tst_glWidgetContainer::popupPlacement()
+{
+    QFETCH(QString, popup);
+    QFETCH(int, bar);
+    QFETCH(int, index);
+    QFETCH(int, count);
+    build();
+    printableObject *obj = add(TestSupport::cube(20.0f), "cube.stl");
+    m_c->getGLWidget()->selectObject(obj);
+
+    for (int t : { glWidgetContainer::toolsBar, glWidgetContainer::settingsBar,
+                   glWidgetContainer::leftBar, glWidgetContainer::modelBar,
+                   glWidgetContainer::gcodeBar, glWidgetContainer::videoBar })
+        m_c->getToolBar(glWidgetContainer::toolbarType(t))->setFixedWidth(60);
+    QCoreApplication::processEvents();
+    QCOMPARE(m_c->getLeftToolBarWidth(), 60);
+    QVERIFY(QMetaObject::invokeMethod(m_c.get(), "updatePopupsPos"));
+
+    CPopupFormBase *form = nullptr;
+    QString actionText;
+    if (popup == "translate") {
+        form = m_c->getTranslateForm();
+        actionText = "Translation";
+    } else if (popup == "scale") {
+        form = m_c->getScaleForm();
+        actionText = "Scale";
+    } else if (popup == "rotate") {
+        form = m_c->getRotateForm();
+        actionText = "rotation";
+    } else if (popup == "support") {
+        form = m_c->getSupportForm();
+        actionText = "Support";
+    } else {
+        form = m_c->getStartEndGCodeForm();
+        actionText = "Start/End G-Code";
+    }
+    QAction *open = nullptr;
+    for (QAction *a : m_c->findChildren<QAction *>()) {
+        if (a->text() == actionText)
+            open = a;
+    }
+    QVERIFY(open);
+    QVERIFY(open->isEnabled());
+    open->trigger();
+    QVERIFY(form->isVisible());
+    QVERIFY(open->isChecked());
+
+    QToolBar *b = m_c->getToolBar(glWidgetContainer::toolbarType(bar));
+    const QPoint barAt = m_c->mapToGlobal(b->pos());
+    const QPoint expected =
+        barAt + QPoint(60 - (60 - b->width()) / 2, int(float(b->height()) / count * index) + 2);
+    QTRY_COMPARE(form->pos(), expected);
+
+    // The same action closes it again.
+    open->trigger();
+    QVERIFY(!form->isVisible());
+    QVERIFY(!open->isChecked());
+}
+
+void tst_glWidgetContainer::savedRectangles_data()
+{
+    QTest::addColumn<QRect>("saved");
+    QTest::addColumn<bool>("centred");
+    QTest::newRow("saved whole") << QRect(40, 120, 300, 200) << false;
+    // x is 0: centred first, then the whole rectangle applies.
+    QTest::newRow("x of 0") << QRect(0, 120, 300, 200) << false;
+    QTest::newRow("nothing saved") << QRect() << true;
+}
+
+void tst_glWidgetContainer::savedRectangles()
+{
+    QFETCH(QRect, saved);
+    QFETCH(bool, centred);
+    CGlobalSettings::setFormRect(CGlobalSettings::RotationForm, saved);
+    CGlobalSettings::setFormRect(CGlobalSettings::MultiplyForm, saved);
+    // As constructed: the first placement beside a button moves them later.
+    glWidgetContainer c;
+    for (QWidget *popup : std::initializer_list<QWidget *> { c.getRotateForm(),
+                                                             c.getMultiplyForm() }) {
+        if (centred) {
+            const QRect screen(QPoint(0, 0), QApplication::desktop()->screen()->size());
+            QCOMPARE(QRect(QPoint(0, 0), popup->size()).center() + popup->pos(), screen.center());
+        } else {
+            QCOMPARE(popup->geometry(), saved);
+        }
+    }
+    // At exit the rectangles go back into the settings.
+    c.getRotateForm()->setGeometry(50, 60, 310, 220);
+    c.saveTransformWindowsGeometry();
+    QCOMPARE(CGlobalSettings::getFormRect(CGlobalSettings::RotationForm), QRect(50, 60, 310, 220));
+}
+
+void tst_glWidgetContainer::modelPopupsOneAtATime()
+{
+    build();
+    printableObject *obj = add(TestSupport::cube(20.0f), "a.stl");
+    m_c->getGLWidget()->selectObject(obj);
+
+    QAction *rotate = nullptr, *scale = nullptr;
+    for (QAction *a : m_c->findChildren<QAction *>()) {
+        if (a->text() == "rotation")
+            rotate = a;
+        if (a->text() == "Scale")
+            scale = a;
+    }
+    rotate->trigger();
+    QVERIFY(m_c->getRotateForm()->isVisible());
+    QVERIFY(m_c->getGLWidget()->isRotation());
+    scale->trigger();
+    QVERIFY(!m_c->getRotateForm()->isVisible());
+    QVERIFY(!rotate->isChecked());
+    QVERIFY(!m_c->getGLWidget()->isRotation());
+    QVERIFY(m_c->getScaleForm()->isVisible());
+    QVERIFY(m_c->getGLWidget()->isScaling());
+}
+
+// Selecting fills the popups and the file label; deselecting with one object
+// names it, with none clears the labels and reports the platform empty.
+void tst_glWidgetContainer::selectionFillsThePopups()
+{
+    build();
+    QSignalSpy opened(m_c.get(), &glWidgetContainer::ModelOpened);
+    printableObject *obj = add(TestSupport::box(0, 0, 0, 20, 40, 10), "/models/dir/block.stl");
+    m_c->getGLWidget()->selectObject(obj);
+    QCOMPARE(m_c->getModelIndex(), 0);
+    QCOMPARE(m_c->getFileNameLabel()->text(), QString("block.stl"));
+    QCOMPARE(m_c->getScaleForm()->modelSize(1), 40.0);
+    QCOMPARE(m_c->getRotateForm()->getRotation('z'), 0);
+
+    m_c->modelIndexChanged(-1);
+    QCOMPARE(m_c->getFileNameLabel()->text(), QString("block.stl"));
+    add(TestSupport::cube(10.0f), "/models/dir/small.stl");
+    m_c->modelIndexChanged(-1);
+    QCOMPARE(m_c->getFileNameLabel()->text(), QString());
+
+    m_c->setInfo("1 hour");
+    m_scene->removeAllObjects();
+    m_c->modelIndexChanged(-1);
+    QCOMPARE(m_c->getInfoLabel()->text(), QString());
+    QCOMPARE(opened.count(), 1);
+    QCOMPARE(opened.first().first().toBool(), false);
+    m_c->setStlFileName("C:\\models\\part.stl");
+    QCOMPARE(m_c->getFileNameLabel()->text(), QString("part.stl"));
+}
+
+void tst_glWidgetContainer::setLayers()
+{
+    modeAction("Layers")->trigger();
+    QCOMPARE(m_c->getViewMode(), int(GLWidget::viewLayers));
+}
+
+void tst_glWidgetContainer::layerLoadShowsEveryLayer()
+{
+    QVERIFY(TestSupport::writeFile(gcodePath(), layeredGCode(120, 30)));
+    build();
+    QSignalSpy started(m_c.get(), &glWidgetContainer::StartRenderingLayer);
+    QSignalSpy stopped(m_c.get(), &glWidgetContainer::StopRenderingLayer);
+    QSignalSpy status(m_c.get(), &glWidgetContainer::SetStatusMessage);
+    m_c->setLayerCount(120);
+    QCOMPARE(m_c->getLayerSlider()->maximum(), 120);
+    setLayers();
+    QTRY_COMPARE_WITH_TIMEOUT(stopped.count(), 1, 60000);
+    QCOMPARE(started.count(), 1);
+    QCOMPARE(stopped.first().first().toBool(), true);
+    QCOMPARE(status.last().first().toString(), QString("Rendering layers done."));
+    // The slider replaces the model tools and stands at the last layer.
+    QVERIFY(m_c->getLayerSlider()->isVisible());
+    QCOMPARE(m_c->getLayerSlider()->value(), 119);
+    GLWidget *view = m_c->getGLWidget();
+    QCOMPARE(view->getLayerMesh()->getLayerCount(), 120);
+    QCOMPARE(view->getLayerMesh()->getDrawCount(), 120 * 30 * 6);
+    // The shown layer is one layer's worth.
+    QCOMPARE(view->getTopLayerMesh()->getDrawCount(), 30 * 12);
+    // Scrolling shows fewer layers.
+    m_c->getLayerSlider()->setValue(9);
+    QCOMPARE(view->getLayerMesh()->getDrawCount(), 10 * 30 * 6);
+    QCOMPARE(view->getTopLayerMesh()->getDrawCount(), 30 * 12);
+}
+
+void tst_glWidgetContainer::firstLayerMeshHoldsTheFirstLayerOnly()
+{
+    QByteArray text = layeredGCode(1, 7) + layeredGCode(40, 25).mid(7);
+    QVERIFY(TestSupport::writeFile(gcodePath(), text));
+    build();
+    QSignalSpy stopped(m_c.get(), &glWidgetContainer::StopRenderingLayer);
+    m_c->setLayerCount(41);
+    setLayers();
+    QTRY_COMPARE_WITH_TIMEOUT(stopped.count(), 1, 60000);
+    CTopLayerMesh *first = m_c->getGLWidget()->getFirstLayerMesh();
+    QCOMPARE(first->getVertexCount(), 7 * 12);
+    QCOMPARE(first->getDrawCount(), 7 * 12);
+}
+
+void tst_glWidgetContainer::leavingLayersMidLoadStopsTheLoader()
+{
+    QVERIFY(TestSupport::writeFile(gcodePath(), layeredGCode(3000, 40)));
+    build();
+    QSignalSpy stopped(m_c.get(), &glWidgetContainer::StopRenderingLayer);
+    QSignalSpy status(m_c.get(), &glWidgetContainer::SetStatusMessage);
+    m_c->setLayerCount(3000);
+    setLayers();
+    CGCode *loader = m_c->getGCodeLoader();
+    QVERIFY(loader->isRunning());
+    // Some layers in, then X-Ray.
+    QTRY_VERIFY_WITH_TIMEOUT(m_c->getGLWidget()->getLayerMesh()->getLayerCount() > 3, 60000);
+    modeAction("X-Ray")->trigger();
+    QVERIFY(!loader->isRunning());
+    QCOMPARE(stopped.count(), 1);
+    QCOMPARE(stopped.first().first().toBool(), false);
+    QTRY_VERIFY(!m_c->getLayerSlider()->isVisible());
+    GLWidget *view = m_c->getGLWidget();
+    for (CLayerMesh *m : { view->getLayerMesh(), static_cast<CLayerMesh *>(view->getTopLayerMesh()),
+                           static_cast<CLayerMesh *>(view->getFirstLayerMesh()) }) {
+        QCOMPARE(m->getVertexCount(), 0);
+        QCOMPARE(m->getDrawCount(), 0);
+    }
+    // Nothing of the stopped load arrives later.
+    QTest::qWait(300);
+    QCOMPARE(view->getLayerMesh()->getVertexCount(), 0);
+    QCOMPARE(stopped.count(), 1);
+    for (const QList<QVariant> &s : qAsConst(status))
+        QVERIFY(s.first().toString() != "Rendering layers done.");
+}
+
+void tst_glWidgetContainer::newLoadReplacesTheRunningOne()
+{
+    QVERIFY(TestSupport::writeFile(gcodePath(), layeredGCode(1500, 30)));
+    build();
+    QSignalSpy started(m_c.get(), &glWidgetContainer::StartRenderingLayer);
+    QSignalSpy stopped(m_c.get(), &glWidgetContainer::StopRenderingLayer);
+    m_c->setLayerCount(1500);
+    setLayers();
+    QTRY_VERIFY_WITH_TIMEOUT(m_c->getGLWidget()->getLayerMesh()->getLayerCount() > 3, 60000);
+    // A second engine run ends while the first preview still loads.
+    m_c->sliceStart();
+    m_c->sliceDone(true);
+    QTRY_COMPARE_WITH_TIMEOUT(stopped.count(), 2, 60000);
+    QTest::qWait(200);
+    QCOMPARE(started.count(), 2);
+    QCOMPARE(stopped.count(), 2);
+    QCOMPARE(stopped.at(0).first().toBool(), false);
+    QCOMPARE(stopped.at(1).first().toBool(), true);
+    // Every layer once: nothing of the first load mixed in.
+    QCOMPARE(m_c->getGLWidget()->getLayerMesh()->getLayerCount(), 1500);
+    QCOMPARE(m_c->getLayerSlider()->value(), 1499);
+}
+
+void tst_glWidgetContainer::failedLoadIsReportedAsFailed()
+{
+    build();
+    QSignalSpy stopped(m_c.get(), &glWidgetContainer::StopRenderingLayer);
+    QSignalSpy status(m_c.get(), &glWidgetContainer::SetStatusMessage);
+    m_c->setLayerCount(10);
+    setLayers(); // no G-code file
+    QTRY_COMPARE_WITH_TIMEOUT(stopped.count(), 1, 60000);
+    QCOMPARE(stopped.first().first().toBool(), false);
+    QCOMPARE(status.last().first().toString(), QString("Rendering layers failed."));
+    for (const QList<QVariant> &s : qAsConst(status))
+        QVERIFY(s.first().toString() != "Rendering layers done.");
+}
+
+void tst_glWidgetContainer::slicingRequestHoldsTheLoadBack()
+{
+    QVERIFY(TestSupport::writeFile(gcodePath(), layeredGCode(20, 5)));
+    build();
+    QSignalSpy started(m_c.get(), &glWidgetContainer::StartRenderingLayer);
+    QSignalSpy stopped(m_c.get(), &glWidgetContainer::StopRenderingLayer);
+    m_c->sliceStart();
+    setLayers();
+    QTest::qWait(200);
+    QCOMPARE(started.count(), 0);
+    // A killed run empties the preview and loads nothing.
+    m_c->sliceDone(false);
+    QCOMPARE(started.count(), 0);
+    m_c->sliceStart();
+    m_c->setLayerCount(20);
+    m_c->sliceDone(true);
+    QTRY_COMPARE_WITH_TIMEOUT(stopped.count(), 1, 60000);
+    QCOMPARE(started.count(), 1);
+    QCOMPARE(m_c->getGLWidget()->getLayerMesh()->getLayerCount(), 20);
+}
+
+// Destroying the container while its loader waits for an answer stops,
+// wakes and joins it first (AddressSanitizer watches for use after free).
+void tst_glWidgetContainer::destroyedMidLoad()
+{
+    QVERIFY(TestSupport::writeFile(gcodePath(), layeredGCode(3000, 40)));
+    build();
+    m_c->setLayerCount(3000);
+    setLayers();
+    QTRY_VERIFY_WITH_TIMEOUT(m_c->getGLWidget()->getLayerMesh()->getLayerCount() > 2, 60000);
+    QPointer<CGCode> loader = m_c->getGCodeLoader();
+    m_c.reset();
+    QVERIFY(!loader);
+    QTest::qWait(100);
+}
+
+QTEST_MAIN(tst_glWidgetContainer)
+#include "tst_glwidgetcontainer.moc"
