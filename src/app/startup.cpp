@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QMessageBox>
+#include <QTimer>
 
 bool hasOpenGL15(QGLFormat::OpenGLVersionFlags versions)
 {
@@ -23,6 +24,8 @@ int runMainWindow(QGLFormat::OpenGLVersionFlags versions)
     CGlobalSettings::vellumPath = QCoreApplication::applicationDirPath();
 
     MainWindow window;
+    // The file named after "-o" opens once the window is up.
+    QTimer::singleShot(100, &window, &MainWindow::openFileOnStart);
     if (CGlobalSettings::bMaxmized)
         window.showMaximized();
     else

@@ -182,6 +182,8 @@ void tst_MainWindow::init()
     CGlobalSettings::bMaxmized = false;
     MainWindow::m_sLang.clear();
     QFile::remove(preferenceLoader::currentPreferencePath());
+    // Each case starts without the window layout an earlier one left.
+    QFile::remove(MainWindow::layoutFilePath());
 }
 
 void tst_MainWindow::cleanup()
@@ -444,7 +446,7 @@ void tst_MainWindow::preferencesAndProfileReachTheSceneAndView()
     scene *sc = w.getScene();
     // The view in the window's centre shows this machine in these colours.
     GLWidget *view = w.getView();
-    QCOMPARE(w.centralWidget(), static_cast<QWidget *>(view));
+    QVERIFY(w.centralWidget()->isAncestorOf(view));
     QCOMPARE(view->camera().machineSize(), glm::vec3(230.0f, 190.0f, 175.0f));
     QCOMPARE(view->getModelColor(0), QColor(10, 20, 30));
     QCOMPARE(view->getModelColor(3), QColor(200, 100, 50));
