@@ -986,26 +986,35 @@ void GLWidget::mouseControlSupport(MouseControl phase, int x, int y)
 
 void GLWidget::mouseControlRodHelper(int x, int y)
 {
-    const bool wasVisible = m_bRodVisible;
-    m_bRodVisible = false;
+    // The frame drawn for this position places the preview (placeRodHelper),
+    // from the surface and the object it finds under the cursor.
     if (m_bSupport && m_iSupportControl == 1 && m_rodHelper && m_scene && isModelEditingAllowed()
         && QPoint(x, y) == QPoint(m_iMouseX, m_iMouseY)) {
-        glm::vec3 p(0.0f);
-        const bool surface = freshSurfacePoint(&p);
-        printableObject *owner = m_supportOwner;
-        glm::vec4 rod(0.0f);
-        if (surface && owner) {
-            ensureSupportHelpers(owner);
-            m_bRodVisible = owner->getRodCoordinates(&rod, p.x, p.y, p.z - kBelowPickedSurface);
-        }
-        if (m_bRodVisible) {
-            makeCurrent();
-            m_rodHelper->setRodPosition(rod);
-            reupload(m_rodHelper->getMesh());
-        }
-    }
-    if (m_bRodVisible || wasVisible)
         update();
+    } else if (m_bRodVisible) {
+        m_bRodVisible = false;
+        update();
+    }
+}
+
+// Within the frame, once the surface under the cursor is read: the add-rod
+// preview goes under the overhang above that point, or is hidden.
+void GLWidget::placeRodHelper()
+{
+    m_bRodVisible = false;
+    if (!m_bSupport || m_iSupportControl != 1 || !m_rodHelper || !isModelEditingAllowed())
+        return;
+    glm::vec3 p(0.0f);
+    printableObject *owner = m_supportOwner;
+    if (!owner || !surfacePointUnderMouse(&p))
+        return;
+    ensureSupportHelpers(owner);
+    glm::vec4 rod(0.0f);
+    m_bRodVisible = owner->getRodCoordinates(&rod, p.x, p.y, p.z - kBelowPickedSurface);
+    if (m_bRodVisible) {
+        m_rodHelper->setRodPosition(rod);
+        reupload(m_rodHelper->getMesh());
+    }
 }
 
 // ---- camera ---------------------------------------------------------------
@@ -1462,7 +1471,6 @@ void GLWidget::paintGL()
                         drawSupport(obj->getSupportObjByInd(k), 0.0f);
                 }
             }
-            drawRodHelper();
             glEnable(GL_DEPTH_TEST);
             glDisable(GL_STENCIL_TEST);
             glDisable(GL_BLEND);
@@ -1506,6 +1514,12 @@ void GLWidget::paintGL()
 
     drawMachine();
     captureSurfacePoint();
+    if (m_iViewMode != viewLayers && m_scene) {
+        // The preview stands under the cursor of this very frame, and is drawn
+        // over everything, the platform included.
+        placeRodHelper();
+        drawRodHelper();
+    }
 
     if (m_iViewMode == viewLayers) {
         glDisable(GL_DEPTH_TEST);

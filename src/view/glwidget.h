@@ -217,6 +217,7 @@ private:
     int pickRow(int y) const { return height() - 1 - y; }
     void releaseRenderers();
     bool freshSurfacePoint(glm::vec3 *out);
+    void placeRodHelper();
     bool ensureSupportHelpers(printableObject *obj);
     void refreshScaler();
     void pushFreeAndRefresh();

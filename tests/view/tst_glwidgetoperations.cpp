@@ -277,12 +277,25 @@ QPoint tst_GLWidgetOperations::toWidget(glm::vec3 world) const
     return QPoint(int(std::floor(w.x)), kHeight - 1 - int(std::floor(w.y)));
 }
 
+// Draws one frame without showing it; with VC_SNAP_DIR set, keeps it as PNG.
 void tst_GLWidgetOperations::frame()
 {
     m_view->makeCurrent();
     m_view->setAutoBufferSwap(false);
     m_view->updateGL();
     m_view->setAutoBufferSwap(true);
+    const QByteArray dir = qgetenv("VC_SNAP_DIR");
+    if (dir.isEmpty())
+        return;
+    QImage image(kWidth, kHeight, QImage::Format_RGBA8888);
+    glReadBuffer(GL_BACK);
+    glPixelStorei(GL_PACK_ALIGNMENT, 4);
+    glReadPixels(0, 0, kWidth, kHeight, GL_RGBA, GL_UNSIGNED_BYTE, image.bits());
+    static int counter = 0;
+    image.mirrored().save(QString::fromLatin1("%1/%2_%3.png")
+                                  .arg(QString::fromLocal8Bit(dir),
+                                       QString::fromLatin1(QTest::currentTestFunction()))
+                                  .arg(++counter, 3, 10, QLatin1Char('0')));
 }
 
 void tst_GLWidgetOperations::move(QPoint p, Qt::MouseButtons buttons)
@@ -797,6 +810,7 @@ void tst_GLWidgetOperations::rodPreviewAndClickAddRemove()
     const glm::vec3 underCap(40 + 15, 30 + 6, 20);
     const QPoint at = toWidget(underCap);
     move(at);
+    frame(); // the frame drawn for the cursor places the preview
     QVERIFY(m_view->isRodVisible());
     const Box rod = placedBox(m_view->getRodHelper()->getMesh());
     const glm::vec2 rodAxis = glm::vec2(rod.lo + rod.hi) / 2.0f;
@@ -804,8 +818,10 @@ void tst_GLWidgetOperations::rodPreviewAndClickAddRemove()
     QVERIFY2(std::fabs(rod.hi.z - 20.0f) < 0.05f && std::fabs(rod.lo.z) < 0.05f, str(rod.hi));
     // Under the stem's foot there is no overhang: the preview goes.
     move(toWidget(glm::vec3(40 + 2, 30 + 2, 0)));
+    frame();
     QVERIFY(!m_view->isRodVisible());
     move(at);
+    frame();
     QVERIFY(m_view->isRodVisible());
 
     // A real click there adds one column at the picked point.
@@ -871,6 +887,7 @@ void tst_GLWidgetOperations::clickBesideModelAddsNothing()
     QSignalSpy supports(m_view, &GLWidget::ChangeSupport);
     const QPoint beside = toWidget(glm::vec3(30, 0, 0));
     move(beside);
+    frame();
     QVERIFY(!m_view->isRodVisible());
     glm::vec3 p;
     QVERIFY(m_view->surfacePointUnderMouse(&p)); // the platform is a surface ...
