@@ -165,7 +165,8 @@ CSupportHelper::CSupportHelper(const QVector<glm::vec3> *vertices, int count)
         int n = count < 0 ? vertices->size() : std::min(count, vertices->size());
         n -= n % 3;
         try {
-            m_vertices = QVector<glm::vec3>(vertices->constBegin(), vertices->constBegin() + n);
+            m_vertices.resize(n);
+            std::copy(vertices->constBegin(), vertices->constBegin() + n, m_vertices.begin());
         } catch (const std::bad_alloc &) {
             qDebug() << Q_FUNC_INFO << "Could not allocate memory for the support analysis.";
         }
