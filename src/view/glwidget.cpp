@@ -784,9 +784,13 @@ void GLWidget::splitModel()
         complete = !thread.wasStopped() && !thread.hasFailed();
     }
     // The dialog's event loop ran meanwhile: the object must still be the one split.
+    auto inUse = [](const mesh *m) {
+        const int n = std::min(m->getVertexCount(), m->getInitVertexes()->size());
+        return n - n % 3;
+    };
     if (result != QDialog::Accepted || !complete || job->boundaries.size() < 3 || !obj
-        || m_scene->indexOfObject(obj) < 0 || obj->getMeshByInd(0) != first
-        || std::min(first->getVertexCount(), first->getInitVertexes()->size()) - used > 2
+        || m_scene->indexOfObject(obj) < 0 || obj->getMeshCount() != 1
+        || obj->getMeshByInd(0) != first || inUse(first) != used
         || job->order.size() != used / 3)
         return;
 
