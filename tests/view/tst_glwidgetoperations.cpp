@@ -19,7 +19,7 @@
 #include <QApplication>
 #include <QMouseEvent>
 #include <QSignalSpy>
-#include <QTimer>
+#include <QThread>
 #include <QUndoStack>
 #include <QtTest>
 
@@ -185,6 +185,7 @@ private slots:
 
     void splitTwoCubesAndUndo();
     void splitOneBodyChangesNothing();
+    void splitCancelledLeavesModel_data();
     void splitCancelledLeavesModel();
 
     void operationsAnnounceFirst_data();
@@ -520,29 +521,58 @@ void tst_GLWidgetOperations::splitOneBodyChangesNothing()
     QCOMPARE(m_host->stack.count(), 0);
 }
 
+// Cancels a progress dialog at the first report of its worker, before the
+// worker's 100 can reach it, however fast the worker is; with a grace time,
+// once a quick worker has surely written everything.
+class CancelAtFirstReport : public QObject
+{
+public:
+    explicit CancelAtFirstReport(int graceMs) : m_graceMs(graceMs) { }
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        auto *dialog = qobject_cast<CProgressDialog *>(watched);
+        if (dialog && event->type() == QEvent::MetaCall && !cancelled) {
+            QThread::msleep(m_graceMs);
+            dialog->reject();
+            cancelled = dialog->isCancelled();
+        }
+        return false;
+    }
+    bool cancelled = false;
+
+private:
+    int m_graceMs;
+};
+
+void tst_GLWidgetOperations::splitCancelledLeavesModel_data()
+{
+    QTest::addColumn<bool>("large");
+    QTest::addColumn<int>("graceMs");
+    QTest::newRow("worker still busy") << true << 0;
+    QTest::newRow("worker already done") << false << 300;
+}
+
 void tst_GLWidgetOperations::splitCancelledLeavesModel()
 {
-    // Large enough that the worker is still busy when the dialog's loop starts.
-    printableObject *obj
-        = add(TestSupport::sphere(30.0f, 400000) + TestSupport::cube(5.0f, 60, 0));
+    QFETCH(bool, large);
+    QFETCH(int, graceMs);
+    printableObject *obj = add(large ? TestSupport::sphere(30.0f, 100000) + TestSupport::cube(5.0f, 60, 0)
+                                     : TestSupport::cube(5.0f, 30, 0) + TestSupport::cube(10.0f));
     m_view->selectObject(obj);
     const int count = obj->getMeshByInd(0)->getVertexCount();
     const QVector<glm::vec3> before = *obj->getMeshByInd(0)->getInitVertexes();
-    bool cancelled = false;
-    QTimer::singleShot(0, this, [&] {
-        auto *dialog = qobject_cast<CProgressDialog *>(QApplication::activeModalWidget());
-        QVERIFY(dialog);
-        dialog->reject();
-        cancelled = dialog->isCancelled();
-    });
+    CancelAtFirstReport cancel(graceMs);
+    qApp->installEventFilter(&cancel);
     QSignalSpy splits(m_view, &GLWidget::SplitModel);
     m_view->splitModel();
-    QVERIFY(cancelled);
+    qApp->removeEventFilter(&cancel);
+    QVERIFY(cancel.cancelled);
     QCOMPARE(splits.count(), 0);
     QCOMPARE(m_scene->getObjectCount(), 1);
     QCOMPARE(obj->getMeshByInd(0)->getVertexCount(), count);
     QVERIFY(*obj->getMeshByInd(0)->getInitVertexes() == before);
     QCOMPARE(m_host->stack.count(), 0);
+    frame();
 }
 
 // ---- object operations ----------------------------------------------------------
