@@ -78,7 +78,7 @@ void CGCode::start(QThread::Priority priority)
 void CGCode::layerAdded()
 {
     QMutexLocker lock(&mutex);
-    m_answered = true;
+    ++m_answers;
     waitAns.wakeAll();
 }
 
@@ -193,17 +193,22 @@ void CGCode::readAndHandOff(const std::function<void()> &read)
     }
 }
 
-bool CGCode::askAndWait(const std::function<void()> &ask)
+bool CGCode::askAndWait(const std::function<void()> &ask, int window)
 {
     QMutexLocker lock(&mutex);
-    m_answered = false;
     ask();
+    ++m_asked;
     if (m_stop)
         return true;
+    return waitForAnswers(window);
+}
+
+bool CGCode::waitForAnswers(int window)
+{
     QDeadlineTimer deadline(m_answerTimeout);
-    // Only this loader's answer ends the wait; a stop ends it at the next wake.
-    while (!m_answered && !m_stop) {
-        if (!waitAns.wait(&mutex, deadline) && !m_answered && !m_stop) {
+    // Only this loader's answers count; a stop ends the wait at the next wake.
+    while (m_asked - m_answers > window && !m_stop) {
+        if (!waitAns.wait(&mutex, deadline) && m_asked - m_answers > window && !m_stop) {
             m_stop = true;
             m_failed = true;
             return false;
@@ -279,21 +284,37 @@ void CGCode::handOff()
         return;
     }
 
-    if (!askAndWait([&] { emit SetPathCount(pathCount); }))
+    {
+        QMutexLocker lock(&mutex);
+        m_asked = m_answers = 0;
+    }
+    if (!askAndWait([&] { emit SetPathCount(pathCount); }, 0))
         qDebug() << Q_FUNC_INFO << "Wait time out (alloc memory)";
 
+    int shownProgress = -1;
     for (int n = 0; n < m_layers.size() && !m_stop; ++n) {
-        const bool answered = askAndWait([&] {
-            postLayer(n);
-            if (m_expectedLayers != 0 && !m_stop)
-                emit SetProgress(progressOf(n));
-        });
+        const bool answered = askAndWait(
+            [&] {
+                postLayer(n);
+                // Sent when it changes: one queued report per layer would
+                // double the traffic to the main thread.
+                if (m_expectedLayers != 0 && !m_stop && progressOf(n) != shownProgress) {
+                    shownProgress = progressOf(n);
+                    emit SetProgress(shownProgress);
+                }
+            },
+            kLayersInFlight);
         if (!answered)
             qDebug() << Q_FUNC_INFO << "Wait time out. Rendering layer i=" << n
                      << "from:" << m_layers.size();
-        // Handed over: the receiver's meshes hold it now, so the paths go and
-        // the file is never held twice.
+        // Handed over: the queued copy carries it now, so the paths go here
+        // and the file is never held twice.
         m_layers[n].paths = QVector<GCodePath>();
+    }
+    if (!m_stop) {
+        QMutexLocker lock(&mutex);
+        if (!waitForAnswers(0))
+            qDebug() << Q_FUNC_INFO << "Wait time out. Last layers unanswered";
     }
     if (m_stop)
         qDebug() << Q_FUNC_INFO << "stop layer rendering";

@@ -40,6 +40,10 @@ public:
     enum LoadResult { LoadNone = 0, LoadSucceeded, LoadStopped, LoadFailed };
 
     explicit CGCode(profile *p, QObject *parent = nullptr);
+
+    // Layers handed over before the loader waits for their answers: the
+    // main thread takes them in bursts instead of waking it for each one.
+    static constexpr int kLayersInFlight = 16;
     // Stops, wakes and joins the thread: nothing it uses outlives it.
     ~CGCode() override;
 
@@ -96,7 +100,10 @@ private:
     // the load with a message instead of leaving the thread by an exception.
     void readAndHandOff(const std::function<void()> &read);
     void handOff();
-    bool askAndWait(const std::function<void()> &ask);
+    // Asks (under `mutex`) and waits until no more than `window` asks are
+    // unanswered; false after a time-out (the load then ends as failed).
+    bool askAndWait(const std::function<void()> &ask, int window);
+    bool waitForAnswers(int window);
     // Queue an emission to the loader's own thread, dropped there when the
     // load it belongs to was stopped or replaced meanwhile. Runs under `mutex`.
     void post(const std::function<void()> &emission);
@@ -120,7 +127,8 @@ private:
     CGCodeReader m_reader;
     mutable QMutex m_settingsMutex;
     GCodeReaderSettings m_settings;
-    bool m_answered = false; // guarded by `mutex`
+    int m_asked = 0; // guarded by `mutex`
+    int m_answers = 0; // guarded by `mutex`
     int m_answerTimeout = 60000;
     // Reading progress is sent only when it changes: a file of countless
     // short layers would otherwise flood the main thread's event queue.

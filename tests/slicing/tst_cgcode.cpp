@@ -197,11 +197,8 @@ void tst_CGCode::progress_data()
     QTest::newRow("more layers than announced")
         << 4 << 2 << QList<int>({ 50, 100, 150, 100, 0, 50, 100, 150 });
     QTest::newRow("nothing announced") << 4 << 0 << QList<int>();
-    // While reading, a value is sent once; the hand-off answers every layer.
-    QList<int> slow { 0, 1, 100 };
-    for (int n = 0; n < 20; ++n)
-        slow << (n < 10 ? 0 : 1);
-    QTest::newRow("many layers per per cent") << 20 << 1000 << slow;
+    // A value is sent once, while reading and while handing over.
+    QTest::newRow("many layers per per cent") << 20 << 1000 << QList<int>({ 0, 1, 100, 0, 1 });
 }
 
 void tst_CGCode::progress()
@@ -336,14 +333,14 @@ void tst_CGCode::stoppedLoadDeliversNothingMore()
     QVERIFY(writeGCode(layeredGCode(30)));
     CGCode loader(nullptr);
     Receiver r(&loader);
+    r.answerLayers = false;
     QueuedSignalCounter finished(&loader, &QThread::finished);
     loader.setLayerCount(30);
     loader.start();
     QTRY_COMPARE_WITH_TIMEOUT(r.pathCounts.size(), 1, 60000);
-    // The loader waits for the answer to layer 1 while it sits in the queue;
-    // answered from here, the next layers are posted but not yet delivered.
-    QTRY_VERIFY_WITH_TIMEOUT(r.layers.size() >= 1, 60000);
-    r.answerLayers = false;
+    // Unanswered, the loader stops posting once its layers in flight are
+    // out; answered from here, it posts more that are not yet delivered.
+    QTRY_COMPARE_WITH_TIMEOUT(r.layers.size(), CGCode::kLayersInFlight + 1, 60000);
     for (int i = 0; i < 3; ++i)
         loader.layerAdded();
     QTest::qSleep(200);
@@ -369,10 +366,11 @@ void tst_CGCode::destroyedWhileWaiting()
         QTRY_COMPARE_WITH_TIMEOUT(r.pathCounts.size(), 1, 60000);
         // Still waiting for an answer that never comes.
         QVERIFY(loader->isRunning());
-        // The destructor stops, wakes and joins; a pending layer copy goes with it.
+        // The destructor stops, wakes and joins; pending layer copies go with
+        // it, so no more arrive than the loader had in flight.
         loader.reset();
         QCoreApplication::processEvents();
-        QVERIFY(r.layers.size() <= 1);
+        QVERIFY(r.layers.size() <= CGCode::kLayersInFlight + 1);
     }
 }
 

@@ -95,6 +95,7 @@ private:
 
 void tst_glWidgetContainer::init()
 {
+    QVERIFY(!CGlobalSettings::getTempPath().isEmpty());
     for (int t = 0; t <= 8; ++t)
         CGlobalSettings::setFormRect(CGlobalSettings::formType(t), QRect());
     QFile::remove(gcodePath());
@@ -459,5 +460,15 @@ void tst_glWidgetContainer::destroyedMidLoad()
     QTest::qWait(100);
 }
 
-QTEST_MAIN(tst_glWidgetContainer)
+int main(int argc, char **argv)
+{
+    // The settings folders, among them the private temporary folder that the
+    // loader reads "temp.gcode" from (in the run's own HOME and TMPDIR).
+    CGlobalSettings settings;
+    settings.loadDefaultSettings();
+    QApplication app(argc, argv);
+    tst_glWidgetContainer test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
 #include "tst_glwidgetcontainer.moc"
