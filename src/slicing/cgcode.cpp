@@ -9,6 +9,9 @@
 #include <QTextStream>
 
 #include <cmath>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 #include <limits>
 #include <memory>
 #include <new>
@@ -217,6 +220,15 @@ bool CGCode::waitForAnswers(int window)
     return true;
 }
 
+// The parsed layers are thousands of small blocks; freed, they stay with the
+// process unless handed back, while the meshes built from them grow.
+void CGCode::releaseFreedMemory()
+{
+#ifdef __GLIBC__
+    malloc_trim(0);
+#endif
+}
+
 void CGCode::post(const std::function<void()> &emission)
 {
     // Checked under the mutex that stop() raises the generation under: a
@@ -310,6 +322,8 @@ void CGCode::handOff()
         // Handed over: the queued copy carries it now, so the paths go here
         // and the file is never held twice.
         m_layers[n].paths = QVector<GCodePath>();
+        if (n % 64 == 63)
+            releaseFreedMemory();
     }
     if (!m_stop) {
         QMutexLocker lock(&mutex);

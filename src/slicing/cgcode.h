@@ -108,6 +108,7 @@ private:
     // load it belongs to was stopped or replaced meanwhile. Runs under `mutex`.
     void post(const std::function<void()> &emission);
     void postLayer(int index);
+    static void releaseFreedMemory();
     int progressOf(int layer) const;
 
     QString m_gcodePath;
