@@ -198,6 +198,13 @@ void MainWindow::createProfile()
         m_pProfile->getSupportSettings(), m_pProfile->getStartGCode(), m_pProfile->getEndGCode(),
         m_pUndoStack);
 
+    // What the settings popup of the container hands over reaches the hub.
+    glWidgetContainer *c = ui->widget;
+    connect(c, &glWidgetContainer::Setting2Changed, m_pProfileWatcher,
+            &profileWatcher::setSettings2);
+    connect(c, &glWidgetContainer::SaveSettings, m_pProfileWatcher, &profileWatcher::saveSettings);
+    connect(c, &glWidgetContainer::SetSettingsName, m_pProfileWatcher,
+            &profileWatcher::setSettingsName);
     connect(m_pProfileWatcher, &profileWatcher::setProfileName, this, &MainWindow::setProfileName);
 
     m_pProfileWatcher->initGUI();

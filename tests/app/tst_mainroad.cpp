@@ -11,6 +11,7 @@
 #include "scene.h"
 #include "ui_mainwindow.h"
 
+#include <QAbstractButton>
 #include <QDir>
 #include <QDragEnterEvent>
 #include <QDropEvent>
@@ -87,6 +88,7 @@ private slots:
     void secondLoadIsRefused();
     void failedLoadChangesNothing();
     void saveModelWritesTheScene();
+    void settingsPopupReachesTheProfile();
 };
 
 void tst_MainRoad::initTestCase()
@@ -456,6 +458,39 @@ void tst_MainRoad::saveModelWritesTheScene()
     QCOMPARE(CGlobalSettings::getRecentFileDir(CGlobalSettings::ModelFile).first(), out + ".stl");
     QCOMPARE(w.statusBar()->currentMessage(), QString("Model: out saved"));
     w.getSlicer()->abortSlicer();
+}
+
+// The container's settings popup, closed with its "Print" button, hands
+// its records to the profile hub: one undoable step.
+void tst_MainRoad::settingsPopupReachesTheProfile()
+{
+    MainWindow w;
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    QAction *settings = nullptr;
+    for (QAction *a : w.getContainer()->findChildren<QAction *>()) {
+        if (a->text() == "Settings" && a->isCheckable())
+            settings = a;
+    }
+    QVERIFY(settings);
+    const int before = w.getUndoStack()->count();
+    bool pressed = false;
+    QTimer press;
+    connect(&press, &QTimer::timeout, [&] {
+        QWidget *popup = QApplication::activeModalWidget();
+        if (!popup || pressed)
+            return;
+        auto *generate = popup->findChild<QAbstractButton *>("pushButtonPrint");
+        if (!generate)
+            return;
+        pressed = true;
+        generate->click();
+    });
+    press.start(50);
+    settings->trigger();
+    QVERIFY(pressed);
+    QVERIFY(!settings->isChecked());
+    QCOMPARE(w.getUndoStack()->count(), before + 1);
 }
 
 int main(int argc, char **argv)
