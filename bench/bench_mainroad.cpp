@@ -223,7 +223,7 @@ int main(int argc, char **argv)
         if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size())
             return 1;
     }
-    std::vector<double> loaderMs, roadMs;
+    std::vector<double> loaderMs, roadMs, bareMs;
     for (int run = 0; run < runs; ++run) {
         scene sc;
         printableObject *obj = sc.createNewObject(stl);
@@ -233,7 +233,20 @@ int main(int argc, char **argv)
         if (!loader.loadMeshes(obj, stl, QStringLiteral("stl")))
             return 1;
         loaderMs.push_back(clock.nsecsElapsed() / 1e6);
-        sc.deleteNewObject(obj);
+        // The same object's first frame in a bare view: what any road to the
+        // screen pays on top of the loader.
+        sc.setMachineSize(205, 205, 200);
+        sc.appendNewObject(obj, true);
+        GLWidget view;
+        view.resize(1200, 900);
+        view.setScene(&sc);
+        view.show();
+        QTest::qWaitForWindowExposed(&view);
+        clock.restart();
+        view.updateGL();
+        view.makeCurrent();
+        glFinish();
+        bareMs.push_back(loaderMs.back() + clock.nsecsElapsed() / 1e6);
     }
     for (int run = 0; run < runs; ++run) {
         // The engine is not started: the bench times the window's own work.
@@ -258,7 +271,7 @@ int main(int argc, char **argv)
 
     const double read = median(readMs), preview = median(previewMs);
     const double peak = *std::max_element(peakMb.begin(), peakMb.end());
-    const double loadAlone = median(loaderMs), road = median(roadMs);
+    const double loadAlone = median(loaderMs), road = median(roadMs), bare = median(bareMs);
     std::printf("Main road: %.1f MB G-code, %d layers, %d segments; 1,000,000-facet STL; median "
                 "of %d runs%s\n\n",
                 megabytes, fileLayers, segments, runs, complete ? "" : " (PREVIEW INCOMPLETE)");
@@ -273,5 +286,7 @@ int main(int argc, char **argv)
     row("1M-facet STL: loader alone", loadAlone, "ms", "");
     row("1M-facet STL: File menu load path to first frame", road, "ms", "");
     row("  ratio to the loader alone", road / loadAlone, "x", "<= 1.3");
+    row("1M-facet STL: loader, then its first frame in a bare view", bare, "ms", "");
+    row("  ratio of the load path to that", road / bare, "x", "");
     return complete ? 0 : 1;
 }
