@@ -110,8 +110,8 @@ QByteArray millionFacets()
     for (int i = 0; f < facets; ++i) {
         const float x = float(i % 500) * 0.2f, y = float(i / 500) * 0.2f;
         const float apex[3] = { x + 0.1f, y + 0.1f, 0.3f };
-        const float c[4][3] = { { x, y, 0 }, { x + 0.2f, y, 0 }, { x + 0.2f, y + 0.2f, 0 },
-                                { x, y + 0.2f, 0 } };
+        const float c[4][3]
+            = { { x, y, 0 }, { x + 0.2f, y, 0 }, { x + 0.2f, y + 0.2f, 0 }, { x, y + 0.2f, 0 } };
         for (int k = 0; k < 4 && f < facets; ++k, ++f) {
             float tri[12] = { 0, 0, 0 };
             memcpy(tri + 3, c[k], 12);

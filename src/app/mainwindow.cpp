@@ -192,11 +192,11 @@ void MainWindow::modifyMainWindowControls()
 void MainWindow::createProfile()
 {
     m_pProfile = new profile();
-    m_pProfileWatcher = new profileWatcher(
-        m_pProfile->getBaseSettings(), m_pProfile->getAdvancedSettings(),
-        m_pProfile->getExpertSettings(), m_pProfile->getPreferenceSettings(),
-        m_pProfile->getSupportSettings(), m_pProfile->getStartGCode(), m_pProfile->getEndGCode(),
-        m_pUndoStack);
+    m_pProfileWatcher
+        = new profileWatcher(m_pProfile->getBaseSettings(), m_pProfile->getAdvancedSettings(),
+                             m_pProfile->getExpertSettings(), m_pProfile->getPreferenceSettings(),
+                             m_pProfile->getSupportSettings(), m_pProfile->getStartGCode(),
+                             m_pProfile->getEndGCode(), m_pUndoStack);
 
     // What the settings popup of the container hands over reaches the hub.
     glWidgetContainer *c = ui->widget;
@@ -228,17 +228,33 @@ void MainWindow::connectSlots()
 
     // Projects, profile and G-code commands, printing, connection, firmware,
     // wizards and the help entries come with later work: disabled until then.
-    for (QAction *a :
-         { ui->actionNew, ui->actionOpenProject, ui->actionSaveProject, ui->actionSaveProjectAs,
-           ui->actionPrint, ui->actionSaveGCode, ui->actionShowSliceEngineLog,
-           ui->actionOpenProfile, ui->actionSaveProfile, ui->actionLoadProfileFromGCode,
-           ui->actionResetProfileToDefaut, ui->actionPreferences, ui->actionOptions,
-           ui->actionSaveCurrentSettings, ui->actionDeletePredefinedSettings, ui->actionWifi,
-           ui->actionCable, ui->actionVideo, ui->actionOpenExperts,
-           ui->actionInstallDefaultMarlin, ui->actionInstallCustomFirmware,
-           ui->actionRunFirstRunWizard, ui->actionRunBedLevelingWizard,
-           ui->actionOnlineDocumentation, ui->actionReportProblem, ui->actionCheckForUpdate,
-           ui->actionAboutVellum }) {
+    for (QAction *a : { ui->actionNew,
+                        ui->actionOpenProject,
+                        ui->actionSaveProject,
+                        ui->actionSaveProjectAs,
+                        ui->actionPrint,
+                        ui->actionSaveGCode,
+                        ui->actionShowSliceEngineLog,
+                        ui->actionOpenProfile,
+                        ui->actionSaveProfile,
+                        ui->actionLoadProfileFromGCode,
+                        ui->actionResetProfileToDefaut,
+                        ui->actionPreferences,
+                        ui->actionOptions,
+                        ui->actionSaveCurrentSettings,
+                        ui->actionDeletePredefinedSettings,
+                        ui->actionWifi,
+                        ui->actionCable,
+                        ui->actionVideo,
+                        ui->actionOpenExperts,
+                        ui->actionInstallDefaultMarlin,
+                        ui->actionInstallCustomFirmware,
+                        ui->actionRunFirstRunWizard,
+                        ui->actionRunBedLevelingWizard,
+                        ui->actionOnlineDocumentation,
+                        ui->actionReportProblem,
+                        ui->actionCheckForUpdate,
+                        ui->actionAboutVellum }) {
         m_unavailable.insert(a);
         a->setEnabled(false);
     }
@@ -294,8 +310,7 @@ void MainWindow::setCommandEnabled(QAction *action, bool enabled)
 void MainWindow::updateFileMenu(bool bEnabled)
 {
     for (QAction *a : { ui->actionSaveProject, ui->actionSaveProjectAs, ui->actionSaveGCode,
-                        ui->actionSaveModel, ui->actionSaveModelAs,
-                        ui->actionShowSliceEngineLog })
+                        ui->actionSaveModel, ui->actionSaveModelAs, ui->actionShowSliceEngineLog })
         setCommandEnabled(a, bEnabled);
 }
 
@@ -419,9 +434,8 @@ QString MainWindow::strippedName(const QString &fullFileName)
 
 void MainWindow::setCurrentFile(const QString &fileName, bool bProject)
 {
-    CGlobalSettings::setRecentFile(bProject ? CGlobalSettings::ProjectFile
-                                            : CGlobalSettings::ModelFile,
-                                   fileName);
+    CGlobalSettings::setRecentFile(
+        bProject ? CGlobalSettings::ProjectFile : CGlobalSettings::ModelFile, fileName);
     for (QWidget *w : QApplication::topLevelWidgets()) {
         if (auto *window = qobject_cast<MainWindow *>(w)) {
             if (bProject)
@@ -511,8 +525,9 @@ void MainWindow::loadModelFile(const QString &fileName)
     m_pLoadWatcher = new QFutureWatcher<bool>();
     connect(m_pLoadWatcher, &QFutureWatcher<bool>::finished, this, &MainWindow::loadModelFinished);
     MeshLoader *loader = m_pMeshLoader;
-    m_loadFuture = QtConcurrent::run(
-        [loader, obj, fileName, extension] { return loader->loadMeshes(obj, fileName, extension); });
+    m_loadFuture = QtConcurrent::run([loader, obj, fileName, extension] {
+        return loader->loadMeshes(obj, fileName, extension);
+    });
     m_pLoadWatcher->setFuture(m_loadFuture);
 }
 
@@ -665,7 +680,7 @@ bool MainWindow::language(const QString &langName)
     if (catalogue.isEmpty()) {
         // Looked for in the translation folder, never in the working directory.
         catalogue = CGlobalSettings::getTranslationPath() + QStringLiteral("vellumcraftdesktop_")
-                    + QLocale::system().name();
+            + QLocale::system().name();
     }
     CApplication *app = CApplication::theApp();
     if (!app)

@@ -6,20 +6,20 @@
 #include "clayermesh.h"
 #include "controlform.h"
 #include "csettingsform.h"
-#include "csupportobject.h"
 #include "csettingsform2.h"
 #include "cstartendgcodeform.h"
+#include "csupportobject.h"
 #include "ctoplayermesh.h"
 #include "glwidget.h"
 #include "multiplyform.h"
 #include "pluginsform.h"
 #include "printableobject.h"
 #include "profile.h"
-#include "settingsrecords.h"
 #include "profilewatcher.h"
 #include "rotatemodelform.h"
 #include "scalemodelform.h"
 #include "scene.h"
+#include "settingsrecords.h"
 #include "supportform.h"
 #include "translatemodelform.h"
 #include "vcresources.h"
@@ -318,8 +318,7 @@ void glWidgetContainer::connectSlots()
     connect(m_pMergeAction, &QAction::triggered, this, &glWidgetContainer::onMergeDualExtrusion);
     connect(m_pLayerSlider, &QSlider::valueChanged, this, &glWidgetContainer::onSetCurLayer);
     connect(m_pSettingsAction, &QAction::triggered, this, &glWidgetContainer::onSettings);
-    connect(m_pStartEndGCodeAction, &QAction::triggered, this,
-            &glWidgetContainer::onStartEndGCode);
+    connect(m_pStartEndGCodeAction, &QAction::triggered, this, &glWidgetContainer::onStartEndGCode);
 }
 
 void glWidgetContainer::connectGlwidgetSlots()
@@ -521,8 +520,8 @@ void glWidgetContainer::setUndoStack(QUndoStack *stack)
 void glWidgetContainer::setPlatformSize(float x, float y, float z)
 {
     m_pGLWidget->setMachineSize(x, y, z);
-    for (modelTransform *t : std::initializer_list<modelTransform *> {
-             m_pRotateForm, m_pScaleForm, m_pTranslateForm }) {
+    for (modelTransform *t : std::initializer_list<modelTransform *> { m_pRotateForm, m_pScaleForm,
+                                                                       m_pTranslateForm }) {
         if (t)
             t->setPlatformSize(x, y, z);
     }
@@ -615,7 +614,8 @@ bool glWidgetContainer::checkSupport()
     if (!obj || !obj->isObjectHasSupport())
         return false;
     const auto answer = QMessageBox::question(
-        nullptr, tr("Attention"), tr("This operation will remove the supports.\nDo you want to continue?"),
+        nullptr, tr("Attention"),
+        tr("This operation will remove the supports.\nDo you want to continue?"),
         QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
     if (answer != QMessageBox::Yes)
         return true;
@@ -887,8 +887,8 @@ void glWidgetContainer::showContextMenu(const QPoint &point, bool bFull, bool bM
 {
     QMenu menu;
     if (bFull) {
-        for (QAction *a : { m_pTranslateAction, m_pScaleAction, m_pRotateAction,
-                            m_pMultiplyAction, m_pSplitAction, m_pDeleteAction })
+        for (QAction *a : { m_pTranslateAction, m_pScaleAction, m_pRotateAction, m_pMultiplyAction,
+                            m_pSplitAction, m_pDeleteAction })
             menu.addAction(a);
         if (bMerge && m_pProfile && m_pProfile->getNumExtrusion() > 1)
             menu.addAction(m_pMergeAction);
@@ -954,8 +954,7 @@ void glWidgetContainer::changeModel(ChangeObject type, float x, float y, float z
     m_recorder.changeModel(type, x, y, z, axis);
 }
 
-void glWidgetContainer::changeObjectCount(ChangeObject type, uint curClone,
-                                          printableObject *pObj)
+void glWidgetContainer::changeObjectCount(ChangeObject type, uint curClone, printableObject *pObj)
 {
     m_recorder.changeObjectCount(type, curClone, pObj);
 }
@@ -1080,7 +1079,8 @@ void glWidgetContainer::setInfoString(int hours, int minutes, double meters, int
         text = tr("%1 hours ").arg(hours);
     text += tr("%1 minutes\n%2 meters %3 gram").arg(minutes).arg(meters, 0, 'g', 6).arg(gram);
     if (m_pInfoLabel)
-        m_pInfoLabel->setText(QStringLiteral("<html><head/><body><p>%1 </p></body></html>").arg(text));
+        m_pInfoLabel->setText(
+            QStringLiteral("<html><head/><body><p>%1 </p></body></html>").arg(text));
 }
 
 void glWidgetContainer::sliceStart()

@@ -16,15 +16,15 @@
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFileDialog>
-#include <QLineEdit>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMimeData>
 #include <QProgressBar>
-#include <QToolBar>
 #include <QSettings>
 #include <QSlider>
 #include <QStatusBar>
+#include <QToolBar>
 #include <QUndoStack>
 #include <QtTest>
 
@@ -195,10 +195,10 @@ void tst_MainRoad::menusAndActionsAtStart()
         titles << a->text();
     QCOMPARE(titles, QStringList({ "Files", "Edit", "Connection", "Expert", "Help" }));
     // Every save action and the four printer actions are off at the start.
-    for (QAction *a : { ui->actionSaveProject, ui->actionSaveProjectAs, ui->actionSaveGCode,
-                        ui->actionSaveModel, ui->actionSaveModelAs, ui->actionShowSliceEngineLog,
-                        ui->actionVideo, ui->actionPrint, ui->actionInstallCustomFirmware,
-                        ui->actionInstallDefaultMarlin })
+    for (QAction *a :
+         { ui->actionSaveProject, ui->actionSaveProjectAs, ui->actionSaveGCode, ui->actionSaveModel,
+           ui->actionSaveModelAs, ui->actionShowSliceEngineLog, ui->actionVideo, ui->actionPrint,
+           ui->actionInstallCustomFirmware, ui->actionInstallDefaultMarlin })
         QVERIFY2(!a->isEnabled(), qPrintable(a->text()));
     QVERIFY(ui->actionLoadModel->isEnabled());
     QVERIFY(!ui->actionRunFirstRunWizard->isVisible());
@@ -216,7 +216,8 @@ void tst_MainRoad::menusAndActionsAtStart()
     QCOMPARE(gcode.mid(gcode.size() - 3),
              (QList<QAction *> { ui->actionSaveGCode, ui->actionPrint, ui->actionWifi }));
     QVERIFY(c->getToolBar(glWidgetContainer::leftBar)->windowFlags() & Qt::WindowStaysOnTopHint);
-    QVERIFY(!ui->actionSaveModel->icon().isNull() || ui->actionSaveGCode->icon().availableSizes().size() > 0);
+    QVERIFY(!ui->actionSaveModel->icon().isNull()
+            || ui->actionSaveGCode->icon().availableSizes().size() > 0);
     QVERIFY(!ui->actionLoadModel->icon().pixmap(16).isNull());
     // The progress bar sits in the container's top row, hidden.
     QVERIFY(c->isAncestorOf(w.getProgressBar()));
@@ -229,9 +230,9 @@ void tst_MainRoad::recentModels_data()
     QTest::addColumn<QStringList>("texts");
     QTest::addColumn<QStringList>("paths");
     QTest::newRow("none") << QStringList() << QStringList() << QStringList();
-    QTest::newRow("newest first")
-        << QStringList({ "/m/a.stl", "/m/b.stl" }) << QStringList({ "&1 b.stl", "&2 a.stl" })
-        << QStringList({ "/m/b.stl", "/m/a.stl" });
+    QTest::newRow("newest first") << QStringList({ "/m/a.stl", "/m/b.stl" })
+                                  << QStringList({ "&1 b.stl", "&2 a.stl" })
+                                  << QStringList({ "/m/b.stl", "/m/a.stl" });
     QTest::newRow("sixth drops the oldest")
         << QStringList({ "/m/1.stl", "/m/2.stl", "/m/3.stl", "/m/4.stl", "/m/5.stl", "/m/6.stl" })
         << QStringList({ "&1 6.stl", "&2 5.stl", "&3 4.stl", "&4 3.stl", "&5 2.stl" })
@@ -317,8 +318,8 @@ void tst_MainRoad::damagedLayout_data()
     QTest::newRow("length past the end") << QByteArray(1, char(200)) + valid.mid(1, 30);
     QTest::newRow("no state block") << valid.left(1 + n);
     QTest::newRow("state block garbage") << valid.left(1 + n) + QByteArray(40, char(0x5a));
-    QTest::newRow("geometry garbage") << QByteArray(1, char(n)) + QByteArray(n, char(0x33))
-                                            + valid.mid(1 + n);
+    QTest::newRow("geometry garbage")
+        << QByteArray(1, char(n)) + QByteArray(n, char(0x33)) + valid.mid(1 + n);
     QTest::newRow("far too large") << valid + QByteArray(200 * 1024, '\0');
 }
 
@@ -360,7 +361,8 @@ void tst_MainRoad::dragAndDrop()
     QVERIFY(QTest::qWaitForWindowExposed(&w));
     QVERIFY(w.acceptDrops());
     std::unique_ptr<QMimeData> data(urls(paths));
-    QDragEnterEvent enter(QPoint(50, 50), Qt::CopyAction, data.get(), Qt::LeftButton, Qt::NoModifier);
+    QDragEnterEvent enter(QPoint(50, 50), Qt::CopyAction, data.get(), Qt::LeftButton,
+                          Qt::NoModifier);
     enter.setAccepted(false);
     QApplication::sendEvent(&w, &enter);
     QCOMPARE(enter.isAccepted(), accepted);
@@ -413,8 +415,8 @@ void tst_MainRoad::failedLoadChangesNothing()
     QVERIFY(TestSupport::writeFile(bad, QByteArray("solid x\nfacet normal 0 0 1\n")));
     MainWindow w;
     QSignalSpy requests(w.getScene(), &scene::StartSlicer);
-    for (const QString &path : { bad, QDir::homePath() + "/missing.stl",
-                                 QDir::homePath() + "/shape.obj" }) {
+    for (const QString &path :
+         { bad, QDir::homePath() + "/missing.stl", QDir::homePath() + "/shape.obj" }) {
         w.loadModelFile(path);
         QTRY_VERIFY_WITH_TIMEOUT(!w.isLoading(), 10000);
         QCOMPARE(w.getScene()->getObjectCount(), 0);

@@ -1,12 +1,14 @@
 #include "cgcode.h"
 #include "cglobalsettings.h"
 #include "clayermesh.h"
+#include "cstartendgcodeform.h"
 #include "ctoplayermesh.h"
 #include "filefixtures.h"
 #include "glwidget.h"
 #include "glwidgetcontainer.h"
 #include "mesh.h"
 #include "meshfixtures.h"
+#include "multiplyform.h"
 #include "printableobject.h"
 #include "profile.h"
 #include "profilewatcher.h"
@@ -15,8 +17,6 @@
 #include "scene.h"
 #include "supportform.h"
 #include "translatemodelform.h"
-#include "cstartendgcodeform.h"
-#include "multiplyform.h"
 
 #include <QAction>
 #include <QApplication>
@@ -45,8 +45,8 @@ QByteArray layeredGCode(int layers, int segments)
         out += ";LAYER:" + QByteArray::number(l) + "\nG0 X100 Y100 Z" + z + "\n;TYPE:WALL-OUTER\n";
         for (int s = 1; s <= segments; ++s) {
             e += 1;
-            out += "G1 X" + QByteArray::number(90 + (s % 20)) + " Y" + QByteArray::number(100 + s / 20)
-                + " E" + QByteArray::number(e) + "\n";
+            out += "G1 X" + QByteArray::number(90 + (s % 20)) + " Y"
+                + QByteArray::number(100 + s / 20) + " E" + QByteArray::number(e) + "\n";
         }
     }
     return out;
@@ -173,9 +173,9 @@ void tst_glWidgetContainer::popupPlacement()
     printableObject *obj = add(TestSupport::cube(20.0f), "cube.stl");
     m_c->getGLWidget()->selectObject(obj);
 
-    for (int t : { glWidgetContainer::toolsBar, glWidgetContainer::settingsBar,
-                   glWidgetContainer::leftBar, glWidgetContainer::modelBar,
-                   glWidgetContainer::gcodeBar, glWidgetContainer::videoBar })
+    for (int t :
+         { glWidgetContainer::toolsBar, glWidgetContainer::settingsBar, glWidgetContainer::leftBar,
+           glWidgetContainer::modelBar, glWidgetContainer::gcodeBar, glWidgetContainer::videoBar })
         m_c->getToolBar(glWidgetContainer::toolbarType(t))->setFixedWidth(60);
     QCoreApplication::processEvents();
     QCOMPARE(m_c->getLeftToolBarWidth(), 60);
@@ -212,8 +212,8 @@ void tst_glWidgetContainer::popupPlacement()
 
     QToolBar *b = m_c->getToolBar(glWidgetContainer::toolbarType(bar));
     const QPoint barAt = m_c->mapToGlobal(b->pos());
-    const QPoint expected =
-        barAt + QPoint(60 - (60 - b->width()) / 2, int(float(b->height()) / count * index) + 2);
+    const QPoint expected
+        = barAt + QPoint(60 - (60 - b->width()) / 2, int(float(b->height()) / count * index) + 2);
     QTRY_COMPARE(form->pos(), expected);
 
     // The same action closes it again.
@@ -240,8 +240,8 @@ void tst_glWidgetContainer::savedRectangles()
     CGlobalSettings::setFormRect(CGlobalSettings::MultiplyForm, saved);
     // As constructed: the first placement beside a button moves them later.
     glWidgetContainer c;
-    for (QWidget *popup : std::initializer_list<QWidget *> { c.getRotateForm(),
-                                                             c.getMultiplyForm() }) {
+    for (QWidget *popup :
+         std::initializer_list<QWidget *> { c.getRotateForm(), c.getMultiplyForm() }) {
         if (centred) {
             const QRect screen(QPoint(0, 0), QApplication::desktop()->screen()->size());
             QCOMPARE(QRect(QPoint(0, 0), popup->size()).center() + popup->pos(), screen.center());
