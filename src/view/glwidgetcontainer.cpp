@@ -36,6 +36,8 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMessageBox>
+#include <QPointer>
+#include <QScreen>
 #include <QSlider>
 #include <QTimer>
 #include <QToolBar>
@@ -70,6 +72,23 @@ QHBoxLayout *centred(QWidget *bar)
     row->setSpacing(0);
     row->addWidget(bar, 0, Qt::AlignHCenter);
     return row;
+}
+
+// A saved rectangle is of use only where the user can reach the popup's
+// title band: screens change between runs (a monitor unplugged, a smaller
+// resolution), and a popup restored off every screen could not be dragged
+// back. Anything else counts as nothing saved.
+QRect savedRect(CGlobalSettings::formType type)
+{
+    const QRect r = CGlobalSettings::getFormRect(type);
+    if (r.width() <= 0 || r.height() <= 0)
+        return QRect();
+    const QPoint grip(r.x() + r.width() / 2, r.y() + std::min(r.height(), 33) / 2);
+    for (const QScreen *s : QGuiApplication::screens()) {
+        if (s->geometry().contains(grip))
+            return r;
+    }
+    return QRect();
 }
 
 // How often the layers handed over during a load are drawn: each frame
@@ -361,7 +380,7 @@ void glWidgetContainer::createPopupWindows()
 {
     const int width = getLeftToolBarWidth();
 
-    QRect r = CGlobalSettings::getFormRect(CGlobalSettings::RotationForm);
+    QRect r = savedRect(CGlobalSettings::RotationForm);
     m_pRotateForm = new rotateModelForm(r.x(), r.y(), 205, 205, 200, this);
     m_pRotateForm->setToolbarPtr(m_pToolsBar, 2, 7, width);
     placePopup(m_pRotateForm, r);
@@ -373,7 +392,7 @@ void glWidgetContainer::createPopupWindows()
     connect(this, &glWidgetContainer::UpdatePopupsPos, m_pRotateForm,
             &CPopupFormBase::updateWindowPos);
 
-    r = CGlobalSettings::getFormRect(CGlobalSettings::TranslationForm);
+    r = savedRect(CGlobalSettings::TranslationForm);
     m_pTranslateForm = new translateModelForm(r.x(), r.y(), 205, 205, 200, this);
     m_pTranslateForm->setToolbarPtr(m_pToolsBar, 1, 7, width);
     placePopup(m_pTranslateForm, r);
@@ -388,7 +407,7 @@ void glWidgetContainer::createPopupWindows()
     connect(this, &glWidgetContainer::UpdatePopupsPos, m_pTranslateForm,
             &CPopupFormBase::updateWindowPos);
 
-    r = CGlobalSettings::getFormRect(CGlobalSettings::ScaleForm);
+    r = savedRect(CGlobalSettings::ScaleForm);
     m_pScaleForm = new scaleModelForm(r.x(), r.y(), 205, 205, 200, this);
     m_pScaleForm->setToolbarPtr(m_pToolsBar, 1, 7, width);
     placePopup(m_pScaleForm, r);
@@ -404,7 +423,7 @@ void glWidgetContainer::createPopupWindows()
     for (QAction *a : { m_pRotate90X, m_pRotate90Y, m_pRotate90Z })
         connect(a, &QAction::triggered, this, &glWidgetContainer::onRotateModel90);
 
-    r = CGlobalSettings::getFormRect(CGlobalSettings::SupportForm);
+    r = savedRect(CGlobalSettings::SupportForm);
     m_pSupportForm = new CSupportForm(this);
     m_pSupportForm->setToolbarPtr(m_pToolsBar, 5, 7, width);
     placePopup(m_pSupportForm, r);
@@ -418,27 +437,27 @@ void glWidgetContainer::createPopupWindows()
     CGlobalSettings::getFormRect(CGlobalSettings::SettingsForm);
     m_pSettingsForm = new CSettingsForm(this);
 
-    r = CGlobalSettings::getFormRect(CGlobalSettings::SettingsForm);
+    r = savedRect(CGlobalSettings::SettingsForm);
     m_pSettingsForm2 = new CSettingsForm2(true, this);
     m_pSettingsForm2->setToolbarPtr(m_pSettingsBar, 1, 3, width);
     placePopup(m_pSettingsForm2, r);
 
-    r = CGlobalSettings::getFormRect(CGlobalSettings::ControlForm);
+    r = savedRect(CGlobalSettings::ControlForm);
     m_pControlForm = new CControlForm(this);
     m_pControlForm->setToolbarPtr(m_pSettingsBar, 2, 3, width);
     placePopup(m_pControlForm, r);
 
-    r = CGlobalSettings::getFormRect(CGlobalSettings::StartEndGCodeForm);
+    r = savedRect(CGlobalSettings::StartEndGCodeForm);
     m_pStartEndGCodeForm = new CStartEndGCodeForm(this);
     m_pStartEndGCodeForm->setToolbarPtr(m_pSettingsBar, 2, 3, width);
     placePopup(m_pStartEndGCodeForm, r);
 
-    r = CGlobalSettings::getFormRect(CGlobalSettings::PluginsForm);
+    r = savedRect(CGlobalSettings::PluginsForm);
     m_pPluginsForm = new CPluginsForm(this);
     m_pPluginsForm->setToolbarPtr(m_pSettingsBar, 2, 3, width);
     placePopup(m_pPluginsForm, r);
 
-    r = CGlobalSettings::getFormRect(CGlobalSettings::MultiplyForm);
+    r = savedRect(CGlobalSettings::MultiplyForm);
     m_pMultiplyForm = new CMultiplyForm(this);
     m_pMultiplyForm->setToolbarPtr(m_pToolsBar, 3, 7, width);
     placePopup(m_pMultiplyForm, r);
@@ -446,6 +465,42 @@ void glWidgetContainer::createPopupWindows()
     for (CPopupFormBase *p : std::initializer_list<CPopupFormBase *> {
              m_pControlForm, m_pStartEndGCodeForm, m_pPluginsForm, m_pMultiplyForm })
         connect(this, &glWidgetContainer::UpdatePopupsPos, p, &CPopupFormBase::updateWindowPos);
+
+    // A toggled popup can also close itself (Escape, a default button, the
+    // window manager's close): it then goes through its toggle all the same,
+    // so its flag, its action and the view's tool follow it.
+    const std::pair<CPopupFormBase *, bool *> toggled[] = {
+        { m_pRotateForm, &m_bRotateOpen },       { m_pTranslateForm, &m_bTranslateOpen },
+        { m_pScaleForm, &m_bScaleOpen },         { m_pSupportForm, &m_bSupportOpen },
+        { m_pControlForm, &m_bControlOpen },     { m_pStartEndGCodeForm, &m_bStartEndGCodeOpen },
+        { m_pPluginsForm, &m_bPluginsOpen },
+    };
+    for (const auto &t : toggled) {
+        CPopupFormBase *popup = t.first;
+        bool *open = t.second;
+        connect(popup, &QDialog::finished, this, [this, popup, open]() {
+            if (*open && !popup->isVisible())
+                togglePopup(popup);
+        });
+    }
+}
+
+void glWidgetContainer::togglePopup(CPopupFormBase *popup)
+{
+    if (popup == m_pRotateForm)
+        onRotateModel();
+    else if (popup == m_pTranslateForm)
+        onTranslateModel();
+    else if (popup == m_pScaleForm)
+        onScaleModel();
+    else if (popup == m_pSupportForm)
+        onSupport();
+    else if (popup == m_pControlForm)
+        onControl();
+    else if (popup == m_pStartEndGCodeForm)
+        onStartEndGCode();
+    else if (popup == m_pPluginsForm)
+        onPlugins();
 }
 
 void glWidgetContainer::setButtonEnable(bool) { }
@@ -636,6 +691,11 @@ void glWidgetContainer::onRotateModel()
         m_pGLWidget->setRotation(false);
     } else {
         closeModelChangerDlg();
+        // The layer view shows no model to edit: no model popup opens there.
+        if (!m_pGLWidget->isModelEditingAllowed()) {
+            m_pRotateAction->setChecked(false);
+            return;
+        }
         if (checkSupport()) {
             m_pRotateAction->setChecked(false);
             return;
@@ -658,6 +718,10 @@ void glWidgetContainer::onTranslateModel()
         m_pGLWidget->setTranslation(false);
     } else {
         closeModelChangerDlg();
+        if (!m_pGLWidget->isModelEditingAllowed()) {
+            m_pTranslateAction->setChecked(false);
+            return;
+        }
         m_pTranslateForm->show();
         m_bTranslateOpen = true;
         m_pTranslateAction->setChecked(true);
@@ -676,6 +740,10 @@ void glWidgetContainer::onScaleModel()
         m_pGLWidget->setScaling(false);
     } else {
         closeModelChangerDlg();
+        if (!m_pGLWidget->isModelEditingAllowed()) {
+            m_pScaleAction->setChecked(false);
+            return;
+        }
         if (checkSupport()) {
             m_pScaleAction->setChecked(false);
             return;
@@ -699,6 +767,10 @@ void glWidgetContainer::onSupport()
         m_pGLWidget->setSupport(false);
     } else {
         closeModelChangerDlg();
+        if (!m_pGLWidget->isModelEditingAllowed()) {
+            m_pSupportAction->setChecked(false);
+            return;
+        }
         m_pSupportForm->show();
         m_bSupportOpen = true;
         m_pSupportAction->setChecked(true);
@@ -763,6 +835,9 @@ void glWidgetContainer::onSettings()
     profileWatcher::copyAdvancedStruct(&advanced, m_pProfile->getAdvancedSettings());
     profileWatcher::copyExpertStruct(&expert, m_pProfile->getExpertSettings());
     profileLoaderStruct records { &base, &advanced, &expert, nullptr, nullptr, nullptr };
+    // It opens at the Settings bar like the other left-bar popups, so it
+    // takes the place of the one open there.
+    closeLeftBarDlg();
     m_pSettingsForm2->setSettings(m_pProfile->getProfileName(), &records);
     m_pSettingsForm2->updateWindowPos();
     if (m_pSettingsForm2->exec() == QDialog::Accepted) {
@@ -779,6 +854,8 @@ void glWidgetContainer::onSettings()
 void glWidgetContainer::onMultiply()
 {
     closeModelChangerDlg();
+    if (!m_pGLWidget->isModelEditingAllowed())
+        return;
     m_pMultiplyForm->setInt(1);
     m_pMultiplyForm->updateWindowPos();
     if (m_pMultiplyForm->exec() == QDialog::Accepted)
@@ -885,12 +962,31 @@ void glWidgetContainer::modelIndexChanged(int index)
 
 void glWidgetContainer::showContextMenu(const QPoint &point, bool bFull, bool bMerge)
 {
+    // The entries act on the model under the cursor. A right click does not
+    // select by itself (with the usual mouse codes it turns the camera), so
+    // that model is selected here; the entries would otherwise act on the
+    // model selected before, or stay disabled with none selected.
+    QPointer<printableObject> target = bFull ? m_pGLWidget->getHoveredObject() : nullptr;
+    bool merge = false;
+    if (target) {
+        printableObject *before = m_pGLWidget->getSelectedObject();
+        if (before == target) {
+            before = m_pGLWidget->getPreviousSelectedObject();
+        } else {
+            m_pGLWidget->selectObject(target);
+            m_pGLWidget->update();
+        }
+        // The view's merge joins the selection to the model selected before
+        // it: offered only when that is the model selected before this click.
+        merge = bMerge && before && before != target
+            && m_pGLWidget->getPreviousSelectedObject() == before;
+    }
     QMenu menu;
-    if (bFull) {
+    if (target) {
         for (QAction *a : { m_pTranslateAction, m_pScaleAction, m_pRotateAction, m_pMultiplyAction,
                             m_pSplitAction, m_pDeleteAction })
             menu.addAction(a);
-        if (bMerge && m_pProfile && m_pProfile->getNumExtrusion() > 1)
+        if (merge && m_pProfile && m_pProfile->getNumExtrusion() > 1)
             menu.addAction(m_pMergeAction);
     }
     menu.addAction(m_pClearAction);
@@ -1000,10 +1096,14 @@ void glWidgetContainer::onViewMode()
         mode = GLWidget::viewXRay;
         icon = QStringLiteral("x-ray.png");
     }
+    const bool layers = mode == GLWidget::viewLayers;
+    // The layer view takes no edits: the open model popup goes, and with it
+    // the view's tool (the support tool lets go of the overhang analysers).
+    if (layers)
+        closeModelChangerDlg();
     m_pGLWidget->setViewMode(mode);
     m_iViewMode = mode;
     m_pModeButton->setIcon(image(icon));
-    const bool layers = mode == GLWidget::viewLayers;
     for (int i = 0; i < m_toolList.size(); ++i)
         m_toolList[i]->setVisible(i + 1 < m_toolList.size() ? !layers : layers);
     updateLayerView(layers);

@@ -152,6 +152,11 @@ public slots:
     void modelIndexChanged(int index);
     void showContextMenu(const QPoint &point, bool bFull, bool bMerge);
     void rectZoomingDone();
+    // Toggle the printer control and plug-ins popups; nothing of the
+    // container opens them, so whoever does goes through these to keep one
+    // left-bar popup at a time.
+    void onControl();
+    void onPlugins();
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
@@ -172,8 +177,6 @@ private slots:
     void onSupport();
     void updatePopupsPos();
     void onSettings();
-    void onControl();
-    void onPlugins();
     void onStartEndGCode();
     void showPendingLayer();
 
@@ -190,6 +193,8 @@ private:
     void connectGlwidgetSlots();
     void createPopupWindows();
     void placePopup(CPopupFormBase *popup, const QRect &saved);
+    // Runs the toggle slot of a modeless popup.
+    void togglePopup(CPopupFormBase *popup);
     void setModelActionsEnabled(bool enabled);
     void setButtonEnable(bool enabled);
     // Stops a running preview load and waits for its thread; what it had

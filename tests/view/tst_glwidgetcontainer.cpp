@@ -1,8 +1,11 @@
 #include "cgcode.h"
 #include "cglobalsettings.h"
 #include "clayermesh.h"
+#include "controlform.h"
+#include "csettingsform2.h"
 #include "cstartendgcodeform.h"
 #include "ctoplayermesh.h"
+#include "defaultpreferenceloader.h"
 #include "filefixtures.h"
 #include "glwidget.h"
 #include "glwidgetcontainer.h"
@@ -15,6 +18,7 @@
 #include "rotatemodelform.h"
 #include "scalemodelform.h"
 #include "scene.h"
+#include "settingsrecords.h"
 #include "supportform.h"
 #include "translatemodelform.h"
 
@@ -23,11 +27,16 @@
 #include <QDesktopWidget>
 #include <QLabel>
 #include <QMenu>
+#include <QMouseEvent>
+#include <QScreen>
 #include <QSlider>
 #include <QToolBar>
 #include <QUndoStack>
 #include <QtTest>
 
+#include <glm/gtc/matrix_transform.hpp>
+
+#include <cmath>
 #include <memory>
 
 // The view container under a virtual X server without a window manager, so
@@ -71,7 +80,12 @@ private slots:
     void savedRectangles_data();
     void savedRectangles();
     void modelPopupsOneAtATime();
+    void onePopupOpenPerGroup();
+    void layersCloseAndRefuseModelPopups();
     void selectionFillsThePopups();
+    void contextMenuEntries_data();
+    void contextMenuEntries();
+    void contextMenuActsOnTheModelUnderTheCursor();
 
     void layerLoadShowsEveryLayer();
     void firstLayerMeshHoldsTheFirstLayerOnly();
@@ -86,6 +100,16 @@ private:
     void setLayers();
     printableObject *add(const TestSupport::Triangles &t, const QString &name);
     QAction *modeAction(const QString &text) const;
+    QAction *action(const QString &text) const;
+    // The view pixel of a platform point, from the camera's last set-up.
+    QPoint viewPoint(float x, float y, float z) const;
+    // Moves the mouse to p and draws the frame that finds what is under it.
+    void hover(QPoint p);
+    void click(QPoint p, Qt::MouseButton button);
+    // Right-clicks the view at p; the context menu it opens is read and
+    // then closed, or the entry `choose` is clicked. The entries come back
+    // as "text" or "text (disabled)".
+    QStringList rightClick(QPoint p, const QString &choose = QString());
 
     std::unique_ptr<scene> m_scene;
     std::unique_ptr<profile> m_profile;
@@ -113,6 +137,8 @@ void tst_glWidgetContainer::build()
 {
     m_scene = std::make_unique<scene>();
     m_profile = std::make_unique<profile>();
+    // The usual mouse codes: the left button selects, the right one orbits.
+    defaultPreferenceLoader().loadPreferenceSettings(QString(), m_profile->getPreferenceSettings());
     m_stack = std::make_unique<QUndoStack>();
     m_c = std::make_unique<glWidgetContainer>();
     m_c->resize(1200, 900);
@@ -144,6 +170,75 @@ QAction *tst_glWidgetContainer::modeAction(const QString &text) const
             return a;
     }
     return nullptr;
+}
+
+QAction *tst_glWidgetContainer::action(const QString &text) const
+{
+    for (QAction *a : m_c->findChildren<QAction *>()) {
+        if (a->text() == text)
+            return a;
+    }
+    return nullptr;
+}
+
+QPoint tst_glWidgetContainer::viewPoint(float x, float y, float z) const
+{
+    GLWidget *v = m_c->getGLWidget();
+    const glm::vec3 w = glm::project(glm::vec3(x, y, z), v->camera().modelView(),
+                                     v->camera().projection(v->width(), v->height()),
+                                     glm::vec4(0, 0, v->width(), v->height()));
+    return QPoint(int(std::floor(w.x)), v->height() - 1 - int(std::floor(w.y)));
+}
+
+void tst_glWidgetContainer::hover(QPoint p)
+{
+    GLWidget *v = m_c->getGLWidget();
+    QMouseEvent e(QEvent::MouseMove, p, v->mapToGlobal(p), Qt::NoButton, Qt::NoButton,
+                  Qt::NoModifier);
+    QApplication::sendEvent(v, &e);
+    v->updateGL();
+}
+
+void tst_glWidgetContainer::click(QPoint p, Qt::MouseButton button)
+{
+    GLWidget *v = m_c->getGLWidget();
+    QMouseEvent press(QEvent::MouseButtonPress, p, v->mapToGlobal(p), button, button,
+                      Qt::NoModifier);
+    QApplication::sendEvent(v, &press);
+    QMouseEvent release(QEvent::MouseButtonRelease, p, v->mapToGlobal(p), button, Qt::NoButton,
+                        Qt::NoModifier);
+    QApplication::sendEvent(v, &release);
+}
+
+QStringList tst_glWidgetContainer::rightClick(QPoint p, const QString &choose)
+{
+    QStringList entries;
+    QTimer poll;
+    poll.setInterval(20);
+    int ticks = 0;
+    connect(&poll, &QTimer::timeout, [&]() {
+        auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+        if (!menu) {
+            if (++ticks > 250)
+                poll.stop(); // no menu came: the empty list fails the test
+            return;
+        }
+        poll.stop();
+        QAction *pick = nullptr;
+        for (QAction *a : menu->actions()) {
+            entries << (a->isEnabled() ? a->text() : a->text() + " (disabled)");
+            if (a->text() == choose)
+                pick = a;
+        }
+        if (pick && pick->isEnabled())
+            QTest::mouseClick(menu, Qt::LeftButton, Qt::NoModifier,
+                              menu->actionGeometry(pick).center());
+        else
+            menu->close();
+    });
+    poll.start();
+    click(p, Qt::RightButton);
+    return entries;
 }
 
 void tst_glWidgetContainer::popupPlacement_data()
@@ -230,6 +325,16 @@ void tst_glWidgetContainer::savedRectangles_data()
     // x is 0: centred first, then the whole rectangle applies.
     QTest::newRow("x of 0") << QRect(0, 120, 300, 200) << false;
     QTest::newRow("nothing saved") << QRect() << true;
+    // A rectangle from a screen that is gone is not used at all.
+    const QRect screen = QGuiApplication::primaryScreen()->geometry();
+    QTest::newRow("off every screen")
+        << QRect(screen.right() + 200, screen.top() + 100, 300, 200) << true;
+    QTest::newRow("title band off the right edge")
+        << QRect(screen.right() - 100, screen.top() + 100, 300, 200) << true;
+    QTest::newRow("title band above the screen")
+        << QRect(screen.left() + 100, screen.top() - 150, 300, 200) << true;
+    QTest::newRow("reaching over the right edge")
+        << QRect(screen.right() - 200, screen.top() + 100, 300, 200) << false;
 }
 
 void tst_glWidgetContainer::savedRectangles()
@@ -279,6 +384,125 @@ void tst_glWidgetContainer::modelPopupsOneAtATime()
     QVERIFY(m_c->getGLWidget()->isScaling());
 }
 
+// One open popup per group, whatever closes it: the toggles, the modal
+// settings popup of the same bar, or the popup itself (Escape).
+void tst_glWidgetContainer::onePopupOpenPerGroup()
+{
+    build();
+    printableObject *obj = add(TestSupport::cube(20.0f), "a.stl");
+    m_c->getGLWidget()->selectObject(obj);
+    QAction *startEnd = action("Start/End G-Code");
+    QWidget *startEndForm = m_c->getStartEndGCodeForm();
+    QWidget *control = m_c->getControlForm();
+
+    startEnd->trigger();
+    QVERIFY(startEndForm->isVisible());
+    m_c->onControl();
+    QVERIFY(control->isVisible());
+    QVERIFY(!startEndForm->isVisible());
+    QVERIFY(!startEnd->isChecked());
+
+    // The groups are independent: a model popup opens beside it.
+    action("rotation")->trigger();
+    QVERIFY(m_c->getRotateForm()->isVisible());
+    QVERIFY(control->isVisible());
+
+    // Escape closes a popup as its toggle does: the action is unchecked and
+    // the next click opens it again at once.
+    m_c->onControl();
+    startEnd->trigger();
+    QVERIFY(startEndForm->isVisible());
+    QTest::keyClick(startEndForm, Qt::Key_Escape);
+    QVERIFY(!startEndForm->isVisible());
+    QVERIFY(!startEnd->isChecked());
+    startEnd->trigger();
+    QVERIFY(startEndForm->isVisible());
+    QVERIFY(startEnd->isChecked());
+    m_c->onControl();
+    QVERIFY(!startEndForm->isVisible());
+    QTest::keyClick(control, Qt::Key_Escape);
+    QVERIFY(!control->isVisible());
+    startEnd->trigger();
+    QVERIFY(startEndForm->isVisible());
+    m_c->onControl();
+    QVERIFY(control->isVisible());
+    QVERIFY(!startEndForm->isVisible());
+    m_c->onControl();
+    QVERIFY(!control->isVisible());
+
+    // The settings popup opens at the same bar: it takes the open one's place.
+    startEnd->trigger();
+    QVERIFY(startEndForm->isVisible());
+    bool startEndSeen = true;
+    QTimer::singleShot(0, m_c.get(), [&]() {
+        startEndSeen = startEndForm->isVisible();
+        m_c->getSettingsForm2()->reject();
+    });
+    action("Settings")->trigger();
+    QVERIFY(!startEndSeen);
+    QVERIFY(!startEnd->isChecked());
+
+    // A model popup that closes itself (accepted by a default button) takes
+    // the view's tool along.
+    action("Support")->trigger();
+    QVERIFY(!m_c->getRotateForm()->isVisible());
+    QVERIFY(m_c->getGLWidget()->isSupport());
+    m_c->getSupportForm()->accept();
+    QVERIFY(!m_c->getSupportForm()->isVisible());
+    QVERIFY(!action("Support")->isChecked());
+    QVERIFY(!m_c->getGLWidget()->isSupport());
+    action("Support")->trigger();
+    QVERIFY(m_c->getSupportForm()->isVisible());
+}
+
+// Switching to the layer view closes the open model popup and switches its
+// tool off; no model popup opens while the layer view is on.
+void tst_glWidgetContainer::layersCloseAndRefuseModelPopups()
+{
+    build();
+    printableObject *obj = add(TestSupport::cube(20.0f), "a.stl");
+    m_c->getGLWidget()->selectObject(obj);
+    GLWidget *view = m_c->getGLWidget();
+
+    action("Support")->trigger();
+    QVERIFY(view->isSupport());
+    QVERIFY(obj->getSupportHelperCount() > 0);
+    setLayers();
+    QVERIFY(!m_c->getSupportForm()->isVisible());
+    QVERIFY(!action("Support")->isChecked());
+    QVERIFY(!view->isSupport());
+    QVERIFY(!obj->getSupportHelperCount() > 0);
+
+    for (const char *text : { "Support", "rotation", "Scale", "Translation" }) {
+        action(text)->trigger();
+        QVERIFY2(!action(text)->isChecked(), text);
+    }
+    QVERIFY(!m_c->getSupportForm()->isVisible());
+    QVERIFY(!m_c->getRotateForm()->isVisible());
+    QVERIFY(!m_c->getScaleForm()->isVisible());
+    QVERIFY(!m_c->getTranslateForm()->isVisible());
+    QVERIFY(!view->isSupport() && !view->isRotation() && !view->isScaling()
+            && !view->isTranslation());
+    bool multiplyShown = false;
+    QTimer::singleShot(0, m_c.get(), [&]() {
+        multiplyShown = m_c->getMultiplyForm()->isVisible();
+        m_c->getMultiplyForm()->reject();
+    });
+    action("Multiply")->trigger();
+    QVERIFY(!multiplyShown);
+
+    // Back in the normal view the popups open again.
+    modeAction("Normal")->trigger();
+    action("rotation")->trigger();
+    QVERIFY(m_c->getRotateForm()->isVisible());
+    QVERIFY(view->isRotation());
+    // A model popup open when the layer view comes is closed by it.
+    setLayers();
+    QVERIFY(!m_c->getRotateForm()->isVisible());
+    QVERIFY(!action("rotation")->isChecked());
+    QVERIFY(!view->isRotation());
+}
+
 // Selecting fills the popups and the file label; deselecting with one object
 // names it, with none clears the labels and reports the platform empty.
 void tst_glWidgetContainer::selectionFillsThePopups()
@@ -306,6 +530,87 @@ void tst_glWidgetContainer::selectionFillsThePopups()
     QCOMPARE(opened.first().first().toBool(), false);
     m_c->setStlFileName("C:\\models\\part.stl");
     QCOMPARE(m_c->getFileNameLabel()->text(), QString("part.stl"));
+}
+
+void tst_glWidgetContainer::contextMenuEntries_data()
+{
+    QTest::addColumn<QString>("where");
+    QTest::addColumn<int>("extruders");
+    QTest::addColumn<QStringList>("entries");
+    const QStringList model { "Translation", "Scale",  "rotation",      "Multiply",
+                              "Split",       "Delete", "Clear platform" };
+    QStringList merged = model;
+    merged.insert(6, "Dual extrusion merge");
+    QTest::newRow("empty platform") << "empty" << 1 << QStringList { "Clear platform" };
+    QTest::newRow("a model, none selected") << "model" << 1 << model;
+    // The model right-clicked was selected by a click after another one.
+    QTest::newRow("after another, one extruder") << "after another" << 1 << model;
+    QTest::newRow("after another, two extruders") << "after another" << 2 << merged;
+    // The model right-clicked is not the one the last click selected: the
+    // merge would join other models than these two, so it is not offered.
+    QTest::newRow("beside the selection, two extruders") << "beside" << 2 << model;
+}
+
+void tst_glWidgetContainer::contextMenuEntries()
+{
+    QFETCH(QString, where);
+    QFETCH(int, extruders);
+    QFETCH(QStringList, entries);
+    build();
+    m_profile->getBaseSettings()->numExtrusion = extruders;
+    printableObject *a = add(TestSupport::cube(30.0f), "a.stl");
+    printableObject *b = add(TestSupport::cube(30.0f), "b.stl");
+    a->setPosition(-40, 0, true);
+    b->setPosition(40, 0, true);
+    m_c->getGLWidget()->onTopView();
+    m_c->getGLWidget()->updateGL();
+    const QPoint atA = viewPoint(-40, 0, 30), atB = viewPoint(40, 0, 30);
+    if (where == "after another" || where == "beside") {
+        hover(atA);
+        QCOMPARE(m_c->getGLWidget()->getHoveredObject(), a);
+        click(atA, Qt::LeftButton);
+        hover(atB);
+        click(atB, Qt::LeftButton);
+        QCOMPARE(m_c->getGLWidget()->getSelectedObject(), b);
+        if (where == "beside") {
+            hover(atA);
+            click(atA, Qt::LeftButton); // a selected after b
+            m_c->getGLWidget()->selectObject(nullptr);
+        }
+    }
+    if (where == "empty")
+        m_c->getGLWidget()->selectObject(a); // the platform's command acts on all
+    const QPoint at = where == "empty" ? viewPoint(0, 60, 0) : atB;
+    hover(at);
+    QCOMPARE(m_c->getGLWidget()->getHoveredObject(), where == "empty" ? nullptr : b);
+    QCOMPARE(rightClick(at), entries);
+    QCOMPARE(m_c->getGLWidget()->getSelectedObject(), where == "empty" ? a : b);
+}
+
+// With one model selected, "Delete" from the menu of another model deletes
+// the one under the cursor.
+void tst_glWidgetContainer::contextMenuActsOnTheModelUnderTheCursor()
+{
+    build();
+    printableObject *a = add(TestSupport::cube(30.0f), "a.stl");
+    printableObject *b = add(TestSupport::cube(30.0f), "b.stl");
+    a->setPosition(-40, 0, true);
+    b->setPosition(40, 0, true);
+    m_c->getGLWidget()->onTopView();
+    m_c->getGLWidget()->selectObject(a);
+    m_c->getGLWidget()->updateGL();
+    const QPoint atB = viewPoint(40, 0, 30);
+    hover(atB);
+    QCOMPARE(m_c->getGLWidget()->getHoveredObject(), b);
+    const QStringList shown = rightClick(atB, "Delete");
+    QVERIFY(shown.contains("Delete"));
+    QCOMPARE(m_scene->getObjectCount(), 1);
+    QCOMPARE(m_scene->getObjectByInd(0), a);
+    // One undo step brings it back.
+    QCOMPARE(m_stack->count(), 1);
+    m_stack->undo();
+    QCOMPARE(m_scene->getObjectCount(), 2);
+    QCOMPARE(m_scene->getObjectByInd(1)->getFileName(), QString("b.stl"));
 }
 
 void tst_glWidgetContainer::setLayers()
