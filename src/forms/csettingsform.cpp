@@ -1,19 +1,16 @@
 #include "csettingsform.h"
 
+#include "popupbody.h"
 #include "ui_settingsform.h"
 
 #include <QEvent>
-#include <QLocale>
 
 CSettingsForm::CSettingsForm(QWidget *parent)
     : CPopupFormBase(popupRight, parent), ui(std::make_unique<Ui_SettingsForm>())
 {
-    ui->setupUi(this);
-    ui->verticalLayout->setParent(nullptr);
-    m_Layout.addLayout(ui->verticalLayout, 1, 0, -1, -1);
+    m_pBody = buildPopupBody(*ui, this, m_Layout);
     CPopupFormBase::setWindowTitle(tr("Settings"));
-    if (!CPopupFormBase::m_sLang.isEmpty())
-        setLocale(QLocale(CPopupFormBase::m_sLang));
+    setPopupLanguage(this, m_pBody, CPopupFormBase::m_sLang);
 }
 
 CSettingsForm::~CSettingsForm() = default;
@@ -43,6 +40,6 @@ void CSettingsForm::setCustomStyle()
 void CSettingsForm::changeEvent(QEvent *event)
 {
     if (event->type() == QEvent::LanguageChange)
-        ui->retranslateUi(this);
+        ui->retranslateUi(m_pBody);
     CPopupFormBase::changeEvent(event);
 }

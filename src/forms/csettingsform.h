@@ -28,4 +28,5 @@ protected:
 
 private:
     std::unique_ptr<Ui_SettingsForm> ui;
+    QWidget *m_pBody = nullptr;
 };

@@ -1,5 +1,6 @@
 #include "csettingsform2.h"
 
+#include "popupbody.h"
 #include "profileloader.h"
 #include "savepredefineddialog.h"
 #include "ui_settingsform2.h"
@@ -34,7 +35,7 @@ CSettingsForm2::CSettingsForm2(bool styled, QWidget *parent)
     : CPopupFormBase(popupRight, parent), ui(std::make_unique<Ui_SettingsForm2>()), m_bStyled(styled)
 {
     vcInitResources();
-    ui->setupUi(this);
+    m_pBody = buildPopupBody(*ui, this, m_Layout);
     CPopupFormBase::setWindowTitle(tr("Settings"));
 
     m_pCloseButton = new QToolButton(this);
@@ -42,9 +43,6 @@ CSettingsForm2::CSettingsForm2(bool styled, QWidget *parent)
     m_pCloseButton->setIcon(QIcon(QStringLiteral(":/new/prefix/Images/cross.png")));
     m_pCloseButton->setAutoRaise(true);
     m_Layout.addWidget(m_pCloseButton, 0, 2);
-    // The generated layout belongs in the popup's grid, below the title row.
-    ui->verticalLayout->setParent(nullptr);
-    m_Layout.addLayout(ui->verticalLayout, 1, 0, -1, -1);
 
     if (styled) {
         QPalette pal = palette();
@@ -53,8 +51,7 @@ CSettingsForm2::CSettingsForm2(bool styled, QWidget *parent)
     }
     initControls();
     connectSlots();
-    if (!CPopupFormBase::m_sLang.isEmpty())
-        setLocale(QLocale(CPopupFormBase::m_sLang));
+    setPopupLanguage(this, m_pBody, CPopupFormBase::m_sLang);
 }
 
 CSettingsForm2::~CSettingsForm2()
@@ -683,6 +680,6 @@ void CSettingsForm2::onSaveSettings()
 void CSettingsForm2::changeEvent(QEvent *event)
 {
     if (event->type() == QEvent::LanguageChange)
-        ui->retranslateUi(this);
+        ui->retranslateUi(m_pBody);
     CPopupFormBase::changeEvent(event);
 }

@@ -82,6 +82,7 @@ private:
     void setInfillValue(int v);
 
     std::unique_ptr<Ui_SettingsForm2> ui;
+    QWidget *m_pBody = nullptr;
     baseSettings *m_pBaseSettings = nullptr;
     advancedSettings *m_pAdvancedSettings = nullptr;
     expertSettings *m_pExpertSettings = nullptr;

@@ -1,18 +1,16 @@
 #include "cstartendgcodeform.h"
 
 #include "csyntaxhighlighter.h"
+#include "popupbody.h"
 #include "ui_startEndGCodeForm.h"
 
 #include <QEvent>
-#include <QLocale>
 
 CStartEndGCodeForm::CStartEndGCodeForm(QWidget *parent)
     : CPopupFormBase(popupRight, parent), ui(std::make_unique<Ui_startEndGCodeForm>())
 {
-    ui->setupUi(this);
     m_Layout.setContentsMargins(21, 0, 9, 12);
-    ui->verticalLayout->setParent(nullptr);
-    m_Layout.addLayout(ui->verticalLayout, 1, 0, -1, -1);
+    m_pBody = buildPopupBody(*ui, this, m_Layout);
     CPopupFormBase::setWindowTitle(tr("Start/End G-Code"));
     new CSyntaxHighlighter(ui->textEditStartEndGCode->document());
 
@@ -26,8 +24,7 @@ CStartEndGCodeForm::CStartEndGCodeForm(QWidget *parent)
             &CStartEndGCodeForm::textChanged);
     ui->textEditStartEndGCode->setReadOnly(true);
 
-    if (!CPopupFormBase::m_sLang.isEmpty())
-        setLocale(QLocale(CPopupFormBase::m_sLang));
+    setPopupLanguage(this, m_pBody, CPopupFormBase::m_sLang);
 }
 
 CStartEndGCodeForm::~CStartEndGCodeForm() = default;
@@ -102,6 +99,6 @@ void CStartEndGCodeForm::setExtruderCount(int count)
 void CStartEndGCodeForm::changeEvent(QEvent *event)
 {
     if (event->type() == QEvent::LanguageChange)
-        ui->retranslateUi(this);
+        ui->retranslateUi(m_pBody);
     CPopupFormBase::changeEvent(event);
 }

@@ -38,6 +38,7 @@ private:
     void showEntry(QListWidgetItem *item);
 
     std::unique_ptr<Ui_startEndGCodeForm> ui;
+    QWidget *m_pBody = nullptr;
     QVector<QListWidgetItem *> m_lstStartItems;
     QVector<QListWidgetItem *> m_lstEndItems;
     bool m_bSignalsEnabled = false;

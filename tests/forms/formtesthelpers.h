@@ -1,12 +1,14 @@
 #pragma once
 
 #include "cglobalsettings.h"
+#include "popupformbase.h"
 #include "profile.h"
 #include "profilewatcher.h"
 
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDir>
+#include <QGridLayout>
 #include <QMessageBox>
 #include <QPointer>
 #include <QStringList>
@@ -83,6 +85,62 @@ private:
     std::function<void(T *)> m_act;
     QTimer m_timer;
 };
+
+// Keeps every warning and critical message Qt reports while it lives (and
+// still passes them on), so a test can require a quiet construction.
+class WarningRecorder
+{
+public:
+    WarningRecorder()
+    {
+        s_current = this;
+        m_previous = qInstallMessageHandler(&WarningRecorder::handle);
+    }
+    ~WarningRecorder()
+    {
+        qInstallMessageHandler(m_previous);
+        s_current = nullptr;
+    }
+    WarningRecorder(const WarningRecorder &) = delete;
+    WarningRecorder &operator=(const WarningRecorder &) = delete;
+
+    QStringList warnings;
+
+private:
+    static void handle(QtMsgType type, const QMessageLogContext &context, const QString &text)
+    {
+        if (s_current && (type == QtWarningMsg || type == QtCriticalMsg))
+            s_current->warnings << text;
+        if (s_current && s_current->m_previous)
+            s_current->m_previous(type, context, text);
+    }
+
+    static inline WarningRecorder *s_current = nullptr;
+    QtMessageHandler m_previous = nullptr;
+};
+
+// A popup whose base owns the grid layout carries its generated form on a body
+// at row 1, under the title bar at row 0; the popup keeps the form's object
+// name and, while hidden, its designed size. formWidget is one of the form's.
+inline void checkPopupBody(CPopupFormBase *popup, const QString &formName, const QSize &size,
+                           QWidget *formWidget)
+{
+    QCOMPARE(popup->objectName(), formName);
+    QCOMPARE(popup->size(), size);
+    auto *grid = qobject_cast<QGridLayout *>(popup->layout());
+    QVERIFY(grid);
+    auto *body = popup->findChild<QWidget *>(formName + QStringLiteral("Body"),
+                                             Qt::FindDirectChildrenOnly);
+    QVERIFY(body);
+    QVERIFY(body->isAncestorOf(formWidget));
+    int row = -1, column = -1, rows = 0, columns = 0;
+    grid->getItemPosition(grid->indexOf(body), &row, &column, &rows, &columns);
+    QCOMPARE(row, 1);
+    QCOMPARE(column, 0);
+    row = -1;
+    grid->getItemPosition(grid->indexOf(popup->titleBar()), &row, &column, &rows, &columns);
+    QCOMPARE(row, 0);
+}
 
 // The live profile, the one undo stack and the change hub, as the main window
 // owns them. The settings folder lives in the test's throwaway home.

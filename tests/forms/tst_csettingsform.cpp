@@ -78,6 +78,7 @@ private slots:
     void cleanup();
 
     void builtHiddenOnTheAdvancedTab();
+    void builtQuietlyOnABodyUnderTheTitle();
     void startUpWiringRecordsNothing();
     void retractionBoxDrivesTheAdvancedRows();
     void nozzleEditSnapsTheShell();
@@ -123,6 +124,16 @@ void tst_CSettingsForm::builtHiddenOnTheAdvancedTab()
     QCOMPARE(popup.getAdvancedSettingsForm()->objectName(), QString("advancedSettingsWidget"));
     QCOMPARE(child<QScrollArea>(&popup, "scrollArea")->widget(),
              child<QWidget>(&popup, "scrollAreaWidgetContents"));
+}
+
+void tst_CSettingsForm::builtQuietlyOnABodyUnderTheTitle()
+{
+    FormsTest::WarningRecorder recorder;
+    QWidget container;
+    CSettingsForm popup(&container);
+    QCOMPARE(recorder.warnings, QStringList());
+    FormsTest::checkPopupBody(&popup, "SettingsForm", QSize(343, 536),
+                              child<QTabWidget>(&popup, "tabWidgetSettings"));
 }
 
 void tst_CSettingsForm::startUpWiringRecordsNothing()
@@ -224,11 +235,15 @@ void tst_CSettingsForm::languageChangeKeepsTheCaption()
 {
     CSettingsForm popup(nullptr);
     auto *tabs = child<QTabWidget>(&popup, "tabWidgetSettings");
+    auto *body = child<QWidget>(&popup, "SettingsFormBody");
     tabs->setTabText(0, "x");
+    body->setWindowTitle("x");
     QEvent change(QEvent::LanguageChange);
     QApplication::sendEvent(&popup, &change);
     QCOMPARE(tabs->tabText(0), QString("Basic"));
-    QCOMPARE(popup.windowTitle(), QString("SettingsForm"));
+    // The generated form's own title goes to the body it is built on.
+    QCOMPARE(body->windowTitle(), QString("SettingsForm"));
+    QCOMPARE(popup.windowTitle(), QString("Settings"));
     QCOMPARE(popup.titleBar()->titleText(), QString("Settings"));
 }
 

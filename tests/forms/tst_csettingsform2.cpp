@@ -54,6 +54,7 @@ private slots:
     void init();
     void cleanup();
 
+    void builtQuietlyOnABodyUnderTheTitle();
     void showsTheRecords();
     void recognisesTheSetInForce_data();
     void recognisesTheSetInForce();
@@ -93,6 +94,31 @@ void tst_CSettingsForm2::init()
 void tst_CSettingsForm2::cleanup()
 {
     CPopupFormBase::m_sLang.clear();
+}
+
+void tst_CSettingsForm2::builtQuietlyOnABodyUnderTheTitle()
+{
+    FormsTest::WarningRecorder recorder;
+    QWidget container;
+    CSettingsForm2 form(true, &container);
+    QCOMPARE(recorder.warnings, QStringList());
+    FormsTest::checkPopupBody(&form, "SettingsForm2", QSize(590, 592),
+                              child<QStackedWidget>(&form, "stackedWidget"));
+    auto *close = child<QToolButton>(&form, "toolButtonClose");
+    auto *grid = qobject_cast<QGridLayout *>(form.layout());
+    int row = -1, column = -1, rows = 0, columns = 0;
+    grid->getItemPosition(grid->indexOf(close), &row, &column, &rows, &columns);
+    QCOMPARE(row, 0);
+    QCOMPARE(column, 2);
+
+    // A language change sets the form's texts again, not the popup's title.
+    auto *print = child<QPushButton>(&form, "pushButtonPrint");
+    print->setText("x");
+    QEvent change(QEvent::LanguageChange);
+    QApplication::sendEvent(&form, &change);
+    QCOMPARE(print->text(), QString("Print"));
+    QCOMPARE(form.windowTitle(), QString("Settings"));
+    QCOMPARE(form.titleBar()->titleText(), QString("Settings"));
 }
 
 void tst_CSettingsForm2::showsTheRecords()

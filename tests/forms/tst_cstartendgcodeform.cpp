@@ -48,6 +48,7 @@ class tst_CStartEndGCodeForm : public QObject
 private slots:
     void init() { CPopupFormBase::m_sLang.clear(); }
 
+    void builtQuietlyOnABodyUnderTheTitle();
     void highlighting_data();
     void highlighting();
     void fillNamesAndShowsTheFirstStartText_data();
@@ -72,6 +73,18 @@ private:
                  child<QListWidget>(&f, "listViewStartEndGCode") };
     }
 };
+
+void tst_CStartEndGCodeForm::builtQuietlyOnABodyUnderTheTitle()
+{
+    FormsTest::WarningRecorder recorder;
+    QWidget container;
+    CStartEndGCodeForm form(&container);
+    QCOMPARE(recorder.warnings, QStringList());
+    FormsTest::checkPopupBody(&form, "startEndGCodeForm", QSize(305, 424), parts(form).editor);
+    QCOMPARE(form.windowTitle(), QString("Start/End G-Code"));
+    QCOMPARE(form.titleBar()->titleText(), QString("Start/End G-Code"));
+    QCOMPARE(form.layout()->contentsMargins(), QMargins(21, 0, 9, 12));
+}
 
 void tst_CStartEndGCodeForm::highlighting_data()
 {
