@@ -2,12 +2,11 @@
 
 #include "profileloader.h"
 #include "savepredefineddialog.h"
+#include "shellthickness.h"
 #include "ui_baseSettingsForm.h"
 
 #include <QDebug>
 #include <QEvent>
-
-#include <cmath>
 
 namespace {
 
@@ -434,11 +433,7 @@ void baseSettingsForm::nozzleSize(double val)
 {
     if (val == 0)
         return;
-    const double v = getShellThickness();
-    const double k = std::trunc(v / val);
-    const double lower = k * val;
-    const double upper = (k + 1) * val;
-    const double chosen = (upper - v) > (v - lower) && lower != 0 ? lower : upper;
+    const double chosen = shellForNozzle(getShellThickness(), val);
     ui->doubleSpinBoxShellThickness->setSingleStep(val);
     // Not muted: a snapped value is a change of the profile.
     ui->doubleSpinBoxShellThickness->setValue(chosen);

@@ -1,8 +1,10 @@
 #include "csettingsform2.h"
 
 #include "popupbody.h"
+#include "profile.h"
 #include "profileloader.h"
 #include "savepredefineddialog.h"
+#include "shellthickness.h"
 #include "ui_settingsform2.h"
 #include "vcresources.h"
 
@@ -11,25 +13,6 @@
 #include <QLocale>
 #include <QSignalBlocker>
 #include <QToolButton>
-
-#include <climits>
-#include <cmath>
-
-namespace {
-
-// Truncation toward zero that stays defined for values an int cannot hold.
-int truncToInt(double v)
-{
-    if (std::isnan(v))
-        return 0;
-    if (v >= double(INT_MAX))
-        return INT_MAX;
-    if (v <= double(INT_MIN))
-        return INT_MIN;
-    return int(v);
-}
-
-} // namespace
 
 CSettingsForm2::CSettingsForm2(bool styled, QWidget *parent)
     : CPopupFormBase(popupRight, parent), ui(std::make_unique<Ui_SettingsForm2>()), m_bStyled(styled)
@@ -83,7 +66,7 @@ void CSettingsForm2::initControls()
     ui->comboBoxTableSurface->addItem(tr("Printing sheet"));
 
     const auto intRange = [](QSpinBox *box, double lo, double hi) {
-        box->setRange(truncToInt(lo), truncToInt(hi));
+        box->setRange(profile::truncated(lo), profile::truncated(hi));
     };
     ui->doubleSpinBoxTemperature->setRange(baseMin.PrintingTemperature[0],
                                            baseMax.PrintingTemperature[0]);
@@ -250,40 +233,9 @@ void CSettingsForm2::setSettings(const QString &name, profileLoaderStruct *setti
     ui->comboBoxFilamentType->setCurrentIndex(0);
 
     const baseSettings &b = *m_pBaseSettings;
-    const advancedSettings &a = *m_pAdvancedSettings;
-    const expertSettings &e = *m_pExpertSettings;
-    ui->doubleSpinBoxTemperature->setValue(b.PrintingTemperature[0]);
     ui->comboBoxTableSurface->setCurrentIndex(
         b.platformAdhesionType == 0 || b.platformAdhesionType == 1 ? b.platformAdhesionType : 0);
-    ui->checkBoxAutoLevel->setChecked(b.AutoLevel);
-    setInfillValue(truncToInt(b.FillDensity));
-    onChangeInfill(truncToInt(b.FillDensity));
-    ui->doubleSpinBoxBottomTopThickness->setValue(b.BottomTopThickness);
-    ui->doubleSpinBoxLayerThickness->setValue(b.LayerHeight);
-    ui->doubleSpinBoxInicialLayerThickness->setValue(a.InitialLayerThickness);
-    ui->doubleSpinBoxShellThickness->setValue(b.ShellThickness);
-    ui->doubleSpinBoxNozzleSize->setValue(a.NozzleSize);
-    ui->spinBoxTravelSpeed->setValue(truncToInt(a.TravelSpeed));
-    ui->spinBoxBottomLayerSpeed->setValue(truncToInt(a.BottomLayerSpeed));
-    ui->spinBoxInfillSpeed->setValue(truncToInt(a.InfillSpeed));
-    ui->spinBoxTopLayerSpeed->setValue(truncToInt(a.SolidareaSpeed));
-    ui->spinBoxInnerShelSpeed->setValue(truncToInt(a.Inset0Speed));
-    ui->spinBoxOuterShellSpeed->setValue(truncToInt(a.InsetxSpeed));
-    ui->checkBoxRetraction->setChecked(b.enableRetraction != 0);
-    ui->spinBoxRetractionSpeed->setValue(truncToInt(a.RetractionSpeed));
-    ui->doubleSpinBoxRetractionDistance->setValue(a.RetractionDistance);
-    ui->spinBoxMinimalCoolingTime->setValue(truncToInt(a.MinimalLayerTime));
-    ui->horizontalSliderFanSpeed->setValue(e.FanSpeedMax);
-    ui->horizontalSliderFanSpeed_2->setValue(e.FanSpeedMax);
-    ui->spinBoxStartCoolingLayer->setValue(e.FanOnLayerNumber);
-    ui->labelFanSpeed_1->setText(QStringLiteral("%1%").arg(e.FanSpeedMax));
-    ui->labelFanSpeed_2->setText(QStringLiteral("%1%").arg(e.FanSpeedMax));
-    ui->spinBoxAngle->setValue(truncToInt(e.SupportAngle));
-    ui->checkBoxSupport->setChecked(b.supportType != 0);
-
-    onSupportEnable();
-    enableCooling(a.EnableCoolingFan != 0);
-    enableRetraction(b.enableRetraction != 0);
+    showValues(b, *m_pAdvancedSettings, *m_pExpertSettings);
     checkSet();
     connectSlots();
 }
@@ -298,38 +250,41 @@ void CSettingsForm2::openSettings(int index)
     if (index < 0 || index >= m_settingsArray.size())
         return;
     const profileLoaderStruct &s = m_settingsArray.at(index);
-    const baseSettings &b = *s.base;
-    const advancedSettings &a = *s.advanced;
-    const expertSettings &e = *s.expert;
+    showValues(*s.base, *s.advanced, *s.expert);
+}
+
+void CSettingsForm2::showValues(const baseSettings &b, const advancedSettings &a,
+                                const expertSettings &e)
+{
     ui->checkBoxAutoLevel->setChecked(b.AutoLevel);
     ui->doubleSpinBoxTemperature->setValue(b.PrintingTemperature[0]);
-    setInfillValue(truncToInt(b.FillDensity));
+    setInfillValue(profile::truncated(b.FillDensity));
     ui->doubleSpinBoxBottomTopThickness->setValue(b.BottomTopThickness);
     ui->doubleSpinBoxLayerThickness->setValue(b.LayerHeight);
     ui->doubleSpinBoxInicialLayerThickness->setValue(a.InitialLayerThickness);
     ui->doubleSpinBoxShellThickness->setValue(b.ShellThickness);
     ui->doubleSpinBoxNozzleSize->setValue(a.NozzleSize);
-    ui->spinBoxTravelSpeed->setValue(truncToInt(a.TravelSpeed));
-    ui->spinBoxBottomLayerSpeed->setValue(truncToInt(a.BottomLayerSpeed));
-    ui->spinBoxInfillSpeed->setValue(truncToInt(a.InfillSpeed));
-    ui->spinBoxTopLayerSpeed->setValue(truncToInt(a.SolidareaSpeed));
-    ui->spinBoxInnerShelSpeed->setValue(truncToInt(a.Inset0Speed));
-    ui->spinBoxOuterShellSpeed->setValue(truncToInt(a.InsetxSpeed));
+    ui->spinBoxTravelSpeed->setValue(profile::truncated(a.TravelSpeed));
+    ui->spinBoxBottomLayerSpeed->setValue(profile::truncated(a.BottomLayerSpeed));
+    ui->spinBoxInfillSpeed->setValue(profile::truncated(a.InfillSpeed));
+    ui->spinBoxTopLayerSpeed->setValue(profile::truncated(a.SolidareaSpeed));
+    ui->spinBoxInnerShelSpeed->setValue(profile::truncated(a.Inset0Speed));
+    ui->spinBoxOuterShellSpeed->setValue(profile::truncated(a.InsetxSpeed));
     ui->checkBoxRetraction->setChecked(b.enableRetraction != 0);
-    ui->spinBoxRetractionSpeed->setValue(truncToInt(a.RetractionSpeed));
+    ui->spinBoxRetractionSpeed->setValue(profile::truncated(a.RetractionSpeed));
     ui->doubleSpinBoxRetractionDistance->setValue(a.RetractionDistance);
-    ui->spinBoxMinimalCoolingTime->setValue(truncToInt(a.MinimalLayerTime));
+    ui->spinBoxMinimalCoolingTime->setValue(profile::truncated(a.MinimalLayerTime));
     ui->horizontalSliderFanSpeed->setValue(e.FanSpeedMax);
     ui->horizontalSliderFanSpeed_2->setValue(e.FanSpeedMax);
     ui->spinBoxStartCoolingLayer->setValue(e.FanOnLayerNumber);
     ui->labelFanSpeed_1->setText(QStringLiteral("%1%").arg(e.FanSpeedMax));
     ui->labelFanSpeed_2->setText(QStringLiteral("%1%").arg(e.FanSpeedMax));
-    ui->spinBoxAngle->setValue(truncToInt(e.SupportAngle));
+    ui->spinBoxAngle->setValue(profile::truncated(e.SupportAngle));
     ui->checkBoxSupport->setChecked(b.supportType != 0);
+    onChangeInfill(profile::truncated(b.FillDensity));
     onSupportEnable();
     enableCooling(a.EnableCoolingFan != 0);
     enableRetraction(b.enableRetraction != 0);
-    onChangeInfill(truncToInt(b.FillDensity));
 }
 
 bool CSettingsForm2::getSettings()
@@ -382,27 +337,28 @@ bool CSettingsForm2::isPredefinedSettings()
     const advancedSettings &a = *s.advanced;
     const expertSettings &e = *s.expert;
     return ui->checkBoxAutoLevel->isChecked() == b.AutoLevel
-        && ui->spinBoxInfil->value() == truncToInt(b.FillDensity)
+        && ui->spinBoxInfil->value() == profile::truncated(b.FillDensity)
         && ui->doubleSpinBoxBottomTopThickness->value() == b.BottomTopThickness
-        && ui->doubleSpinBoxTemperature->value() == double(truncToInt(b.PrintingTemperature[0]))
+        && ui->doubleSpinBoxTemperature->value()
+            == double(profile::truncated(b.PrintingTemperature[0]))
         && ui->doubleSpinBoxLayerThickness->value() == b.LayerHeight
         && ui->doubleSpinBoxInicialLayerThickness->value() == a.InitialLayerThickness
         && ui->doubleSpinBoxShellThickness->value() == b.ShellThickness
         && ui->doubleSpinBoxNozzleSize->value() == a.NozzleSize
-        && ui->spinBoxTravelSpeed->value() == truncToInt(a.TravelSpeed)
-        && ui->spinBoxBottomLayerSpeed->value() == truncToInt(a.BottomLayerSpeed)
-        && ui->spinBoxInfillSpeed->value() == truncToInt(a.InfillSpeed)
-        && ui->spinBoxTopLayerSpeed->value() == truncToInt(a.SolidareaSpeed)
-        && ui->spinBoxInnerShelSpeed->value() == truncToInt(a.Inset0Speed)
-        && ui->spinBoxOuterShellSpeed->value() == truncToInt(a.InsetxSpeed)
+        && ui->spinBoxTravelSpeed->value() == profile::truncated(a.TravelSpeed)
+        && ui->spinBoxBottomLayerSpeed->value() == profile::truncated(a.BottomLayerSpeed)
+        && ui->spinBoxInfillSpeed->value() == profile::truncated(a.InfillSpeed)
+        && ui->spinBoxTopLayerSpeed->value() == profile::truncated(a.SolidareaSpeed)
+        && ui->spinBoxInnerShelSpeed->value() == profile::truncated(a.Inset0Speed)
+        && ui->spinBoxOuterShellSpeed->value() == profile::truncated(a.InsetxSpeed)
         && (ui->checkBoxRetraction->isChecked() ? 1 : 0) == b.enableRetraction
-        && ui->spinBoxRetractionSpeed->value() == truncToInt(a.RetractionSpeed)
+        && ui->spinBoxRetractionSpeed->value() == profile::truncated(a.RetractionSpeed)
         && ui->doubleSpinBoxRetractionDistance->value() == a.RetractionDistance
-        && ui->spinBoxMinimalCoolingTime->value() == truncToInt(a.MinimalLayerTime)
+        && ui->spinBoxMinimalCoolingTime->value() == profile::truncated(a.MinimalLayerTime)
         && ui->horizontalSliderFanSpeed->value() == e.FanSpeedMax
         && ui->horizontalSliderFanSpeed_2->value() == e.FanSpeedMax
         && ui->spinBoxStartCoolingLayer->value() == e.FanOnLayerNumber
-        && ui->spinBoxAngle->value() == truncToInt(e.SupportAngle)
+        && ui->spinBoxAngle->value() == profile::truncated(e.SupportAngle)
         && (ui->checkBoxSupport->isChecked() ? 1 : 0) == b.supportType;
 }
 
@@ -646,11 +602,7 @@ void CSettingsForm2::onNozzleSize(double val)
 {
     if (val == 0)
         return;
-    const double v = ui->doubleSpinBoxShellThickness->value();
-    const double n = std::trunc(v / val);
-    const double lower = val * n;
-    const double upper = val * (n + 1);
-    const double chosen = (upper - v) > (v - lower) && lower != 0 ? lower : upper;
+    const double chosen = shellForNozzle(ui->doubleSpinBoxShellThickness->value(), val);
     ui->doubleSpinBoxShellThickness->setSingleStep(val);
     ui->doubleSpinBoxShellThickness->setValue(chosen);
     checkSet();

@@ -72,6 +72,9 @@ private:
     profileLoaderStruct prepareProfileLoaderStructure();
     void cleanStucture(profileLoaderStruct s);
     void openSettings(int index);
+    // Fills the widgets from one set's records (all but the table surface)
+    // and shows or hides the rows they switch; slots must be disconnected.
+    void showValues(const baseSettings &b, const advancedSettings &a, const expertSettings &e);
     int printingType();
     bool isPredefinedSettings();
     void enableCooling(bool on);

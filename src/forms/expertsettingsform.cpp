@@ -1,25 +1,12 @@
 #include "expertsettingsform.h"
 
+#include "profile.h"
 #include "ui_expertSettingsForm.h"
 
 #include <QEvent>
 #include <QPalette>
 
-#include <climits>
-#include <cmath>
-
 namespace {
-
-int truncToInt(double v)
-{
-    if (std::isnan(v))
-        return 0;
-    if (v >= double(INT_MAX))
-        return INT_MAX;
-    if (v <= double(INT_MIN))
-        return INT_MIN;
-    return int(v);
-}
 
 void fillChoices(QComboBox *box, const QString &text)
 {
@@ -159,8 +146,8 @@ void expertSettingsForm::setSettings(int extruderCount, expertSettings *min, exp
                                      ui->doubleSpinBoxFilamentDiametr4 };
     for (int i = 0; i < 4; ++i)
         dbl(diameters[i], lo.FilamentDiameter[i], hi.FilamentDiameter[i], v.FilamentDiameter[i]);
-    num(ui->spinBoxFilamentFlow, truncToInt(lo.FilamentFlow), truncToInt(hi.FilamentFlow),
-        truncToInt(v.FilamentFlow));
+    num(ui->spinBoxFilamentFlow, profile::truncated(lo.FilamentFlow),
+        profile::truncated(hi.FilamentFlow), profile::truncated(v.FilamentFlow));
     dbl(ui->doubleSpinBoxOverhangAngle, lo.SupportAngle, hi.SupportAngle, v.SupportAngle);
     num(ui->spinBoxMaterialAmmount, lo.MaterialAmount, hi.MaterialAmount, v.MaterialAmount);
     dbl(ui->doubleSpinBoxDistanceXY, lo.SupportXYDistance, hi.SupportXYDistance,
@@ -245,7 +232,7 @@ void expertSettingsForm::readWidgets(expertSettings *to) const
     e.InterfaceLineWidth = ui->doubleSpinBoxIntrfaceLineWidth->value();
     e.Airgap = ui->doubleSpinBoxAirgap->value();
     e.FirstLayerAirgap = ui->doubleSpinBoxFirstLayAirgap->value();
-    e.SurfaceLayers = truncToInt(ui->doubleSpinBoxSurfaceLay->value());
+    e.SurfaceLayers = profile::truncated(ui->doubleSpinBoxSurfaceLay->value());
     e.SurfaceLayerThickness = ui->doubleSpinBoxSurfaceLayThickness->value();
     e.SurfaceLayerLineWidth = ui->doubleSpinBoxSurfaceLayWidth->value();
     e.CombineTypeA = ui->checkBoxCombineTypeA->isChecked();
