@@ -4,11 +4,14 @@
 #include "popupformbase.h"
 #include "profile.h"
 #include "profilewatcher.h"
+#include "savepredefineddialog.h"
 
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDir>
 #include <QGridLayout>
+#include <QLineEdit>
+#include <QListWidget>
 #include <QMessageBox>
 #include <QPointer>
 #include <QStringList>
@@ -172,6 +175,49 @@ template<typename T> T *child(QObject *form, const char *name)
     if (!w)
         qFatal("no %s named %s", T::staticMetaObject.className(), name);
     return w;
+}
+
+// Answers the next "save settings" dialog after keeping the name it proposed
+// and the sets it listed; `answer` then acts on the dialog and its name field.
+class SaveDialogAnswer
+{
+public:
+    using Answer = std::function<void(savePredefinedDialog *, QLineEdit *)>;
+    explicit SaveDialogAnswer(Answer answer)
+        : m_handler([this, answer](savePredefinedDialog *dlg) {
+              auto *name = child<QLineEdit>(dlg, "lineEditName");
+              proposed = name->text();
+              auto *list = child<QListWidget>(dlg, "listWidgetNames");
+              for (int i = 0; i < list->count(); ++i)
+                  listed << list->item(i)->text();
+              answer(dlg, name);
+          })
+    {
+    }
+    int handled() const { return m_handler.handled; }
+
+    QString proposed = QStringLiteral("not asked");
+    QStringList listed;
+
+private:
+    ModalHandler<savePredefinedDialog> m_handler;
+};
+
+// Shell thicknesses a nozzle width snaps to, for every form that snaps them.
+inline void addShellSnapRows()
+{
+    QTest::addColumn<double>("nozzle");
+    QTest::addColumn<double>("shell");
+    QTest::addColumn<double>("snapped");
+    QTest::addColumn<double>("step");
+    QTest::newRow("0.4, 1.0") << 0.4 << 1.0 << 0.8 << 0.4;
+    QTest::newRow("0.4, 0.9") << 0.4 << 0.9 << 0.8 << 0.4;
+    QTest::newRow("0.4, 0.1 goes up to one nozzle") << 0.4 << 0.1 << 0.4 << 0.4;
+    QTest::newRow("0.5, 1.0 stays") << 0.5 << 1.0 << 1.0 << 0.5;
+    QTest::newRow("0.5, 0.3 goes up to one nozzle") << 0.5 << 0.3 << 0.5 << 0.5;
+    QTest::newRow("0.5, 0.7 nearer below") << 0.5 << 0.7 << 0.5 << 0.5;
+    QTest::newRow("0.5, 0.8 nearer above") << 0.5 << 0.8 << 1.0 << 0.5;
+    QTest::newRow("nozzle 0 ignored") << 0.0 << 1.0 << 1.0 << 0.1;
 }
 
 // Field-by-field pictures of the records, so a comparison names the field

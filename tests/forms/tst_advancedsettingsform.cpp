@@ -1,5 +1,6 @@
 #include "advancedsettingsform.h"
 #include "formtesthelpers.h"
+#include "formwiring.h"
 #include "profileloader.h"
 #include "savepredefineddialog.h"
 
@@ -13,6 +14,7 @@
 
 using FormsTest::child;
 using FormsTest::dump;
+using FormsTest::wire;
 
 namespace {
 
@@ -43,33 +45,6 @@ public:
     }
     QStringList names;
 };
-
-// The advanced form wired to the hub as the main window does at start-up.
-void wire(advancedSettingsForm *f, profileWatcher *h)
-{
-    using A = advancedSettingsForm;
-    using P = profileWatcher;
-    QObject::connect(f, &A::nozzleSize, h, &P::setNozzleSize);
-    QObject::connect(f, &A::retractionSpeed, h, &P::setRetractionSpeed);
-    QObject::connect(f, &A::retractionDistance, h, &P::setRetractionDistance);
-    QObject::connect(f, &A::retractionDualAmount, h, &P::setRetractionDualAmount);
-    QObject::connect(f, &A::initialLayerThickness, h, &P::setInitialLayerThickness);
-    QObject::connect(f, &A::cutOffObjectBottom, h, &P::setCutOffObjectBottom);
-    QObject::connect(f, &A::dualExtrusionOverlap, h, &P::setDualExtrusionOverlap);
-    QObject::connect(f, &A::travelSpeed, h, &P::setTravelSpeed);
-    QObject::connect(f, &A::bottomLayerSpeed, h, &P::setBottomLayerSpeed);
-    QObject::connect(f, &A::infillSpeed, h, &P::setInfillSpeed);
-    QObject::connect(f, &A::minimalLayerTime, h, &P::setMinimalLayerTime);
-    QObject::connect(f, &A::enableCoolingFan, h, &P::setEnableCoolingFan);
-    QObject::connect(f, &A::solidareaSpeed, h, &P::setSolidareaSpeed);
-    QObject::connect(f, &A::inset0Speed, h, &P::setInset0Speed);
-    QObject::connect(f, &A::insetxSpeed, h, &P::setInsetxSpeed);
-    QObject::connect(f, &A::saveSettings, h, &P::saveSettings);
-    QObject::connect(h, &P::setAdvancedSettings, f, &A::setAll);
-    QObject::connect(h, &P::setDefaultAdvanced, f, &A::setDefault1);
-    QObject::connect(h, &P::setExtruderCount, f, &A::setExtruderCount);
-    QObject::connect(h, &P::enableRetraction, f, &A::enableRetractionChanged);
-}
 
 } // namespace
 
@@ -102,12 +77,7 @@ private:
 
 void tst_AdvancedSettingsForm::init()
 {
-    FormsTest::clearSettingsFolder();
-    m_hub.reset(new FormsTest::Hub);
-    m_form.reset(new advancedSettingsForm);
-    wire(m_form.get(), m_hub->hub.get());
-    m_hub->hub->initGUI();
-    m_form->show();
+    FormsTest::startWired(m_hub, m_form);
 }
 
 void tst_AdvancedSettingsForm::cleanup()
@@ -322,14 +292,7 @@ void tst_AdvancedSettingsForm::saveCurrentSettings()
 {
     QFETCH(bool, save);
     QVERIFY(m_hub->hub->saveSettings("Fine"));
-    QString proposed = "not asked";
-    QStringList listed;
-    FormsTest::ModalHandler<savePredefinedDialog> answer([&](savePredefinedDialog *dlg) {
-        auto *name = child<QLineEdit>(dlg, "lineEditName");
-        proposed = name->text();
-        auto *list = child<QListWidget>(dlg, "listWidgetNames");
-        for (int i = 0; i < list->count(); ++i)
-            listed << list->item(i)->text();
+    FormsTest::SaveDialogAnswer answer([&](savePredefinedDialog *dlg, QLineEdit *name) {
         if (!save) {
             QTest::mouseClick(child<QPushButton>(dlg, "pushButtonCancel"), Qt::LeftButton);
             return;
@@ -339,9 +302,9 @@ void tst_AdvancedSettingsForm::saveCurrentSettings()
     });
     FormSignals sent(m_form.get());
     QTest::mouseClick(child<QPushButton>(m_form.get(), "pushButtonSaveSettings"), Qt::LeftButton);
-    QCOMPARE(answer.handled, 1);
-    QCOMPARE(proposed, QString());
-    QCOMPARE(listed, QStringList { "Fine" });
+    QCOMPARE(answer.handled(), 1);
+    QCOMPARE(answer.proposed, QString());
+    QCOMPARE(answer.listed, QStringList { "Fine" });
     QCOMPARE(sent.names, save ? QStringList { "saveSettings" } : QStringList());
     QCOMPARE(m_hub->hub->getSettingsName(), save ? QString("Coarse") : QString("Fine"));
 }

@@ -1,6 +1,7 @@
 #include "basesettingsform.h"
 #include "cslicer.h"
 #include "formtesthelpers.h"
+#include "formwiring.h"
 #include "profileloader.h"
 #include "savepredefineddialog.h"
 #include "scene.h"
@@ -16,6 +17,7 @@
 #include <QRadioButton>
 
 using FormsTest::child;
+using FormsTest::wire;
 
 namespace {
 
@@ -42,34 +44,6 @@ public:
     }
     QStringList names;
 };
-
-// The basic form wired to the hub as the main window does at start-up.
-void wire(baseSettingsForm *f, profileWatcher *h)
-{
-    QObject::connect(f, &baseSettingsForm::layerHeight, h, &profileWatcher::setLayerHeight);
-    QObject::connect(f, &baseSettingsForm::shellThickness, h, &profileWatcher::setShellThickness);
-    QObject::connect(f, &baseSettingsForm::enableRetraction, h,
-                     &profileWatcher::setEnableRetraction);
-    QObject::connect(f, &baseSettingsForm::bottomTopThickness, h,
-                     &profileWatcher::setBottomTopThickness);
-    QObject::connect(f, &baseSettingsForm::fillDensity, h, &profileWatcher::setFillDensity);
-    QObject::connect(f, &baseSettingsForm::printSpeed, h, &profileWatcher::setPrintSpeed);
-    QObject::connect(f, &baseSettingsForm::printingTemperature, h,
-                     &profileWatcher::setPrintingTemperature);
-    QObject::connect(f, &baseSettingsForm::bedTemperature, h, &profileWatcher::setBedTemperature);
-    QObject::connect(f, &baseSettingsForm::supportType, h, &profileWatcher::setSupportType);
-    QObject::connect(f, &baseSettingsForm::platformAdhesionType, h,
-                     &profileWatcher::setPlatformAdhesionType);
-    QObject::connect(f, &baseSettingsForm::numExtrusion, h, &profileWatcher::setNumExtrusion);
-    QObject::connect(f, &baseSettingsForm::loadPredefinedSettings, h,
-                     &profileWatcher::LoadPredefinedSettings);
-    QObject::connect(f, &baseSettingsForm::saveSettings, h, &profileWatcher::saveSettings);
-    QObject::connect(h, &profileWatcher::setBaseSettings, f, &baseSettingsForm::setAll);
-    QObject::connect(h, &profileWatcher::fillList, f, &baseSettingsForm::fillComboBox);
-    QObject::connect(h, &profileWatcher::setDefaultBase, f, &baseSettingsForm::setDefault);
-    QObject::connect(h, &profileWatcher::setExtruderCount, f, &baseSettingsForm::setExtruderCount);
-    QObject::connect(h, &profileWatcher::enableHeatedBed, f, &baseSettingsForm::enableHeatedBed);
-}
 
 double fieldOf(const baseSettings &b, const QString &name)
 {
@@ -147,12 +121,7 @@ void tst_BaseSettingsForm::initTestCase()
 
 void tst_BaseSettingsForm::init()
 {
-    FormsTest::clearSettingsFolder();
-    m_hub.reset(new FormsTest::Hub);
-    m_form.reset(new baseSettingsForm);
-    wire(m_form.get(), m_hub->hub.get());
-    m_hub->hub->initGUI();
-    m_form->show();
+    FormsTest::startWired(m_hub, m_form);
 }
 
 void tst_BaseSettingsForm::cleanup()
@@ -448,17 +417,7 @@ void tst_BaseSettingsForm::extruderCountVisibility()
 
 void tst_BaseSettingsForm::nozzleSnapsShellThickness_data()
 {
-    QTest::addColumn<double>("nozzle");
-    QTest::addColumn<double>("shell");
-    QTest::addColumn<double>("snapped");
-    QTest::addColumn<double>("step");
-    QTest::newRow("0.4, 1.0") << 0.4 << 1.0 << 0.8 << 0.4;
-    QTest::newRow("0.4, 0.1") << 0.4 << 0.1 << 0.4 << 0.4;
-    QTest::newRow("0.5, 1.0 unchanged") << 0.5 << 1.0 << 1.0 << 0.5;
-    QTest::newRow("0.5, 0.3") << 0.5 << 0.3 << 0.5 << 0.5;
-    QTest::newRow("0.5, 0.7") << 0.5 << 0.7 << 0.5 << 0.5;
-    QTest::newRow("0.5, 0.8") << 0.5 << 0.8 << 1.0 << 0.5;
-    QTest::newRow("nozzle 0") << 0.0 << 1.0 << 1.0 << 0.1;
+    FormsTest::addShellSnapRows();
 }
 
 void tst_BaseSettingsForm::nozzleSnapsShellThickness()
@@ -534,28 +493,21 @@ void tst_BaseSettingsForm::saveCurrentSettings()
     QVERIFY(h.hub->saveSettings("Fine"));
     child<QComboBox>(m_form.get(), "comboBoxPredefinetSet")->setCurrentIndex(setIndex);
 
-    QString proposed;
-    QStringList listed;
-    FormsTest::ModalHandler<savePredefinedDialog> answer([&](savePredefinedDialog *dlg) {
-        auto *name = child<QLineEdit>(dlg, "lineEditName");
-        proposed = name->text();
-        auto *list = child<QListWidget>(dlg, "listWidgetNames");
-        for (int i = 0; i < list->count(); ++i)
-            listed << list->item(i)->text();
+    FormsTest::SaveDialogAnswer answer([&](savePredefinedDialog *dlg, QLineEdit *name) {
         if (!save) {
             QTest::keyClick(dlg, Qt::Key_Escape);
             return;
         }
-        if (proposed.isEmpty())
+        if (name->text().isEmpty())
             QTest::keyClicks(name, "Mine");
         FormsTest::MessageBoxAnswer replace(QMessageBox::Yes);
         QTest::mouseClick(child<QPushButton>(dlg, "pushButtonSave"), Qt::LeftButton);
     });
     FormSignals sent(m_form.get());
     QTest::mouseClick(child<QPushButton>(m_form.get(), "pushButtonSaveSettings"), Qt::LeftButton);
-    QCOMPARE(answer.handled, 1);
-    QCOMPARE(proposed, proposal);
-    QCOMPARE(listed, QStringList { "Fine" });
+    QCOMPARE(answer.handled(), 1);
+    QCOMPARE(answer.proposed, proposal);
+    QCOMPARE(answer.listed, QStringList { "Fine" });
     QCOMPARE(sent.names, save ? QStringList { "saveSettings" } : QStringList());
     QStringList sets;
     profileLoader().getPredefinedSettingsList(&sets);

@@ -2,6 +2,7 @@
 #include "basesettingsform.h"
 #include "csettingsform.h"
 #include "formtesthelpers.h"
+#include "formwiring.h"
 
 #include <QCheckBox>
 #include <QDoubleSpinBox>
@@ -17,49 +18,11 @@ void createProfile(CSettingsForm *popup, profileWatcher *h)
 {
     baseSettingsForm *b = popup->getBaseSettingsForm();
     advancedSettingsForm *a = popup->getAdvancedSettingsForm();
-    using B = baseSettingsForm;
-    using A = advancedSettingsForm;
-    using P = profileWatcher;
-    QObject::connect(b, &B::layerHeight, h, &P::setLayerHeight);
-    QObject::connect(b, &B::shellThickness, h, &P::setShellThickness);
-    QObject::connect(b, &B::enableRetraction, h, &P::setEnableRetraction);
-    QObject::connect(b, &B::bottomTopThickness, h, &P::setBottomTopThickness);
-    QObject::connect(b, &B::fillDensity, h, &P::setFillDensity);
-    QObject::connect(b, &B::printSpeed, h, &P::setPrintSpeed);
-    QObject::connect(b, &B::printingTemperature, h, &P::setPrintingTemperature);
-    QObject::connect(b, &B::bedTemperature, h, &P::setBedTemperature);
-    QObject::connect(b, &B::supportType, h, &P::setSupportType);
-    QObject::connect(b, &B::platformAdhesionType, h, &P::setPlatformAdhesionType);
-    QObject::connect(b, &B::numExtrusion, h, &P::setNumExtrusion);
-    QObject::connect(b, &B::loadPredefinedSettings, h, &P::LoadPredefinedSettings);
-    QObject::connect(b, &B::saveSettings, h, &P::saveSettings);
-    QObject::connect(a, &A::nozzleSize, h, &P::setNozzleSize);
-    QObject::connect(a, &A::retractionSpeed, h, &P::setRetractionSpeed);
-    QObject::connect(a, &A::retractionDistance, h, &P::setRetractionDistance);
-    QObject::connect(a, &A::retractionDualAmount, h, &P::setRetractionDualAmount);
-    QObject::connect(a, &A::initialLayerThickness, h, &P::setInitialLayerThickness);
-    QObject::connect(a, &A::cutOffObjectBottom, h, &P::setCutOffObjectBottom);
-    QObject::connect(a, &A::dualExtrusionOverlap, h, &P::setDualExtrusionOverlap);
-    QObject::connect(a, &A::travelSpeed, h, &P::setTravelSpeed);
-    QObject::connect(a, &A::bottomLayerSpeed, h, &P::setBottomLayerSpeed);
-    QObject::connect(a, &A::infillSpeed, h, &P::setInfillSpeed);
-    QObject::connect(a, &A::minimalLayerTime, h, &P::setMinimalLayerTime);
-    QObject::connect(a, &A::enableCoolingFan, h, &P::setEnableCoolingFan);
-    QObject::connect(a, &A::solidareaSpeed, h, &P::setSolidareaSpeed);
-    QObject::connect(a, &A::inset0Speed, h, &P::setInset0Speed);
-    QObject::connect(a, &A::insetxSpeed, h, &P::setInsetxSpeed);
-    QObject::connect(a, &A::saveSettings, h, &P::saveSettings);
-    QObject::connect(h, &P::setBaseSettings, b, &B::setAll);
-    QObject::connect(h, &P::fillList, b, &B::fillComboBox);
-    QObject::connect(h, &P::setDefaultBase, b, &B::setDefault);
-    QObject::connect(h, &P::setExtruderCount, b, &B::setExtruderCount);
-    QObject::connect(h, &P::enableHeatedBed, b, &B::enableHeatedBed);
-    QObject::connect(h, &P::setAdvancedSettings, a, &A::setAll);
-    QObject::connect(h, &P::setDefaultAdvanced, a, &A::setDefault1);
-    QObject::connect(h, &P::setExtruderCount, a, &A::setExtruderCount);
-    QObject::connect(h, &P::enableRetraction, a, &A::enableRetractionChanged);
-    QObject::connect(b, &B::enableRetraction, a, &A::enableRetractionChanged);
-    QObject::connect(a, &A::nozzleSize, b, &B::nozzleSize);
+    FormsTest::wire(b, h);
+    FormsTest::wire(a, h);
+    QObject::connect(b, &baseSettingsForm::enableRetraction, a,
+                     &advancedSettingsForm::enableRetractionChanged);
+    QObject::connect(a, &advancedSettingsForm::nozzleSize, b, &baseSettingsForm::nozzleSize);
 
     h->initGUI();
     a->enableRetractionChanged(b->isEnableRetraction());

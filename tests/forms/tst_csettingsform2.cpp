@@ -35,6 +35,19 @@ struct Records
     Records(const Records &o) : base(o.base), advanced(o.advanced), expert(o.expert) { }
 };
 
+// Stores the records as the predefined set `name`, with support settings and
+// G-code of their own.
+bool savePredefined(const QString &name, const Records &records)
+{
+    supportSettings support;
+    QStringList start { "G28" }, end { "M84" };
+    profileLoaderStruct all = records.bundle;
+    all.support = &support;
+    all.startGCode = &start;
+    all.endGCode = &end;
+    return profileLoader().savePredefinedSettings(name, all);
+}
+
 QString setName(int builtIn)
 {
     profileLoader loader;
@@ -180,13 +193,7 @@ void tst_CSettingsForm2::recognisesTheSetInForce()
     QFETCH(int, shown);
     Records saved;
     saved.base.PrintingTemperature[0] = savedTemperature;
-    supportSettings support;
-    QStringList start { "G28" }, end { "M84" };
-    profileLoaderStruct all = saved.bundle;
-    all.support = &support;
-    all.startGCode = &start;
-    all.endGCode = &end;
-    QVERIFY(profileLoader().savePredefinedSettings("Warm", all));
+    QVERIFY(savePredefined("Warm", saved));
 
     CSettingsForm2 form(true, nullptr);
     Records r = values < 0 ? saved : Records(values);
@@ -321,15 +328,7 @@ void tst_CSettingsForm2::typedLayerThicknessSurvivesTheSetCheck()
 
 void tst_CSettingsForm2::nozzleSnapsShellThickness_data()
 {
-    QTest::addColumn<double>("nozzle");
-    QTest::addColumn<double>("shell");
-    QTest::addColumn<double>("snapped");
-    QTest::addColumn<double>("step");
-    QTest::newRow("0.4, 1.0") << 0.4 << 1.0 << 0.8 << 0.4;
-    QTest::newRow("0.4, 0.9") << 0.4 << 0.9 << 0.8 << 0.4;
-    QTest::newRow("0.4, 0.1 goes up to one nozzle") << 0.4 << 0.1 << 0.4 << 0.4;
-    QTest::newRow("0.5, 1.0 stays") << 0.5 << 1.0 << 1.0 << 0.5;
-    QTest::newRow("nozzle 0 ignored") << 0.0 << 1.0 << 1.0 << 0.1;
+    FormsTest::addShellSnapRows();
 }
 
 void tst_CSettingsForm2::nozzleSnapsShellThickness()
@@ -539,13 +538,7 @@ void tst_CSettingsForm2::saveRun()
     QFETCH(QString, newName);
     Records saved;
     saved.base.PrintingTemperature[0] = 205;
-    supportSettings support;
-    QStringList start { "G28" }, end { "M84" };
-    profileLoaderStruct all = saved.bundle;
-    all.support = &support;
-    all.startGCode = &start;
-    all.endGCode = &end;
-    QVERIFY(profileLoader().savePredefinedSettings("Warm", all));
+    QVERIFY(savePredefined("Warm", saved));
 
     CSettingsForm2 form(true, nullptr);
     Records r = predefinedInForce ? saved : Records(0);
@@ -556,14 +549,7 @@ void tst_CSettingsForm2::saveRun()
     if (customise)
         child<QComboBox>(&form, "comboBoxLayerThickness")->setCurrentIndex(2);
 
-    QString proposed = "not asked";
-    QStringList listed;
-    FormsTest::ModalHandler<savePredefinedDialog> answer([&](savePredefinedDialog *dlg) {
-        auto *name = child<QLineEdit>(dlg, "lineEditName");
-        proposed = name->text();
-        auto *list = child<QListWidget>(dlg, "listWidgetNames");
-        for (int i = 0; i < list->count(); ++i)
-            listed << list->item(i)->text();
+    FormsTest::SaveDialogAnswer answer([&](savePredefinedDialog *dlg, QLineEdit *name) {
         if (!save) {
             QTest::mouseClick(child<QPushButton>(dlg, "pushButtonCancel"), Qt::LeftButton);
             return;
@@ -577,9 +563,9 @@ void tst_CSettingsForm2::saveRun()
     });
     QTest::mouseClick(child<QPushButton>(&form, "pushButtonSave"), Qt::LeftButton);
 
-    QCOMPARE(answer.handled, 1);
-    QCOMPARE(proposed, proposal);
-    QCOMPARE(listed, QStringList { "Warm" });
+    QCOMPARE(answer.handled(), 1);
+    QCOMPARE(answer.proposed, proposal);
+    QCOMPARE(answer.listed, QStringList { "Warm" });
     QCOMPARE(form.result(), int(QDialog::Accepted));
     QCOMPARE(form.getNewSettingsName(), newName);
     QCOMPARE(r.base.platformAdhesionType, 1);
