@@ -14,6 +14,7 @@
 #include <QSpinBox>
 #include <QStackedWidget>
 #include <QToolButton>
+#include <QTranslator>
 
 using FormsTest::child;
 using FormsTest::dump;
@@ -88,6 +89,7 @@ private slots:
     void saveRun();
     void closeAndEscapeReject();
     void frenchDecimalMark();
+    void styleSheetsAreNoTexts();
 
 private:
     std::unique_ptr<CGlobalSettings> m_global;
@@ -606,6 +608,26 @@ void tst_CSettingsForm2::frenchDecimalMark()
     QCOMPARE(child<QComboBox>(&english, "comboBoxLayerThickness")->itemText(0), QString("0.1"));
     QCOMPARE(child<QDoubleSpinBox>(&english, "doubleSpinBoxLayerThickness")->text(),
              QString("0.10"));
+}
+
+void tst_CSettingsForm2::styleSheetsAreNoTexts()
+{
+    // Answers every text with "X", so whatever passes through it shows.
+    class EverythingX : public QTranslator
+    {
+    public:
+        bool isEmpty() const override { return false; }
+        QString translate(const char *, const char *, const char *, int) const override
+        {
+            return QStringLiteral("X");
+        }
+    } translator;
+    QVERIFY(QCoreApplication::installTranslator(&translator));
+    CSettingsForm2 form(true, nullptr);
+    QCOMPARE(child<QPushButton>(&form, "pushButtonPrint")->text(), QString("X"));
+    for (const char *name : { "toolButton25", "toolButton50", "toolButton75", "toolButton100" })
+        QVERIFY2(child<QToolButton>(&form, name)->styleSheet().startsWith("QToolButton {"), name);
+    QCoreApplication::removeTranslator(&translator);
 }
 
 VC_FORMS_TEST_MAIN(tst_CSettingsForm2)
