@@ -7,7 +7,11 @@
 #include <QString>
 #include <QStringList>
 
+#include "settingsrecords.h"
+
+class CPrinterController;
 class CSlicer;
+class CVideoPlayerLauncher;
 class GLWidget;
 class MeshLoader;
 class QAction;
@@ -26,11 +30,12 @@ class profileWatcher;
 class scene;
 
 // The one top-level window. Owns the scene, the live profile with its change
-// hub, the slicing engine driver and the undo stack; its form holds the view
-// container in the centre. It wires them together, brings models in and
-// writes them out, remembers its layout and the recent files, and on the
-// way out saves the window state and the application-wide settings and
-// stops every job and the view before the objects they work on go.
+// hub, the slicing engine driver, the printer link and the undo stack; its
+// form holds the view container in the centre. It wires them together,
+// carries out every menu command (models, projects, profiles, G-code,
+// printing, connection, camera, help), remembers its layout and the recent
+// files, and on the way out saves the window state and the application-wide
+// settings and stops every job and the view before the objects they work on go.
 class MainWindow : public QMainWindow
 {
     Q_OBJECT
@@ -46,6 +51,11 @@ public:
     profile *getProfile() const { return m_pProfile; }
     profileWatcher *getProfileWatcher() const { return m_pProfileWatcher; }
     CSlicer *getSlicer() const { return m_pSlicer; }
+    CPrinterController *getPrinterController() const { return m_pPrinterController; }
+    CVideoPlayerLauncher *getVideoLauncher() const { return m_pVideoLauncher; }
+    // "Printer control..." (Connection menu) and "Plug-ins..." (Expert menu).
+    QAction *controlPanelAction() const { return m_pControlPanelAction; }
+    QAction *pluginsAction() const { return m_pPluginsAction; }
     QUndoStack *getUndoStack() const { return m_pUndoStack; }
     QProgressBar *getProgressBar() const { return m_pProgressBar; }
     QTimer *getProgressBarTimer() const { return m_pProgressBarTimer; }
@@ -54,8 +64,14 @@ public:
     Ui_MainWindow *form() const { return ui; }
     QList<QAction *> recentFileActions() const;
     QList<QAction *> recentProjectActions() const;
-    // True from the start of a model load until its end has been handled.
+    // True from the start of a model or project load until its end has been handled.
     bool isLoading() const { return m_pMeshLoader != nullptr; }
+    // Actions kept disabled because their commands do nothing.
+    QSet<QAction *> unavailableActions() const { return m_unavailable; }
+    // The engine's G-code is the result of a finished, successful run on the
+    // scene and profile as they are now.
+    bool isGCodeCurrent() const { return m_bGCodeCurrent; }
+    QString projectFileName() const { return m_sProjectFileName; }
 
     // The undo history in a window of its own; closing it does not end the program.
     void createUndoView();
@@ -76,6 +92,11 @@ public:
     // Starts reading a model file in a worker; returns at once. Refused,
     // with a status message, while another load runs.
     void loadModelFile(const QString &fileName);
+    // Asks to clear a non-empty platform, then reads the project and starts
+    // loading its models one after another; returns at once.
+    void loadProjectFile(const QString &fileName);
+    // Writes the platform and the profile as a project; a failure is shown.
+    bool saveProjectFile(const QString &fileName);
 
 signals:
     void saveSettings(QString name);
@@ -83,17 +104,47 @@ signals:
     void SetLanguage(bool bOk, QString langName);
 
 public slots:
+    void onNewJob();
+    void onLoadProjectFile();
+    void onSaveProjectFile();
+    void onSaveAsProjectFile();
+    void onOpenRecentProjectFile();
+    void loadProjectFinished();
     void onLoadModelFile();
     void onSaveModelFile();
     void onSaveAsModelFile();
     void openRecentFile();
     void loadModelFinished();
     void openFileOnStart();
+    void onPrint();
+    void onSaveGCode();
+    void onShowSliceEngineLog();
+    void onOpenProfile();
+    void onSaveProfile();
+    void onLoadProfileFromGCode();
+    void onResetProfileToDefault();
+    void onPreference();
+    void onOptions();
+    void onSaveCurrentSettings();
+    void onDeletePredefenedSettings();
+    void onWifi();
+    void onCable();
+    void onShowVideo();
+    void onOpenExpertSettings();
+    void onInstallDefaultMarlin();
+    void onInstallCustomFirmware();
+    void onRunFirstRunWizard();
+    void onRunBedLevelingWizard();
+    void onOnlineDocumentation();
+    void onReportPorblem();
+    void onCheckForUpdate();
+    void onAboutVellum();
     void showProgressBar();
     void hideProgressBar(bool bOk);
     void onProgressBarTimer();
     void updateGuiAfterChangePreference();
     void updateFileMenu(bool bEnabled);
+    void connectionEstablished(bool bWifi, bool bConnect, QString statStr);
     void onSetNewLanguage(QString langName);
     void setProfileName(QString name);
 
@@ -104,24 +155,45 @@ protected:
 
 private:
     void modifyMainWindowControls();
+    void retranslatePanelActions();
     void createProfile();
     void connectSlots();
     void createSlicer();
     bool language(const QString &langName);
     // Writes the scene's objects merged into one STL file.
     bool saveModel(const QString &fileName);
-    // Enables an action unless its command is not there yet.
+    // Enables an action unless its command does nothing.
     void setCommandEnabled(QAction *action, bool enabled);
+    void loadProjectFile_2();
+    void finishProjectLoad();
+    // The six parts of the live profile that go into files.
+    profileLoaderStruct currentProfile() const;
+    // Writes the engine's G-code with the live profile embedded to target;
+    // false with the reason when anything could not be written.
+    bool writeGCodeWithProfile(const QString &target, QString *error);
+    // The name of the G-code copy that "Send G-Code..." hands over: named
+    // after the models, never the engine's own output file.
+    QString gcodeCopyName() const;
+    void openConnectionDialog(bool bWifi);
+    void onSliceRequested();
+    void onSliceFinished(bool bOk);
+    void updateGCodeActions();
+    bool isPrinterConnected() const;
+    void openHelpPage(const QString &address);
 
     Ui_MainWindow *ui = nullptr;
     profile *m_pProfile = nullptr;
     profileWatcher *m_pProfileWatcher = nullptr;
     scene *m_pScene = nullptr;
     CSlicer *m_pSlicer = nullptr;
+    CPrinterController *m_pPrinterController = nullptr;
+    CVideoPlayerLauncher *m_pVideoLauncher = nullptr;
     QUndoStack *m_pUndoStack = nullptr;
     QUndoView *m_pUndoView = nullptr;
     QProgressBar *m_pProgressBar = nullptr;
     QTimer *m_pProgressBarTimer = nullptr;
+    QAction *m_pControlPanelAction = nullptr;
+    QAction *m_pPluginsAction = nullptr;
     MeshLoader *m_pMeshLoader = nullptr;
     // The object the running load fills; it joins the scene only on success.
     printableObject *m_pLoadingObject = nullptr;
@@ -130,6 +202,18 @@ private:
     QAction *m_recentFileActs[5] = {};
     QAction *m_recentProjectActs[5] = {};
     QString m_sProjectFileName;
-    // Actions whose commands come with later work: they stay disabled.
+    // Models of the project being loaded that were missing or could not be read.
+    QStringList m_projectProblems;
+    // Actions whose commands do nothing: they stay disabled.
     QSet<QAction *> m_unavailable;
+    // The platform holds models (the save commands are on).
+    bool m_bModelsOpen = false;
+    // See isGCodeCurrent().
+    bool m_bGCodeCurrent = false;
+    // A request came while the engine ran: that run's G-code is out of date.
+    bool m_bSliceRunStale = false;
+    // An undo step changed the scene or profile and nothing asked for slicing yet.
+    bool m_bStepUnsliced = false;
+    // G-code is being produced or loaded into the preview.
+    bool m_bProducing = false;
 };

@@ -1,0 +1,88 @@
+#pragma once
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QTest>
+#include <QTimer>
+
+#include <functional>
+#include <memory>
+
+// Drives the modal dialogs that the main window's commands open, as a user
+// would: a timer started before the command finds the dialog once it is the
+// active modal widget and acts on it.
+namespace WindowDriver {
+
+// Bounds for what is not itself under test; each wait ends as soon as its
+// condition holds (sanitized builds on a loaded machine are slow).
+constexpr int Slow = 60000;
+
+// Runs `act` on the first active modal widget of type T (looked for every
+// 20 ms for up to Slow ms). The returned flag tells whether it ran.
+template<typename T> std::shared_ptr<bool> onModal(std::function<void(T *)> act)
+{
+    auto done = std::make_shared<bool>(false);
+    auto *timer = new QTimer;
+    auto clock = std::make_shared<QElapsedTimer>();
+    clock->start();
+    QObject::connect(timer, &QTimer::timeout, [timer, clock, act, done] {
+        T *dialog = qobject_cast<T *>(QApplication::activeModalWidget());
+        if (!dialog && clock->elapsed() < Slow)
+            return;
+        // A file dialog takes keys only once its name field is shown.
+        if (QFileDialog *files = qobject_cast<QFileDialog *>(static_cast<QObject *>(dialog))) {
+            auto *name = files->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+            if ((!name || !name->isVisible()) && clock->elapsed() < Slow)
+                return;
+        }
+        timer->stop();
+        timer->deleteLater();
+        if (dialog) {
+            *done = true;
+            act(dialog);
+        }
+    });
+    timer->start(20);
+    return done;
+}
+
+// Types `path` into the next file dialog and presses Return.
+inline std::shared_ptr<bool> answerFileDialog(const QString &path)
+{
+    return onModal<QFileDialog>([path](QFileDialog *dialog) {
+        auto *name = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+        name->setText(path);
+        QTest::keyClick(name, Qt::Key_Return);
+    });
+}
+
+// Presses `button` in the next message box; its text goes to *text.
+inline std::shared_ptr<bool> answerMessageBox(QMessageBox::StandardButton button,
+                                              QString *text = nullptr)
+{
+    return onModal<QMessageBox>([button, text](QMessageBox *box) {
+        if (text)
+            *text = box->text();
+        if (QAbstractButton *b = box->button(button))
+            b->click();
+        else
+            box->reject();
+    });
+}
+
+// Clicks the push button of that object name in the next modal dialog of type T.
+template<typename T> std::shared_ptr<bool> clickInModal(const QString &buttonName)
+{
+    return onModal<T>([buttonName](T *dialog) {
+        if (auto *b = dialog->template findChild<QAbstractButton *>(buttonName))
+            b->click();
+        else
+            dialog->close();
+    });
+}
+
+} // namespace WindowDriver
