@@ -103,7 +103,8 @@ bool holdsColumn(const printableObject *obj, const CSupportObject *column)
 
 // Runs work(begin, end) over [0, count) in a few slices side by side (at
 // least `grain` items each), this thread taking one; returns when all are
-// done. For the split's memory-bound copying, which one core does not keep up with.
+// done. For memory-bound passes over large meshes (the split's copying, the
+// overhang marks), which one core does not keep up with.
 void inSlices(int count, int grain, const std::function<void(int, int)> &work)
 {
     const int slices
@@ -115,6 +116,50 @@ void inSlices(int count, int grain, const std::function<void(int, int)> &work)
     work(0, int(qint64(count) / slices));
     for (std::thread &t : helpers)
         t.join();
+}
+
+// The overhang shader finds the faces that need support in the normals: a
+// face whose three corners have a normal that, turned with the object, points
+// up more steeply than cosAngle (the stored normals point into the solid, so
+// the face looks down) and stand above the first millimetre gets its normals
+// at twice their length; the mesh's normals are unit or zero, and lighting
+// normalises them. Worked out once per rotation, angle and upload instead of
+// for every vertex of every frame; an upload from the mesh clears the marks.
+void markOverhangs(mesh *m, vboRender *r, const float *rotation, float cosAngle)
+{
+    QVector<float> key(rotation, rotation + 9);
+    key << cosAngle;
+    if (!r->usesBuffers() || r->writtenNormalsKey() == key)
+        return;
+    const glm::mat3 turn = glm::make_mat3(rotation);
+    const glm::vec3 *normals = m->getNormals()->constData();
+    const glm::vec3 *vertices = m->getTransformedVertexes()->constData();
+    const int total = r->vertexCount();
+    const int known = std::min({ total, m->getNormals()->size(),
+                                 m->getTransformedVertexes()->size() });
+    auto passes = [&](int i) {
+        const glm::vec3 t = turn * normals[i];
+        const float length = glm::length(t);
+        return vertices[i].z > 1.0f && length > 0.0f && t.z > cosAngle * length;
+    };
+    r->writeNormals(
+            [&](float *out) {
+                glm::vec3 *o = reinterpret_cast<glm::vec3 *>(out);
+                const int faces = known / 3;
+                inSlices(faces, 1 << 16, [&](int begin, int end) {
+                    for (int i = 3 * begin; i < 3 * end; i += 3) {
+                        const float f = passes(i) && passes(i + 1) && passes(i + 2) ? 2.0f : 1.0f;
+                        o[i] = f * normals[i];
+                        o[i + 1] = f * normals[i + 1];
+                        o[i + 2] = f * normals[i + 2];
+                    }
+                });
+                for (int i = 3 * faces; i < known; ++i)
+                    o[i] = normals[i];
+                for (int i = known; i < total; ++i)
+                    o[i] = glm::vec3(0.0f);
+            },
+            key);
 }
 
 // Puts the first `used` vertices of the mesh (initial, placed and normals) in
@@ -1321,6 +1366,8 @@ void GLWidget::drawObject(printableObject *obj, float brightness)
         obj->setColorIndex(i);
         if (brightness != 0.0f)
             setColour(m_modelColors[obj->getColorIndex()], brightness, 0.0f);
+        if (r && m_bMarkOverhangs)
+            markOverhangs(m, r, m_overhangMatrix, m_overhangCos);
         if (r)
             r->render(GL_TRIANGLES);
     }
@@ -1336,6 +1383,8 @@ void GLWidget::drawSupport(CSupportObject *support, float brightness)
     vboRender *r = rendererOf(m);
     if (brightness != 0.0f)
         setColour(m_modelColors[2], brightness, 0.0f);
+    if (r && m_bMarkOverhangs)
+        markOverhangs(m, r, m_overhangMatrix, m_overhangCos);
     if (r)
         r->render(GL_TRIANGLES);
     glPopMatrix();
@@ -1425,7 +1474,8 @@ void GLWidget::paintGL()
                 program = m_overhangProgram;
                 program->bind();
                 const float angle = m_profile ? m_profile->getSupportAngle() : 90.0f;
-                program->setUniformValue("cosAngle", std::cos((90.0f - angle) * kPi / 180.0f));
+                m_overhangCos = std::cos((90.0f - angle) * kPi / 180.0f);
+                m_bMarkOverhangs = true;
             } else {
                 program = m_objectProgram;
                 program->bind();
@@ -1456,11 +1506,8 @@ void GLWidget::paintGL()
                         glEnable(GL_STENCIL_TEST);
                     }
                 }
-                if (m_iViewMode == viewOverhang && program) {
+                if (m_bMarkOverhangs)
                     obj->getMatrix(m_overhangMatrix);
-                    const GLfloat(*matrix)[3] = reinterpret_cast<const GLfloat(*)[3]>(m_overhangMatrix);
-                    program->setUniformValue("rotMatrix", matrix);
-                }
                 if (checkPlatform(obj)) {
                     drawObject(obj, b);
                     for (int k = 0; k < obj->getSupportCount(); ++k) {
@@ -1480,6 +1527,7 @@ void GLWidget::paintGL()
             glDisable(GL_BLEND);
             glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
         }
+        m_bMarkOverhangs = false;
         if (m_iViewMode == viewXRay) {
             // The bands in their own colours, not lit by whatever normal
             // the last mesh left current.

@@ -246,6 +246,10 @@ private:
     glm::mat4 m_modelView { 0.0f };
     glm::mat4 m_projection { 0.0f };
     float m_overhangMatrix[9] = {};
+    // In the overhang pass: the meshes drawn get their faces marked for the
+    // current object's rotation and this support-angle cosine.
+    bool m_bMarkOverhangs = false;
+    float m_overhangCos = 0.0f;
     QPointer<printableObject> m_hovered;
     QPointer<printableObject> m_selected;
     QPointer<printableObject> m_pressed;

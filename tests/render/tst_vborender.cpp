@@ -75,6 +75,7 @@ private slots:
     void colourSchemes_data();
     void colourSchemes();
     void nullNormalsMakeNoNormalBuffer();
+    void writtenNormalsLastUntilNextUpload();
     void destructorReleasesBuffers();
 
     void fallbackDrawsFromClientArrays();
@@ -344,6 +345,37 @@ void tst_vboRender::nullNormalsMakeNoNormalBuffer()
     QCOMPARE(r.normalBuffer(), GLuint(0));
     QVERIFY(r.updateArray());
     QCOMPARE(drawAndRead(r, 10, 10), (Rgb { 255, 255, 255 }));
+    QCOMPARE(glGetError(), GLenum(GL_NO_ERROR));
+}
+
+void tst_vboRender::writtenNormalsLastUntilNextUpload()
+{
+    auto v = lowerLeft();
+    std::array<float, 9> n = { 0, 0, 1, 0, 0, 1, 0, 0, 1 };
+    const std::array<float, 9> doubled = { 0, 0, 2, 0, 0, 2, 0, 0, 2 };
+    vboRender r(v.data(), 3, n.data());
+    const QVector<float> key { 1.0f, 0.5f };
+    QVERIFY(r.writtenNormalsKey().isEmpty());
+    QVERIFY(r.writeNormals([&](float *out) { std::copy(doubled.begin(), doubled.end(), out); },
+                           key));
+    QCOMPARE(r.writtenNormalsKey(), key);
+    QCOMPARE(bufferContents(GL_ARRAY_BUFFER, r.normalBuffer(), 36),
+             QByteArray(reinterpret_cast<const char *>(doubled.data()), 36));
+    QCOMPARE(n[2], 1.0f); // the array is left alone
+    QCOMPARE(drawAndRead(r, 10, 10), (Rgb { 255, 255, 255 }));
+
+    // An upload from the arrays puts the array's normals back.
+    QVERIFY(r.updateArray());
+    QVERIFY(r.writtenNormalsKey().isEmpty());
+    QCOMPARE(bufferContents(GL_ARRAY_BUFFER, r.normalBuffer(), 36),
+             QByteArray(reinterpret_cast<const char *>(n.data()), 36));
+
+    // Nothing to write into without a normal buffer.
+    vboRender bare(v.data(), 3, nullptr);
+    bool called = false;
+    QVERIFY(!bare.writeNormals([&](float *) { called = true; }, key));
+    QVERIFY(!called);
+    QVERIFY(bare.writtenNormalsKey().isEmpty());
     QCOMPARE(glGetError(), GLenum(GL_NO_ERROR));
 }
 

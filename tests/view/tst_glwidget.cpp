@@ -122,6 +122,7 @@ private slots:
 
     void viewModePixels_data();
     void viewModePixels();
+    void overhangFollowsAngleAndRotation();
     void platformEdge_data();
     void platformEdge();
 
@@ -905,6 +906,54 @@ void tst_GLWidget::viewModePixels()
     const QImage frame = grabFrame();
     const Rgb got = pixelAt(frame, toWidget(point));
     QVERIFY2(near(got, { r, g, b }, 4), show(got).constData());
+}
+
+// The red faces are worked out once and kept with the mesh's buffer: they
+// must follow the support angle and the object's rotation, not stay as the
+// first overhang frame left them.
+void tst_GLWidget::overhangFollowsAngleAndRotation()
+{
+    QColor colours[4] = { QColor(100, 60, 20), QColor(100, 60, 20), QColor(100, 60, 20),
+                          QColor(100, 60, 20) };
+    m_view->setModelColors(colours);
+    printableObject *obj = add(tShape());
+    m_view->setViewMode(GLWidget::viewOverhang);
+    const Rgb red { 255, 0, 0 }, lit { 116, 70, 23 };
+    auto bottomAt = [&](glm::vec3 p) {
+        m_view->onBottomView();
+        return pixelAt(grabFrame("bottom"), toWidget(p));
+    };
+    const glm::vec3 underCap(15, 5, 20);
+    Rgb got = bottomAt(underCap);
+    QVERIFY2(near(got, red, 4), show(got).constData());
+
+    // A face looking straight down is red below a support angle of 90 only.
+    m_profile->getExpertSettings()->SupportAngle = 90;
+    got = bottomAt(underCap);
+    m_profile->getExpertSettings()->SupportAngle = 60;
+    QVERIFY2(near(got, lit, 4), show(got).constData());
+    got = bottomAt(underCap);
+    QVERIFY2(near(got, red, 4), show(got).constData());
+
+    // Upside down the cap stands on the platform and its former underside
+    // faces up around the stem: nothing overhangs.
+    m_view->selectObject(obj);
+    m_view->rotateModel(180, 'x');
+    m_view->selectObject(nullptr);
+    float w = 0, d = 0, h = 0;
+    obj->getSize(&w, &d, &h);
+    QCOMPARE(h, 25.0f);
+    m_view->onTopView();
+    got = pixelAt(grabFrame("top, upside down"), toWidget(glm::vec3(15, 5, 5)));
+    QVERIFY2(near(got, lit, 4), show(got).constData());
+    got = bottomAt(glm::vec3(15, 5, 0));
+    QVERIFY2(near(got, lit, 4), show(got).constData());
+    // Turned back, the underside is red again.
+    m_view->selectObject(obj);
+    m_view->rotateModel(0, 'x');
+    m_view->selectObject(nullptr);
+    got = bottomAt(underCap);
+    QVERIFY2(near(got, red, 4), show(got).constData());
 }
 
 void tst_GLWidget::platformEdge_data()

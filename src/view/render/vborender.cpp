@@ -2,6 +2,8 @@
 
 #include "glextensionfunctions.h"
 
+#include <vector>
+
 namespace {
 
 GLsizeiptr bytes(int count, int floatsPerVertex)
@@ -201,8 +203,36 @@ void vboRender::render(unsigned mode)
     glDisableClientState(GL_VERTEX_ARRAY);
 }
 
+bool vboRender::writeNormals(const std::function<void(float *)> &fill, const QVector<float> &key)
+{
+    m_normalsKey.clear();
+    if (!m_usesBuffers || !m_hasNormals || m_vertexCount <= 0)
+        return false;
+    const GLExtensionFunctions &gl = getGLExtensionFunctions();
+    gl.glBindBuffer(GL_ARRAY_BUFFER, m_normalBuffer);
+    bool written = false;
+    if (gl.glMapBuffer && gl.glUnmapBuffer) {
+        // Straight into the buffer: no second copy of a large mesh's normals.
+        if (auto *out = static_cast<float *>(gl.glMapBuffer(GL_ARRAY_BUFFER, GL_WRITE_ONLY))) {
+            fill(out);
+            written = gl.glUnmapBuffer(GL_ARRAY_BUFFER) == GL_TRUE;
+        }
+    }
+    if (!written && gl.glBufferSubData) {
+        std::vector<float> out(size_t(m_vertexCount) * 3);
+        fill(out.data());
+        gl.glBufferSubData(GL_ARRAY_BUFFER, 0, bytes(m_vertexCount, 3), out.data());
+        written = true;
+    }
+    gl.glBindBuffer(GL_ARRAY_BUFFER, 0);
+    if (written)
+        m_normalsKey = key;
+    return written;
+}
+
 bool vboRender::updateArray()
 {
+    m_normalsKey.clear();
     if (!m_usesBuffers)
         return false;
     // The buffers keep their first size; writing or drawing past it would

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QVector>
+#include <functional>
 #include <qopengl.h>
 
 // Draws one vertex array (optional normals, per-vertex colour schemes and
@@ -28,6 +29,13 @@ public:
     void setCurrentColorScheme(int i);
     int currentColorScheme() const { return m_currentScheme; }
     void render(unsigned mode);
+
+    // Writes the normal buffer from the caller instead of the array: fill
+    // gets room for vertexCount() normals (3 floats each). key names what was
+    // written; every upload from the arrays clears it. False, with the key
+    // cleared, without buffers or normals or when the write fails.
+    bool writeNormals(const std::function<void(float *)> &fill, const QVector<float> &key);
+    const QVector<float> &writtenNormalsKey() const { return m_normalsKey; }
 
     bool updateArray();
     bool updateArray(int count);
@@ -64,4 +72,5 @@ private:
     GLuint m_normalBuffer = 0;
     GLuint m_indexBuffer = 0;
     GLuint *m_colorBuffers = nullptr;
+    QVector<float> m_normalsKey; // empty: the buffer holds the array's normals
 };
