@@ -137,7 +137,13 @@ int main(int argc, char **argv)
     settings.loadDefaultSettings();
     settings.loadGlobalSettings();
     CApplication app(argc, argv);
-    const int runs = 3;
+    // "--preview" times the toolpath preview alone; "--runs N" sets the runs.
+    const QStringList args = QCoreApplication::arguments();
+    const bool previewOnly = args.contains(QStringLiteral("--preview"));
+    int runs = 3;
+    const int runsAt = args.indexOf(QStringLiteral("--runs"));
+    if (runsAt > 0 && runsAt + 1 < args.size())
+        runs = std::max(1, args.at(runsAt + 1).toInt());
 
     // ---- 1. the toolpath preview ----------------------------------------------
     const QString gcode = CGlobalSettings::getTempPath() + QStringLiteral("/temp.gcode");
@@ -215,6 +221,24 @@ int main(int argc, char **argv)
             && c->getGLWidget()->getLayerMesh()->getLayerCount() == fileLayers;
     }
 
+    const double read = median(readMs), preview = median(previewMs);
+    const double peak = *std::max_element(peakMb.begin(), peakMb.end());
+    std::printf("Main road: %.1f MB G-code, %d layers, %d segments; 1,000,000-facet STL; median "
+                "of %d runs%s\n\n",
+                megabytes, fileLayers, segments, runs, complete ? "" : " (PREVIEW INCOMPLETE)");
+    std::printf("| %-58s | %14s | %-22s |\n", "figure", "value", "goal");
+    std::printf("|%s|%s|%s|\n", std::string(60, '-').c_str(), std::string(16, '-').c_str(),
+                std::string(24, '-').c_str());
+    row("read the G-code file into layers (reader alone)", read, "ms", "");
+    row("sliceDone -> slider filled, last layer drawn", preview, "ms", "");
+    row("  fastest run", *std::min_element(previewMs.begin(), previewMs.end()), "ms", "");
+    row("  ratio to reading the file", preview / read, "x", "< 2");
+    row("  peak memory above the level before", peak, "MB", "");
+    row("  one whole-file mesh + one layer", meshMb + layerMb, "MB", "peak below this");
+    QFile::remove(gcode);
+    if (previewOnly)
+        return complete ? 0 : 1;
+
     // ---- 2. a 1M-facet model through the File menu's load path ----------------
     const QString stl = QDir::homePath() + QStringLiteral("/million.stl");
     {
@@ -267,22 +291,8 @@ int main(int argc, char **argv)
         w.getSlicer()->abortSlicer();
     }
     QFile::remove(stl);
-    QFile::remove(gcode);
 
-    const double read = median(readMs), preview = median(previewMs);
-    const double peak = *std::max_element(peakMb.begin(), peakMb.end());
     const double loadAlone = median(loaderMs), road = median(roadMs), bare = median(bareMs);
-    std::printf("Main road: %.1f MB G-code, %d layers, %d segments; 1,000,000-facet STL; median "
-                "of %d runs%s\n\n",
-                megabytes, fileLayers, segments, runs, complete ? "" : " (PREVIEW INCOMPLETE)");
-    std::printf("| %-58s | %14s | %-22s |\n", "figure", "value", "goal");
-    std::printf("|%s|%s|%s|\n", std::string(60, '-').c_str(), std::string(16, '-').c_str(),
-                std::string(24, '-').c_str());
-    row("read the G-code file into layers (reader alone)", read, "ms", "");
-    row("sliceDone -> slider filled, last layer drawn", preview, "ms", "");
-    row("  ratio to reading the file", preview / read, "x", "< 2");
-    row("  peak memory above the level before", peak, "MB", "");
-    row("  one whole-file mesh + one layer", meshMb + layerMb, "MB", "peak below this");
     row("1M-facet STL: loader alone", loadAlone, "ms", "");
     row("1M-facet STL: File menu load path to first frame", road, "ms", "");
     row("  ratio to the loader alone", road / loadAlone, "x", "<= 1.3");

@@ -1,11 +1,13 @@
 #include "cgcode.h"
 
 #include "cglobalsettings.h"
+#include "clayerbuilder.h"
 #include "profile.h"
 
 #include <QDeadlineTimer>
 #include <QDebug>
 #include <QFile>
+#include <QScopeGuard>
 #include <QTextStream>
 
 #include <cmath>
@@ -92,6 +94,13 @@ void CGCode::setLayerCount(int count)
         setReaderSettings(settingsFromProfile(m_profile));
 }
 
+void CGCode::setTargetMesh(CLayerMesh *mesh)
+{
+    m_mesh = mesh;
+    if (mesh)
+        m_palette = mesh->palette();
+}
+
 void CGCode::setReaderSettings(const GCodeReaderSettings &settings)
 {
     QMutexLocker lock(&m_settingsMutex);
@@ -112,12 +121,14 @@ int CGCode::progressOf(int layer) const
                       double(std::numeric_limits<int>::max())));
 }
 
-void CGCode::prepareReader()
+void CGCode::prepareReader(bool stream)
 {
     m_reader.setSettings(readerSettings());
     m_reader.setStopFlag(&m_stop);
     m_readProgressSent = false;
-    m_reader.setLayerClosedHandler([this](int closed) {
+    m_reader.setLayerClosedHandler([this, stream](int closed) {
+        if (stream && !m_stop)
+            buildLayer(m_reader.takeLastLayer());
         if (m_stop || m_expectedLayers == 0)
             return;
         const int progress = progressOf(closed);
@@ -166,7 +177,10 @@ void CGCode::loadFile()
         return;
     }
     emit SetStatusMessage(tr("Rendering layers (please wait)..."));
-    readAndHandOff([&] { m_reader.read(&file); });
+    if (m_mesh && QThread::currentThread() == this)
+        streamAndHandOff(&file);
+    else
+        readAndHandOff([&] { m_reader.read(&file); });
     file.close();
 }
 
@@ -193,6 +207,83 @@ void CGCode::readAndHandOff(const std::function<void()> &read)
         qDebug() << Q_FUNC_INFO << "out of memory";
         m_failed = true;
         emit SetStatusMessage(tr("Could not allocate memory to read the G-code file."));
+    }
+}
+
+void CGCode::streamAndHandOff(QFile *file)
+{
+    try {
+        {
+            QMutexLocker lock(&mutex);
+            m_asked = m_answers = 0;
+        }
+        m_nextSegment = 0;
+        m_segmentCapacity = m_mesh->getSegmentCapacity();
+        // Every layer is written by the workers while the next ones are
+        // read; the builder's end drops what is left and joins them, so
+        // nothing writes into the mesh once this returns.
+        CLayerBuilder builder(m_mesh, m_palette, CLayerBuilder::threadCount());
+        m_builder = &builder;
+        const auto detach = qScopeGuard([this] { m_builder = nullptr; });
+
+        prepareReader(true);
+        m_reader.read(file);
+        if (!finishReading())
+            return;
+        // The layer after the last layer comment ends with the file.
+        if (!m_reader.layers().isEmpty())
+            buildLayer(m_reader.takeLastLayer());
+        m_layers = m_reader.takeLayers();
+        m_largestExtrusion = m_reader.largestExtrusion();
+        m_dwellTime = m_reader.dwellMinutes();
+        if (m_expectedLayers != 0)
+            emit SetProgress(100);
+        emit SetStatusMessage(tr("Rendering layers..."));
+        publishWritten(true);
+        if (!m_stop) {
+            QMutexLocker lock(&mutex);
+            if (!waitForAnswers(0))
+                qDebug() << Q_FUNC_INFO << "Wait time out. Last layers unanswered";
+        }
+        if (m_stop)
+            qDebug() << Q_FUNC_INFO << "stop layer rendering";
+    } catch (const std::bad_alloc &) {
+        m_reader.release();
+        QVector<GCodeLayer>().swap(m_layers);
+        qDebug() << Q_FUNC_INFO << "out of memory";
+        m_failed = true;
+        emit SetStatusMessage(tr("Could not allocate memory to read the G-code file."));
+    }
+}
+
+void CGCode::buildLayer(GCodeLayer layer)
+{
+    if (!m_builder)
+        return;
+    const int segments = CLayerMesh::segmentCount(layer);
+    // A file that grew past the bound it was prepared for loses the rest,
+    // as segments past the prepared size always are.
+    const int room = std::max(0, m_segmentCapacity - m_nextSegment);
+    const int take = std::min(segments, room);
+    const int first = m_nextSegment;
+    m_nextSegment += take;
+    m_builder->add(std::move(layer), first, take);
+    publishWritten(false);
+}
+
+void CGCode::publishWritten(bool all)
+{
+    if (!m_builder)
+        return;
+    for (const CLayerBuilder::Written &w : m_builder->takeWritten(all)) {
+        if (m_stop)
+            return;
+        const int number = w.number, segments = w.segments;
+        if (!askAndWait([&] { post([this, number, segments]() {
+                                  emit SetBuiltLayer(number, segments);
+                              }); },
+                        kBuiltInFlight))
+            qDebug() << Q_FUNC_INFO << "Wait time out. Rendering layer" << number;
     }
 }
 
@@ -254,19 +345,25 @@ void CGCode::postLayer(int index)
     post([this, copy]() { emit SetGCodeLayer(copy.get()); });
 }
 
+bool CGCode::finishReading()
+{
+    if (m_reader.finish())
+        return true;
+    if (m_reader.tooManyLayers()) {
+        m_reader.release();
+        m_failed = true;
+        emit SetStatusMessage(tr("The G-code file has more layers than the preview can show."));
+    } else if (!m_stop) {
+        m_failed = true;
+    }
+    qDebug() << Q_FUNC_INFO << "stop layer rendering";
+    return false;
+}
+
 void CGCode::handOff()
 {
-    if (!m_reader.finish()) {
-        if (m_reader.tooManyLayers()) {
-            m_reader.release();
-            m_failed = true;
-            emit SetStatusMessage(tr("The G-code file has more layers than the preview can show."));
-        } else if (!m_stop) {
-            m_failed = true;
-        }
-        qDebug() << Q_FUNC_INFO << "stop layer rendering";
+    if (!finishReading())
         return;
-    }
     m_layers = m_reader.takeLayers();
     m_largestExtrusion = m_reader.largestExtrusion();
     m_dwellTime = m_reader.dwellMinutes();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "cgcodereader.h"
+#include "clayermesh.h"
 #include "gcodelayer.h"
 #include "gcodereadersettings.h"
 
@@ -12,6 +13,8 @@
 
 #include <atomic>
 
+class CLayerBuilder;
+class QFile;
 class QTextStream;
 class profile;
 
@@ -24,6 +27,9 @@ extern QWaitCondition waitAns;
 // Loads the engine's G-code ("temp.gcode" in the temp folder) in a worker
 // thread and hands the layers one by one to the main thread, waiting after
 // each until the receiver has built its meshes and called layerAdded().
+// Given a target mesh, it writes the layers into that mesh itself, on a few
+// worker threads while it goes on reading, and only announces each written
+// layer (SetBuiltLayer); the main thread then has little more to do than draw.
 //
 // SetGCodeLayer is emitted on the thread the loader object lives in (the main
 // thread), from a queued call that owns the layer copy: the pointer is valid
@@ -44,6 +50,9 @@ public:
     // Layers handed over before the loader waits for their answers: the
     // main thread takes them in bursts instead of waking it for each one.
     static constexpr int kLayersInFlight = 16;
+    // The same for layers written into the target mesh: they hold no memory
+    // of their own, so the main thread may fall further behind.
+    static constexpr int kBuiltInFlight = 1024;
     // Stops, wakes and joins the thread: nothing it uses outlives it.
     ~CGCode() override;
 
@@ -59,6 +68,14 @@ public:
     // Called on the main thread before each start(): the engine's layer count
     // (base of the progress) and a fresh copy of the profile values to read with.
     void setLayerCount(int count);
+    // The all-layers mesh to write the layers into while the file is still
+    // being read, its arrays prepared for the whole file (see
+    // CGCodeReader::segmentBound) and left alone until the thread has ended;
+    // null to hand the parsed layers over instead (SetPathCount, then
+    // SetGCodeLayer). Set on the main thread before start(); its colours are
+    // taken then. Used by the thread only.
+    void setTargetMesh(CLayerMesh *mesh);
+    CLayerMesh *targetMesh() const { return m_mesh; }
     // The profile values the reader uses; taken from the profile by setLayerCount.
     void setReaderSettings(const GCodeReaderSettings &settings);
     GCodeReaderSettings readerSettings() const;
@@ -90,16 +107,29 @@ signals:
     void SetProgress(int progress);
     void SetGCodeLayer(GCodeLayer *layer);
     void SetPathCount(int pathCount);
+    // With a target mesh: the layer numbered `number` is written into it,
+    // its `segments` segments right after those of the layers before.
+    // Answered with layerAdded() as SetGCodeLayer is.
+    void SetBuiltLayer(int number, int segments);
 
 protected:
     void run() override;
 
 private:
-    void prepareReader();
+    void prepareReader(bool stream = false);
+    // Reads with the layers written into the target mesh as they close, and
+    // hands them over in file order as they are written.
+    void streamAndHandOff(QFile *file);
+    void buildLayer(GCodeLayer layer);
+    // Hands over the layers written so far (with `all`, every one queued).
+    void publishWritten(bool all);
     // Reads with `read` and hands the layers over; a failed allocation ends
     // the load with a message instead of leaving the thread by an exception.
     void readAndHandOff(const std::function<void()> &read);
     void handOff();
+    // Ends the reading; false (with the failure noted) when it was stopped
+    // or the file has too many layers.
+    bool finishReading();
     // Asks (under `mutex`) and waits until no more than `window` asks are
     // unanswered; false after a time-out (the load then ends as failed).
     bool askAndWait(const std::function<void()> &ask, int window);
@@ -126,6 +156,11 @@ private:
     bool m_failed = false; // loader thread only
 
     CGCodeReader m_reader;
+    CLayerMesh *m_mesh = nullptr;
+    CLayerMesh::Palette m_palette {};
+    CLayerBuilder *m_builder = nullptr; // while streamAndHandOff runs
+    int m_nextSegment = 0;
+    int m_segmentCapacity = 0;
     mutable QMutex m_settingsMutex;
     GCodeReaderSettings m_settings;
     int m_asked = 0; // guarded by `mutex`

@@ -544,6 +544,24 @@ QVector<GCodeLayer> CGCodeReader::takeLayers()
     return layers;
 }
 
+GCodeLayer CGCodeReader::takeLastLayer()
+{
+    GCodeLayer layer;
+    if (m_layers.isEmpty())
+        return layer;
+    GCodeLayer &last = m_layers.last();
+    layer.number = last.number;
+    layer.paths.swap(last.paths);
+    return layer;
+}
+
+int CGCodeReader::segmentBound(qint64 bytes)
+{
+    // The last line may lack its line feed; one more for good measure.
+    const qint64 bound = std::max<qint64>(0, bytes) / 6 + 2;
+    return int(std::min<qint64>(bound, std::numeric_limits<int>::max()));
+}
+
 int CGCodeReader::pathCount(const QVector<GCodeLayer> &layers, const std::atomic<bool> *stop)
 {
     qint64 count = 0;

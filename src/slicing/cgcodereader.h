@@ -61,6 +61,9 @@ public:
 
     const QVector<GCodeLayer> &layers() const { return m_layers; }
     QVector<GCodeLayer> takeLayers();
+    // Moves the paths of the last stored layer out (its entry stays, with its
+    // number and no paths): a layer can go on while the reading continues.
+    GCodeLayer takeLastLayer();
     float largestExtrusion() const { return m_maxCumulativeE; }
     float dwellMinutes() const { return m_dwellMinutes; }
 
@@ -69,6 +72,10 @@ public:
     // than any mesh can hold). -1 when stopped meanwhile.
     static int pathCount(const QVector<GCodeLayer> &layers,
                          const std::atomic<bool> *stop = nullptr);
+    // At least the path count of any file of `bytes` bytes, known before the
+    // file is read: a segment needs a line with a G and an E word ("G1 E1"
+    // and its line feed, six bytes at the least). INT_MAX at most.
+    static int segmentBound(qint64 bytes);
 
     // Value of the last word of a line that starts with `letter`; the word
     // with every occurrence of the letter removed, read as a number.

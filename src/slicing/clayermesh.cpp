@@ -10,6 +10,10 @@
 #include <cmath>
 #include <new>
 
+#ifdef Q_OS_UNIX
+#include <sys/mman.h>
+#endif
+
 namespace {
 
 // Normal given to triangles that have no area (zero-length moves such as
@@ -27,6 +31,27 @@ glm::vec4 toVec4(const QColor &c, float scale = 1.0f)
 }
 
 } // namespace
+
+void *meshArrayReserve(size_t bytes)
+{
+#if defined(Q_OS_UNIX) && defined(MAP_NORESERVE)
+    void *block = mmap(nullptr, bytes, PROT_READ | PROT_WRITE,
+                       MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+    return block == MAP_FAILED ? nullptr : block;
+#else
+    return ::operator new(bytes, std::nothrow);
+#endif
+}
+
+void meshArrayRelease(void *block, size_t bytes)
+{
+#if defined(Q_OS_UNIX) && defined(MAP_NORESERVE)
+    munmap(block, bytes);
+#else
+    Q_UNUSED(bytes)
+    ::operator delete(block);
+#endif
+}
 
 CLayerMesh::CLayerMesh(QObject *parent) : CLayerMesh(6, parent) { }
 
@@ -155,9 +180,15 @@ void CLayerMesh::createTriangles(const glm::vec3 &a, const glm::vec3 &b, float w
 {
     if (!segmentFits())
         return;
+    writeTriangles(size_t(m_writePos), a, b, w);
+    m_drawCount += m_verticesPerSegment;
+}
+
+void CLayerMesh::writeTriangles(size_t at, const glm::vec3 &a, const glm::vec3 &b, float w)
+{
     const glm::vec3 p(a.x, a.y, a.z + w);
     const glm::vec3 q(b.x, b.y, a.z + w);
-    glm::vec3 *v = &m_vertices[size_t(m_writePos)];
+    glm::vec3 *v = &m_vertices[at];
     v[0] = a;
     v[1] = b;
     v[2] = p;
@@ -165,43 +196,64 @@ void CLayerMesh::createTriangles(const glm::vec3 &a, const glm::vec3 &b, float w
     v[4] = p;
     v[5] = q;
     const glm::vec3 n = calculateNormals(a, b, p);
-    glm::vec3 *normals = &m_normals[size_t(m_writePos)];
-    for (int i = 0; i < m_verticesPerSegment; ++i)
+    glm::vec3 *normals = &m_normals[at];
+    for (int i = 0; i < 6; ++i)
         normals[i] = n;
-    m_drawCount += m_verticesPerSegment;
+}
+
+glm::vec4 CLayerMesh::Palette::of(int pathType, int tool) const
+{
+    if (tool < 0 || tool > 3)
+        tool = 0;
+    // Any other type is drawn white, as type 0.
+    if (pathType < 0 || pathType > 5)
+        pathType = 0;
+    return colours[pathType][tool];
+}
+
+glm::vec4 CLayerMesh::colourOf(int pathType, int tool) const
+{
+    if (tool < 0 || tool > 3)
+        tool = 0;
+    switch (pathType) {
+    case GCodePath::OuterWall:
+        return toVec4(m_outerWallColor[tool]);
+    case GCodePath::InnerWall:
+        return toVec4(m_innerWallColor[tool], 0.5f);
+    case GCodePath::Fill:
+        return toVec4(m_fillColor);
+    case GCodePath::Support:
+        return toVec4(m_supportColor);
+    case GCodePath::Skirt:
+        return toVec4(m_skirtColor);
+    default:
+        return glm::vec4(1.0f);
+    }
+}
+
+CLayerMesh::Palette CLayerMesh::palette() const
+{
+    Palette p;
+    for (int type = 0; type < 6; ++type) {
+        for (int tool = 0; tool < 4; ++tool)
+            p.colours[type][tool] = colourOf(type, tool);
+    }
+    return p;
 }
 
 void CLayerMesh::createColors(int pathType, int tool)
 {
     if (!segmentFits())
         return;
-    if (tool < 0 || tool > 3)
-        tool = 0;
-    glm::vec4 c;
-    switch (pathType) {
-    case GCodePath::OuterWall:
-        c = toVec4(m_outerWallColor[tool]);
-        break;
-    case GCodePath::InnerWall:
-        c = toVec4(m_innerWallColor[tool], 0.5f);
-        break;
-    case GCodePath::Fill:
-        c = toVec4(m_fillColor);
-        break;
-    case GCodePath::Support:
-        c = toVec4(m_supportColor);
-        break;
-    case GCodePath::Skirt:
-        c = toVec4(m_skirtColor);
-        break;
-    default:
-        c = glm::vec4(1.0f);
-        break;
-    }
-    glm::vec4 *colors = &m_colors[size_t(m_writePos)];
-    for (int i = 0; i < m_verticesPerSegment; ++i)
-        colors[i] = c;
+    writeColors(size_t(m_writePos), colourOf(pathType, tool));
     m_writePos += m_verticesPerSegment;
+}
+
+void CLayerMesh::writeColors(size_t at, const glm::vec4 &colour)
+{
+    glm::vec4 *colors = &m_colors[at];
+    for (int i = 0; i < m_verticesPerSegment; ++i)
+        colors[i] = colour;
 }
 
 bool CLayerMesh::addSegment(const glm::vec3 &from, const glm::vec3 &to, float height,
@@ -252,6 +304,41 @@ int CLayerMesh::segmentCount(const GCodeLayer &layer)
         count += std::max(0, int(path.points.size()) - 1);
     }
     return count;
+}
+
+int CLayerMesh::writeLayer(const GCodeLayer &layer, int first, int limit, const Palette &palette)
+{
+    const size_t capacity = m_vertices.size() / size_t(m_verticesPerSegment);
+    if (first < 0 || size_t(first) >= capacity || limit <= 0)
+        return 0;
+    const size_t end = std::min(capacity, size_t(first) + size_t(limit));
+    size_t s = size_t(first);
+    for (const GCodePath &path : layer.paths) {
+        if (path.pathType == GCodePath::NoType || path.moveType == GCodePath::Travel)
+            continue;
+        const glm::vec4 colour = palette.of(path.pathType, path.tool);
+        const std::uint8_t kind = std::uint8_t((path.pathType & 0x0f) | ((path.tool & 0x03) << 4));
+        const glm::vec3 *points = path.points.constData();
+        for (int k = 0; k + 1 < path.points.size() && s < end; ++k, ++s) {
+            const size_t at = s * size_t(m_verticesPerSegment);
+            writeTriangles(at, points[k], points[k + 1], path.height);
+            writeColors(at, colour);
+            m_kinds[s] = kind;
+        }
+    }
+    return int(s - size_t(first));
+}
+
+void CLayerMesh::appendWrittenLayer(int number, int segments)
+{
+    const size_t capacity = m_vertices.size() / size_t(m_verticesPerSegment);
+    const size_t done = size_t(m_writePos) / size_t(m_verticesPerSegment);
+    const size_t add = std::min(size_t(std::max(0, segments)), capacity - std::min(capacity, done));
+    m_writePos += int(add) * m_verticesPerSegment;
+    // Everything added so far is shown, as after addGCodeLayer.
+    m_drawCount = m_writePos;
+    m_lastLayer = number;
+    m_layerEnds.push_back(m_writePos);
 }
 
 void CLayerMesh::addGCodeLayer(GCodeLayer *layer)

@@ -12,10 +12,18 @@
 #include <algorithm>
 #include <cstdint>
 #include <memory>
+#include <new>
 #include <type_traits>
 #include <vector>
 
 class vboRender;
+
+// Large blocks of the mesh arrays: address space that takes memory only as
+// its pages are written (not counted against the commit limit where the
+// system allows), so the arrays can be sized from a bound on the whole file
+// before it is read. nullptr when the system refuses.
+void *meshArrayReserve(size_t bytes);
+void meshArrayRelease(void *block, size_t bytes);
 
 // Allocator whose value-less construct() leaves the element alone: a mesh
 // array sized for a whole G-code file then takes memory only as layers are
@@ -24,6 +32,8 @@ template<class T>
 struct CMeshArrayAllocator : std::allocator<T>
 {
     static_assert(std::is_trivially_destructible<T>::value, "plain vertex data only");
+    // Smaller arrays (a single layer) come from the heap.
+    static constexpr size_t kReservedFrom = size_t(1) << 20;
     template<class U>
     struct rebind
     {
@@ -33,6 +43,24 @@ struct CMeshArrayAllocator : std::allocator<T>
     template<class U>
     CMeshArrayAllocator(const CMeshArrayAllocator<U> &) noexcept
     { }
+    T *allocate(size_t n)
+    {
+        if (n > size_t(-1) / sizeof(T))
+            throw std::bad_alloc();
+        if (n * sizeof(T) < kReservedFrom)
+            return std::allocator<T>::allocate(n);
+        void *block = meshArrayReserve(n * sizeof(T));
+        if (!block)
+            throw std::bad_alloc();
+        return static_cast<T *>(block);
+    }
+    void deallocate(T *p, size_t n)
+    {
+        if (n * sizeof(T) < kReservedFrom)
+            std::allocator<T>::deallocate(p, n);
+        else
+            meshArrayRelease(p, n * sizeof(T));
+    }
     template<class U>
     void construct(U *) noexcept
     { }
@@ -84,7 +112,30 @@ public:
                  int *tool) const;
     // Segments a layer gives (extrusion paths with a type; travels draw nothing).
     static int segmentCount(const GCodeLayer &layer);
+    // Segments the prepared arrays hold.
+    int getSegmentCapacity() const { return int(m_vertices.size()) / m_verticesPerSegment; }
+
+    // The colour of every path type (0-5) and tool (0-3), as createColors
+    // gives it: taken on the main thread for writers on other threads.
+    struct Palette
+    {
+        glm::vec4 colours[6][4];
+        glm::vec4 of(int pathType, int tool) const;
+    };
+    Palette palette() const;
+    // Writes the segments of `layer` from segment `first` on, as
+    // addGCodeLayer writes them, but leaves the draw count, the layer ends
+    // and the write position alone: threads may write disjoint ranges at the
+    // same time while nothing resizes the arrays. Writes at most `limit`
+    // segments, none past the prepared size; returns how many it wrote.
+    int writeLayer(const GCodeLayer &layer, int first, int limit, const Palette &palette);
+    // The next `segments` segments, written by writeLayer, make the layer
+    // numbered `number`: it is added as addGCodeLayer would add it.
+    void appendWrittenLayer(int number, int segments);
     virtual void createTriangles(const glm::vec3 &from, const glm::vec3 &to, float height);
+    // The triangles and normals of one segment at vertex `at`.
+    virtual void writeTriangles(size_t at, const glm::vec3 &from, const glm::vec3 &to,
+                                float height);
     virtual void createColors(int pathType, int tool);
     virtual glm::vec3 calculateNormals(const glm::vec3 &a, const glm::vec3 &b, const glm::vec3 &c);
 
@@ -100,6 +151,8 @@ public slots:
 
 protected:
     explicit CLayerMesh(int verticesPerSegment, QObject *parent);
+    void writeColors(size_t at, const glm::vec4 &colour);
+    glm::vec4 colourOf(int pathType, int tool) const;
     // True while one more segment fits behind the write position.
     bool segmentFits() const
     {

@@ -89,10 +89,8 @@ bool CTopLayerMesh::showLayerOf(const CLayerMesh &all, int index)
     return true;
 }
 
-void CTopLayerMesh::createTriangles(const glm::vec3 &a, const glm::vec3 &b, float w)
+void CTopLayerMesh::writeTriangles(size_t at, const glm::vec3 &a, const glm::vec3 &b, float w)
 {
-    if (!segmentFits())
-        return;
     // In double precision: the difference of two far-apart floats may lie
     // beyond the float range, and the offsets must stay finite.
     const double dx = double(b.x) - double(a.x);
@@ -117,8 +115,8 @@ void CTopLayerMesh::createTriangles(const glm::vec3 &a, const glm::vec3 &b, floa
         p = glm::vec3(a.x - oy, a.y + ox, a.z);
         q = glm::vec3(b.x - oy, b.y + ox, b.z);
     }
-    glm::vec3 *v = &m_vertices[size_t(m_writePos)];
-    glm::vec3 *normals = &m_normals[size_t(m_writePos)];
+    glm::vec3 *v = &m_vertices[at];
+    glm::vec3 *normals = &m_normals[at];
     v[0] = r;
     v[1] = s;
     v[2] = p;
@@ -140,5 +138,4 @@ void CTopLayerMesh::createTriangles(const glm::vec3 &a, const glm::vec3 &b, floa
     const glm::vec3 ribbon = calculateNormals(a, b, g);
     for (int i = 6; i < 12; ++i)
         normals[i] = ribbon;
-    m_drawCount += 12;
 }

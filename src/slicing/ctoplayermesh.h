@@ -20,7 +20,8 @@ public:
     float *getNormalArray() override;
     void clear() override;
     void setLastLayer(int n) override;
-    void createTriangles(const glm::vec3 &from, const glm::vec3 &to, float height) override;
+    void writeTriangles(size_t at, const glm::vec3 &from, const glm::vec3 &to,
+                        float height) override;
 
     int getFirstVertex() const { return m_firstVertex; }
 

@@ -1,6 +1,7 @@
 #include "glwidgetcontainer.h"
 
 #include "cgcode.h"
+#include "cgcodereader.h"
 #include "cglobalsettings.h"
 #include "changedeletesupport.h"
 #include "clayermesh.h"
@@ -29,7 +30,9 @@
 #include <QCoreApplication>
 #include <QDebug>
 #include <QDesktopWidget>
+#include <QElapsedTimer>
 #include <QEvent>
+#include <QFileInfo>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QIcon>
@@ -561,6 +564,7 @@ void glWidgetContainer::setProfile(profile *p)
     m_pGCode = new CGCode(p);
     connect(m_pGCode, &CGCode::SetPathCount, this, &glWidgetContainer::setPathCount);
     connect(m_pGCode, &CGCode::SetGCodeLayer, this, &glWidgetContainer::addGCodeLayer);
+    connect(m_pGCode, &CGCode::SetBuiltLayer, this, &glWidgetContainer::addBuiltLayer);
     connect(m_pGCode, &CGCode::SetProgress, this, &glWidgetContainer::setProgress);
     connect(m_pGCode, &CGCode::SetStatusMessage, this, &glWidgetContainer::setStatusMessage);
     connect(m_pGCode, &QThread::finished, this, &glWidgetContainer::renderingLayerDone);
@@ -1155,9 +1159,28 @@ void glWidgetContainer::updateLayerView(bool bStart)
         emit StartRenderingLayer();
         clearToolpaths();
         m_pGCode->setLayerCount(m_pLayerSlider->maximum());
+        m_pGCode->setTargetMesh(prepareLoaderWriting() ? m_pGLWidget->getLayerMesh() : nullptr);
+        m_loadClock.start();
+        m_dFrameMsPerLayer = 0.0;
         m_bRendering = true;
         m_pGCode->start();
     }
+}
+
+bool glWidgetContainer::prepareLoaderWriting()
+{
+    if (!m_bLoaderWrites)
+        return false;
+    const qint64 bytes = QFileInfo(m_pGCode->getGCodePath()).size();
+    if (bytes <= 0)
+        return false; // the loader reports the missing file itself
+    // Address space for the most segments a file of this size can hold;
+    // memory is taken only as layers are written.
+    CLayerMesh *all = m_pGLWidget->getLayerMesh();
+    if (all->prepareArray(CGCodeReader::segmentBound(bytes)))
+        return true;
+    all->clear();
+    return false;
 }
 
 void glWidgetContainer::setLayerCount(int layerCount)
@@ -1238,10 +1261,55 @@ void glWidgetContainer::addGCodeLayer(GCodeLayer *pLayer)
     m_pGCode->layerAdded();
 }
 
+void glWidgetContainer::addBuiltLayer(int number, int segments)
+{
+    if (!m_bRendering) {
+        m_pGCode->layerAdded();
+        return;
+    }
+    CLayerMesh *all = m_pGLWidget->getLayerMesh();
+    all->appendWrittenLayer(number, segments);
+    // The first layer's mesh is made from the first layer alone.
+    if (all->getLayerCount() == 1)
+        m_pGLWidget->getFirstLayerMesh()->showLayerOf(*all, 0);
+    {
+        const QSignalBlocker quiet(m_pLayerSlider);
+        m_pLayerSlider->setValue(number - 1);
+    }
+    m_iPendingLayer = all->getLayerCount() - 1;
+    if (!m_pLayerTimer->isActive())
+        m_pLayerTimer->start();
+    m_pGCode->layerAdded();
+}
+
 void glWidgetContainer::showPendingLayer()
 {
-    if (m_iPendingLayer >= 0)
-        m_pGLWidget->setCurLayer(m_iPendingLayer, false);
+    if (m_iPendingLayer < 0)
+        return;
+    const int loaded = m_iPendingLayer + 1;
+    if (m_bRendering && frameWouldDelayTheEnd(loaded)) {
+        m_pLayerTimer->start();
+        return;
+    }
+    QElapsedTimer clock;
+    clock.start();
+    m_pGLWidget->setCurLayer(m_iPendingLayer, false);
+    m_dFrameMsPerLayer = double(clock.nsecsElapsed()) / 1e6 / loaded;
+}
+
+// A frame costs about as much as the layers it draws. Once drawing them would
+// take longer than the rest of the load is likely to, the frame is left out:
+// the last layer's frame follows sooner. Until a frame has been timed, drawing
+// a layer is taken to cost what loading it did.
+bool glWidgetContainer::frameWouldDelayTheEnd(int loaded) const
+{
+    const int expected = m_pLayerSlider->maximum();
+    if (expected <= 0 || loaded <= 0 || loaded >= expected)
+        return false; // how much is left is not known
+    const double elapsed = double(m_loadClock.nsecsElapsed()) / 1e6;
+    const double loadPerLayer = elapsed / loaded;
+    const double framePerLayer = m_dFrameMsPerLayer > 0.0 ? m_dFrameMsPerLayer : loadPerLayer;
+    return framePerLayer * loaded > loadPerLayer * (expected - loaded);
 }
 
 void glWidgetContainer::errorAddingGCode(const QString &text)

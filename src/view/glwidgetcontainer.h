@@ -5,6 +5,7 @@
 #include "csceneundorecorder.h"
 #include "gcodelayer.h"
 
+#include <QElapsedTimer>
 #include <QList>
 #include <QPoint>
 #include <QVector>
@@ -92,6 +93,11 @@ public:
     QToolButton *getModeButton() const { return m_pModeButton; }
     int getViewMode() const { return m_iViewMode; }
     int getModelIndex() const { return m_iModelIndex; }
+    // On (the default): the loader writes the layers into the all-layers
+    // mesh while it reads, in arrays sized from the file's size beforehand.
+    // Off, or when that address space cannot be had: it hands the parsed
+    // layers over after reading and they are built here.
+    void setLayersWrittenByLoader(bool on) { m_bLoaderWrites = on; }
     const CSceneUndoRecorder &undoRecorder() const { return m_recorder; }
 
     // Popup rectangles into the application settings (at exit).
@@ -135,6 +141,8 @@ public slots:
     void updateLayerView(bool bStart);
     void setPathCount(int pathCount);
     void addGCodeLayer(GCodeLayer *pLayer);
+    // A layer the loader has written into the all-layers mesh itself.
+    void addBuiltLayer(int number, int segments);
     void errorAddingGCode(const QString &text);
     void setProgress(int progress);
     void setStatusMessage(QString mes);
@@ -200,6 +208,10 @@ private:
     // Stops a running preview load and waits for its thread; what it had
     // posted and not yet delivered is dropped.
     void stopLoader();
+    // Sizes the all-layers mesh for the G-code file so the loader can write
+    // into it while reading; false when it is not to or cannot.
+    bool prepareLoaderWriting();
+    bool frameWouldDelayTheEnd(int loaded) const;
     void clearToolpaths();
 
     QUndoStack *m_pUndoStack = nullptr;
@@ -280,4 +292,8 @@ private:
     // second; each frame redraws everything loaded so far.
     QTimer *m_pLayerTimer = nullptr;
     int m_iPendingLayer = -1;
+    // Since the load started; and what the last frame of it cost per layer.
+    QElapsedTimer m_loadClock;
+    double m_dFrameMsPerLayer = 0.0;
+    bool m_bLoaderWrites = true;
 };

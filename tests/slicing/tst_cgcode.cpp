@@ -1,10 +1,13 @@
 #include "cgcode.h"
+#include "cgcodereader.h"
 #include "cglobalsettings.h"
+#include "clayermesh.h"
 #include "profile.h"
 #include "signalcounter.h"
 
 #include <QtTest>
 
+#include <cstring>
 #include <memory>
 
 namespace {
@@ -90,6 +93,46 @@ private:
     QPointer<CGCode> m_loader;
 };
 
+// Stands in for the view container when the loader writes into a mesh:
+// appends each written layer to it and answers, or stops the loader at a
+// given layer without answering.
+class MeshReceiver : public QObject
+{
+    Q_OBJECT
+public:
+    MeshReceiver(CGCode *loader, CLayerMesh *mesh) : m_loader(loader), m_mesh(mesh)
+    {
+        connect(loader, &CGCode::SetBuiltLayer, this, &MeshReceiver::built);
+        connect(loader, &CGCode::SetPathCount, this, [this](int) { ++handedOver; });
+        connect(loader, &CGCode::SetGCodeLayer, this, [this](GCodeLayer *) { ++handedOver; });
+        connect(loader, &CGCode::SetProgress, this, [this](int p) { progress << p; });
+        connect(loader, &CGCode::SetStatusMessage, this,
+                [this](const QString &m) { messages << m; });
+    }
+
+    QList<int> numbers;
+    QList<int> progress;
+    QStringList messages;
+    int handedOver = 0;
+    int stopAtLayer = -1;
+
+public slots:
+    void built(int number, int segments)
+    {
+        numbers << number;
+        if (number == stopAtLayer) {
+            m_loader->stop();
+            return;
+        }
+        m_mesh->appendWrittenLayer(number, segments);
+        m_loader->layerAdded();
+    }
+
+private:
+    QPointer<CGCode> m_loader;
+    CLayerMesh *m_mesh;
+};
+
 GCodeReaderSettings settings205()
 {
     GCodeReaderSettings s;
@@ -126,6 +169,8 @@ private slots:
     void loadFromStream();
     void codeWords_data();
     void codeWords();
+    void writesIntoTheTargetMesh();
+    void stopWhileWritingIntoTheMesh();
 
 private:
     bool writeGCode(const QByteArray &text);
@@ -452,6 +497,111 @@ void tst_CGCode::loadFromStream()
     QCOMPARE(r.pathCounts, QList<int>({ 4 }));
     QCOMPARE(r.layers, QList<int>({ 1, 2 }));
     QCOMPARE(r.firstX, QList<float>({ -2.0f, -2.0f }));
+}
+
+// With a target mesh the layers are written into it while the file is read
+// and announced in file order; the mesh ends as the one built from the
+// handed-over layers, and the texts and the last progress are the same.
+void tst_CGCode::writesIntoTheTargetMesh()
+{
+    QByteArray text = "G92 E0\n";
+    float e = 0;
+    for (int l = 0; l < 300; ++l) {
+        text += ";LAYER:" + QByteArray::number(l) + "\nG0 X100 Y100 Z"
+            + QByteArray::number(0.2 * (l + 1)) + "\n;TYPE:WALL-OUTER\n";
+        for (int s = 1; s <= 40; ++s) {
+            e += 1;
+            text += "G1 X" + QByteArray::number(100 + s % 7) + " Y" + QByteArray::number(90 + s)
+                + " E" + QByteArray::number(e) + "\n";
+            if (s == 20)
+                text += "T1\n;TYPE:FILL\nG1 E" + QByteArray::number(e - 2) + "\n";
+        }
+        text += "T0\n";
+    }
+    QVERIFY(writeGCode(text));
+
+    // The reference: the file read, counted and added layer by layer.
+    CGCodeReader reader(settings205());
+    QFile file(m_path);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    reader.begin();
+    reader.read(&file);
+    QVERIFY(reader.finish());
+    QVector<GCodeLayer> layers = reader.takeLayers();
+    CLayerMesh reference;
+    reference.setWallColor(0, QColor(200, 100, 50));
+    reference.setWallColor(1, QColor(20, 40, 60));
+    QVERIFY(reference.prepareArray(CGCodeReader::pathCount(layers)));
+    for (GCodeLayer &l : layers)
+        reference.addGCodeLayer(&l);
+
+    CLayerMesh mesh;
+    mesh.setWallColor(0, QColor(200, 100, 50));
+    mesh.setWallColor(1, QColor(20, 40, 60));
+    QVERIFY(mesh.prepareArray(CGCodeReader::segmentBound(text.size())));
+    CGCode loader(nullptr);
+    loader.setReaderSettings(settings205());
+    loader.setTargetMesh(&mesh);
+    // Colours are taken when the mesh is handed over, not while it is written.
+    mesh.setWallColor(0, QColor("black"));
+    MeshReceiver r(&loader, &mesh);
+    QueuedSignalCounter finished(&loader, &QThread::finished);
+    loader.setLayerCount(300);
+    loader.start();
+    QVERIFY(finished.waitForCount(1));
+    QCOMPARE(loader.loadResult(), CGCode::LoadSucceeded);
+    QCOMPARE(r.numbers.size(), 300);
+    for (int i = 0; i < 300; ++i)
+        QCOMPARE(r.numbers[i], i + 1);
+    QCOMPARE(r.handedOver, 0);
+    QCOMPARE(r.messages,
+             QStringList({ "Rendering layers (please wait)...", "Rendering layers..." }));
+    QCOMPARE(r.progress.last(), 100);
+
+    const int n = reference.getDrawCount();
+    QCOMPARE(mesh.getDrawCount(), n);
+    QCOMPARE(mesh.getLayerCount(), 300);
+    QCOMPARE(mesh.getLastLayer(), 300);
+    QVERIFY(std::memcmp(mesh.getVertexArray(), reference.getVertexArray(), sizeof(float) * 3 * n)
+            == 0);
+    QVERIFY(std::memcmp(mesh.getNormalArray(), reference.getNormalArray(), sizeof(float) * 3 * n)
+            == 0);
+    QVERIFY(std::memcmp(mesh.getColorArray(), reference.getColorArray(), sizeof(float) * 4 * n)
+            == 0);
+    for (int i = 0; i < 300; ++i) {
+        int a0 = 0, a1 = 0, b0 = 0, b1 = 0;
+        QVERIFY(reference.layerSegments(i, &a0, &a1));
+        QVERIFY(mesh.layerSegments(i, &b0, &b1));
+        QCOMPARE(b1 - b0, a1 - a0);
+    }
+    // The paths are not kept once written.
+    for (const GCodeLayer &l : loader.getLayers())
+        QVERIFY(l.paths.isEmpty());
+}
+
+// A stop while the loader writes: it ends at once, nothing more is
+// announced, and once it has been waited for nothing writes into the mesh
+// any more (its arrays go right after; AddressSanitizer watches).
+void tst_CGCode::stopWhileWritingIntoTheMesh()
+{
+    QVERIFY(writeGCode(layeredGCode(3000, 40)));
+    for (int round = 0; round < 3; ++round) {
+        auto mesh = std::make_unique<CLayerMesh>();
+        QVERIFY(mesh->prepareArray(CGCodeReader::segmentBound(QFileInfo(m_path).size())));
+        CGCode loader(nullptr);
+        loader.setTargetMesh(mesh.get());
+        MeshReceiver r(&loader, mesh.get());
+        r.stopAtLayer = 5 + 100 * round;
+        QueuedSignalCounter finished(&loader, &QThread::finished);
+        loader.setLayerCount(3000);
+        loader.start();
+        QVERIFY(finished.waitForCount(1));
+        QVERIFY(loader.wait(60000));
+        QCOMPARE(loader.loadResult(), CGCode::LoadStopped);
+        mesh.reset();
+        QTest::qWait(50);
+        QCOMPARE(r.numbers.last(), r.stopAtLayer);
+    }
 }
 
 void tst_CGCode::codeWords_data()

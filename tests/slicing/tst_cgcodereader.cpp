@@ -2,6 +2,8 @@
 
 #include <QtTest>
 
+#include <limits>
+
 namespace {
 
 QString num(float v)
@@ -86,6 +88,8 @@ private slots:
     void overlongLines_data();
     void overlongLines();
     void layerLimit();
+    void segmentBound_data();
+    void segmentBound();
 };
 
 void tst_GCodeReader::snippets_data()
@@ -379,6 +383,38 @@ void tst_GCodeReader::layerLimit()
     reader.feed(three.constData(), three.size());
     QVERIFY(reader.finish());
     QCOMPARE(reader.layers().size(), 3);
+}
+
+// The bound the preview sizes its arrays by before reading holds for the
+// densest files a segment can come from: each needs a line with a G and an
+// E word.
+void tst_GCodeReader::segmentBound_data()
+{
+    QTest::addColumn<QByteArray>("gcode");
+    QTest::addColumn<int>("segments");
+    QByteArray relative = "M83\n;LAYER:0\n;TYPE:FILL\n";
+    for (int i = 0; i < 500; ++i)
+        relative += i % 2 ? "G1 E1\n" : "G0 E-1\n";
+    QTest::newRow("relative E, one segment per line") << relative << 500;
+    QTest::newRow("no line feed at the end") << relative.left(relative.size() - 1) << 500;
+    QByteArray comments = ";LAYER:0\n;TYPE:WALL-OUTER\n";
+    for (int i = 1; i <= 500; ++i)
+        comments += ";G1 E" + QByteArray::number(i % 10 ? i : -i) + "\n";
+    QTest::newRow("moves in comment lines") << comments << 500;
+    QByteArray layers = ";TYPE:FILL\n";
+    for (int i = 1; i <= 300; ++i)
+        layers += ";LAYER:" + QByteArray::number(i) + "\nG1 E" + QByteArray::number(i) + "\n";
+    QTest::newRow("a layer a line") << layers << 300;
+    QTest::newRow("empty") << QByteArray() << 0;
+}
+
+void tst_GCodeReader::segmentBound()
+{
+    QFETCH(QByteArray, gcode);
+    QFETCH(int, segments);
+    QCOMPARE(read(gcode, 4096).pathCount, segments);
+    QVERIFY(segments <= CGCodeReader::segmentBound(gcode.size()));
+    QCOMPARE(CGCodeReader::segmentBound(qint64(1) << 40), std::numeric_limits<int>::max());
 }
 
 QTEST_GUILESS_MAIN(tst_GCodeReader)

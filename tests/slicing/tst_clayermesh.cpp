@@ -1,11 +1,16 @@
+#include "cgcodereader.h"
 #include "clayermesh.h"
 #include "ctoplayermesh.h"
 
 #include <QtTest>
 
+#include <thread>
+#include <vector>
+
 #include <glm/geometric.hpp>
 
 #include <cmath>
+#include <cstring>
 #include <memory>
 
 namespace {
@@ -105,6 +110,9 @@ private slots:
     void readsStayInsideTheArrays();
     void impossibleSizeIsAnError();
     void shownLayerRebuiltFromAllLayers();
+    void writtenLayersMatchAddedLayers_data();
+    void writtenLayersMatchAddedLayers();
+    void reservedArraysTakeMemoryAsWritten();
 };
 
 void tst_CLayerMesh::vertexCounts_data()
@@ -456,6 +464,138 @@ void tst_CLayerMesh::impossibleSizeIsAnError()
     QVERIFY(!m.hasError());
     QVERIFY(m.getErrorText().isEmpty());
     QCOMPARE(m.getVertexCount(), 12);
+}
+
+// Layers written by several threads at once, each into its own range, and
+// then appended in order, give the arrays that adding them one by one gives.
+void tst_CLayerMesh::writtenLayersMatchAddedLayers_data()
+{
+    QTest::addColumn<int>("missing");
+    QTest::newRow("room for every segment") << 0;
+    // The arrays end inside the last layers: both drop the same segments.
+    QTest::newRow("arrays 30 segments short") << 30;
+}
+
+void tst_CLayerMesh::writtenLayersMatchAddedLayers()
+{
+    QFETCH(int, missing);
+    std::vector<GCodeLayer> layers;
+    int total = 0;
+    for (int n = 1; n <= 40; ++n) {
+        const float z = 0.2f * float(n);
+        QVector<glm::vec3> bent = line(3 + n % 5, z);
+        for (glm::vec3 &p : bent)
+            p.y = float(n % 3) * p.x;
+        layers.push_back(layer(n, { path(1, GCodePath::OuterWall, 0, line(7, z)),
+                                    path(1, GCodePath::InnerWall, 1, bent),
+                                    path(0, GCodePath::Fill, 0, line(3, z)),
+                                    path(1, GCodePath::NoType, 0, line(2, z)),
+                                    path(1, GCodePath::Fill, 2, line(n % 4, z)),
+                                    path(2, GCodePath::Support, 3, { glm::vec3(1, 1, z),
+                                                                     glm::vec3(1, 1, z) }),
+                                    path(1, GCodePath::Skirt, 7, line(2, z), 0.3f) }));
+        total += CLayerMesh::segmentCount(layers.back());
+    }
+    const int capacity = total - missing;
+
+    CLayerMesh added, written;
+    for (CLayerMesh *m : { &added, &written }) {
+        m->setWallColor(0, QColor(200, 100, 50));
+        m->setWallColor(1, QColor(10, 20, 30));
+        m->setWallColor(2, QColor(0, 0, 255));
+        QVERIFY(m->prepareArray(capacity));
+    }
+    for (GCodeLayer &l : layers)
+        added.addGCodeLayer(&l);
+
+    // Where each layer goes, as the loader works it out while reading.
+    std::vector<int> first, take;
+    int next = 0;
+    for (const GCodeLayer &l : layers) {
+        first.push_back(next);
+        take.push_back(std::min(CLayerMesh::segmentCount(l), capacity - next));
+        next += take.back();
+    }
+    const CLayerMesh::Palette palette = written.palette();
+    std::vector<int> wrote(layers.size(), -1);
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 4; ++t) {
+        threads.emplace_back([&, t] {
+            for (size_t i = size_t(t); i < layers.size(); i += 4)
+                wrote[i] = written.writeLayer(layers[i], first[i], take[i], palette);
+        });
+    }
+    for (std::thread &t : threads)
+        t.join();
+    for (size_t i = 0; i < layers.size(); ++i) {
+        QCOMPARE(wrote[i], take[i]);
+        written.appendWrittenLayer(layers[i].number, wrote[i]);
+    }
+
+    QCOMPARE(written.getDrawCount(), added.getDrawCount());
+    QCOMPARE(written.getDrawCount(), capacity * 6);
+    QCOMPARE(written.getLayerCount(), added.getLayerCount());
+    QCOMPARE(written.getLastLayer(), 40);
+    const int n = added.getDrawCount();
+    QVERIFY(std::memcmp(written.getVertexArray(), added.getVertexArray(), sizeof(float) * 3 * n)
+            == 0);
+    QVERIFY(std::memcmp(written.getNormalArray(), added.getNormalArray(), sizeof(float) * 3 * n)
+            == 0);
+    QVERIFY(std::memcmp(written.getColorArray(), added.getColorArray(), sizeof(float) * 4 * n)
+            == 0);
+    for (int i = 0; i < 40; ++i) {
+        int a0 = 0, a1 = 0, w0 = 0, w1 = 0;
+        QVERIFY(added.layerSegments(i, &a0, &a1));
+        QVERIFY(written.layerSegments(i, &w0, &w1));
+        QCOMPARE(w0, a0);
+        QCOMPARE(w1, a1);
+    }
+    // The kinds read back the same: the shown layer is made from them.
+    for (int s = 0; s < capacity; ++s) {
+        glm::vec3 af, at, wf, wt;
+        float ah = 0, wh = 0;
+        int atype = 0, atool = 0, wtype = 0, wtool = 0;
+        QVERIFY(added.segment(s, &af, &at, &ah, &atype, &atool));
+        QVERIFY(written.segment(s, &wf, &wt, &wh, &wtype, &wtool));
+        QCOMPARE(wtype, atype);
+        QCOMPARE(wtool, atool);
+        QCOMPARE(wh, ah);
+    }
+    // Nothing is written past the arrays, however much is asked for.
+    QCOMPARE(written.writeLayer(layers[0], capacity, 100, palette), 0);
+    QCOMPARE(written.writeLayer(layers[0], capacity - 1, 100, palette), 1);
+}
+
+// Arrays sized for the bound of a 100 MB file take memory only where layers
+// are written, and give it back when cleared.
+void tst_CLayerMesh::reservedArraysTakeMemoryAsWritten()
+{
+    auto residentKb = [] {
+        QFile f(QStringLiteral("/proc/self/status"));
+        if (!f.open(QIODevice::ReadOnly))
+            return qint64(-1);
+        for (const QByteArray &l : f.readAll().split('\n')) {
+            if (l.startsWith("VmRSS:"))
+                return l.mid(6).trimmed().split(' ').first().toLongLong();
+        }
+        return qint64(-1);
+    };
+    const qint64 before = residentKb();
+    if (before < 0)
+        QSKIP("no /proc/self/status here");
+    CLayerMesh mesh;
+    const int bound = CGCodeReader::segmentBound(100LL * 1000 * 1000);
+    QVERIFY(mesh.prepareArray(bound));
+    QCOMPARE(mesh.getSegmentCapacity(), bound);
+    QCOMPARE(mesh.getVertexCount(), bound * 6); // 4 GB of arrays
+    const GCodeLayer l = layer(1, { path(1, GCodePath::OuterWall, 0, line(1000)) });
+    QCOMPARE(mesh.writeLayer(l, 0, 1000, mesh.palette()), 1000);
+    mesh.appendWrittenLayer(1, 1000);
+    QCOMPARE(mesh.getDrawCount(), 6000);
+    QVERIFY2(residentKb() - before < 64 * 1024,
+             qPrintable(QString("%1 kB more").arg(residentKb() - before)));
+    mesh.clear();
+    QCOMPARE(mesh.getVertexCount(), 0);
 }
 
 QTEST_GUILESS_MAIN(tst_CLayerMesh)

@@ -37,6 +37,7 @@
 #include <glm/gtc/matrix_transform.hpp>
 
 #include <cmath>
+#include <functional>
 #include <memory>
 
 // The view container under a virtual X server without a window manager, so
@@ -87,15 +88,24 @@ private slots:
     void contextMenuEntries();
     void contextMenuActsOnTheModelUnderTheCursor();
 
+    void layerLoadShowsEveryLayer_data() { loaderWrites_data(); }
     void layerLoadShowsEveryLayer();
+    void firstLayerMeshHoldsTheFirstLayerOnly_data() { loaderWrites_data(); }
     void firstLayerMeshHoldsTheFirstLayerOnly();
+    void leavingLayersMidLoadStopsTheLoader_data() { loaderWrites_data(); }
     void leavingLayersMidLoadStopsTheLoader();
+    void newLoadReplacesTheRunningOne_data() { loaderWrites_data(); }
     void newLoadReplacesTheRunningOne();
+    void destroyedMidLoad_data() { loaderWrites_data(); }
     void failedLoadIsReportedAsFailed();
     void slicingRequestHoldsTheLoadBack();
     void destroyedMidLoad();
 
 private:
+    // The loader writes the layers into the view's mesh while it reads, or
+    // (where that mesh cannot be sized beforehand) hands them over to be
+    // built here: the preview looks and reports the same either way.
+    void loaderWrites_data();
     void build();
     void setLayers();
     printableObject *add(const TestSupport::Triangles &t, const QString &name);
@@ -110,6 +120,10 @@ private:
     // then closed, or the entry `choose` is clicked. The entries come back
     // as "text" or "text (disabled)".
     QStringList rightClick(QPoint p, const QString &choose = QString());
+    // Runs `act` once some layers are in and the load still runs: at a
+    // progress report, which always comes before the load's end. False
+    // when the load ended first.
+    bool midLoad(const std::function<void()> &act);
 
     std::unique_ptr<scene> m_scene;
     std::unique_ptr<profile> m_profile;
@@ -131,6 +145,13 @@ void tst_glWidgetContainer::cleanup()
     m_stack.reset();
     m_profile.reset();
     m_scene.reset();
+}
+
+void tst_glWidgetContainer::loaderWrites_data()
+{
+    QTest::addColumn<bool>("loaderWrites");
+    QTest::newRow("loader writes the mesh") << true;
+    QTest::newRow("layers handed over") << false;
 }
 
 void tst_glWidgetContainer::build()
@@ -239,6 +260,23 @@ QStringList tst_glWidgetContainer::rightClick(QPoint p, const QString &choose)
     poll.start();
     click(p, Qt::RightButton);
     return entries;
+}
+
+bool tst_glWidgetContainer::midLoad(const std::function<void()> &act)
+{
+    bool done = false;
+    QSignalSpy stopped(m_c.get(), &glWidgetContainer::StopRenderingLayer);
+    QMetaObject::Connection c = connect(m_c.get(), &glWidgetContainer::SetProgress, this, [&]() {
+        if (done || !stopped.isEmpty() || m_c->getGLWidget()->getLayerMesh()->getLayerCount() <= 3)
+            return;
+        done = true;
+        act();
+    });
+    QDeadlineTimer deadline(60000);
+    while (!done && stopped.isEmpty() && !deadline.hasExpired())
+        QTest::qWait(10);
+    disconnect(c);
+    return done;
 }
 
 void tst_glWidgetContainer::popupPlacement_data()
@@ -621,14 +659,17 @@ void tst_glWidgetContainer::setLayers()
 
 void tst_glWidgetContainer::layerLoadShowsEveryLayer()
 {
+    QFETCH(bool, loaderWrites);
     QVERIFY(TestSupport::writeFile(gcodePath(), layeredGCode(120, 30)));
     build();
+    m_c->setLayersWrittenByLoader(loaderWrites);
     QSignalSpy started(m_c.get(), &glWidgetContainer::StartRenderingLayer);
     QSignalSpy stopped(m_c.get(), &glWidgetContainer::StopRenderingLayer);
     QSignalSpy status(m_c.get(), &glWidgetContainer::SetStatusMessage);
     m_c->setLayerCount(120);
     QCOMPARE(m_c->getLayerSlider()->maximum(), 120);
     setLayers();
+    QCOMPARE(m_c->getGCodeLoader()->targetMesh() != nullptr, loaderWrites);
     QTRY_COMPARE_WITH_TIMEOUT(stopped.count(), 1, 60000);
     QCOMPARE(started.count(), 1);
     QCOMPARE(stopped.first().first().toBool(), true);
@@ -649,9 +690,11 @@ void tst_glWidgetContainer::layerLoadShowsEveryLayer()
 
 void tst_glWidgetContainer::firstLayerMeshHoldsTheFirstLayerOnly()
 {
+    QFETCH(bool, loaderWrites);
     QByteArray text = layeredGCode(1, 7) + layeredGCode(40, 25).mid(7);
     QVERIFY(TestSupport::writeFile(gcodePath(), text));
     build();
+    m_c->setLayersWrittenByLoader(loaderWrites);
     QSignalSpy stopped(m_c.get(), &glWidgetContainer::StopRenderingLayer);
     m_c->setLayerCount(41);
     setLayers();
@@ -663,8 +706,10 @@ void tst_glWidgetContainer::firstLayerMeshHoldsTheFirstLayerOnly()
 
 void tst_glWidgetContainer::leavingLayersMidLoadStopsTheLoader()
 {
+    QFETCH(bool, loaderWrites);
     QVERIFY(TestSupport::writeFile(gcodePath(), layeredGCode(3000, 40)));
     build();
+    m_c->setLayersWrittenByLoader(loaderWrites);
     QSignalSpy stopped(m_c.get(), &glWidgetContainer::StopRenderingLayer);
     QSignalSpy status(m_c.get(), &glWidgetContainer::SetStatusMessage);
     m_c->setLayerCount(3000);
@@ -672,8 +717,7 @@ void tst_glWidgetContainer::leavingLayersMidLoadStopsTheLoader()
     CGCode *loader = m_c->getGCodeLoader();
     QVERIFY(loader->isRunning());
     // Some layers in, then X-Ray.
-    QTRY_VERIFY_WITH_TIMEOUT(m_c->getGLWidget()->getLayerMesh()->getLayerCount() > 3, 60000);
-    modeAction("X-Ray")->trigger();
+    QVERIFY(midLoad([this] { modeAction("X-Ray")->trigger(); }));
     QVERIFY(!loader->isRunning());
     QCOMPARE(stopped.count(), 1);
     QCOMPARE(stopped.first().first().toBool(), false);
@@ -694,16 +738,19 @@ void tst_glWidgetContainer::leavingLayersMidLoadStopsTheLoader()
 
 void tst_glWidgetContainer::newLoadReplacesTheRunningOne()
 {
+    QFETCH(bool, loaderWrites);
     QVERIFY(TestSupport::writeFile(gcodePath(), layeredGCode(1500, 30)));
     build();
+    m_c->setLayersWrittenByLoader(loaderWrites);
     QSignalSpy started(m_c.get(), &glWidgetContainer::StartRenderingLayer);
     QSignalSpy stopped(m_c.get(), &glWidgetContainer::StopRenderingLayer);
     m_c->setLayerCount(1500);
     setLayers();
-    QTRY_VERIFY_WITH_TIMEOUT(m_c->getGLWidget()->getLayerMesh()->getLayerCount() > 3, 60000);
     // A second engine run ends while the first preview still loads.
-    m_c->sliceStart();
-    m_c->sliceDone(true);
+    QVERIFY(midLoad([this] {
+        m_c->sliceStart();
+        m_c->sliceDone(true);
+    }));
     QTRY_COMPARE_WITH_TIMEOUT(stopped.count(), 2, 60000);
     QTest::qWait(200);
     QCOMPARE(started.count(), 2);
@@ -754,8 +801,10 @@ void tst_glWidgetContainer::slicingRequestHoldsTheLoadBack()
 // wakes and joins it first (AddressSanitizer watches for use after free).
 void tst_glWidgetContainer::destroyedMidLoad()
 {
+    QFETCH(bool, loaderWrites);
     QVERIFY(TestSupport::writeFile(gcodePath(), layeredGCode(3000, 40)));
     build();
+    m_c->setLayersWrittenByLoader(loaderWrites);
     m_c->setLayerCount(3000);
     setLayers();
     QTRY_VERIFY_WITH_TIMEOUT(m_c->getGLWidget()->getLayerMesh()->getLayerCount() > 2, 60000);
