@@ -1454,8 +1454,12 @@ void MainWindow::onRunBedLevelingWizard() { }
 
 void MainWindow::openHelpPage(const QString &address)
 {
-    const QUrl url(address, QUrl::TolerantMode);
-    if (!url.isValid() || url.isEmpty() || !QDesktopServices::openUrl(url))
+    if (address.trimmed().isEmpty()) {
+        statusBar()->showMessage(tr("No address is set for this page."), 2000);
+        return;
+    }
+    const QUrl url(address.trimmed(), QUrl::TolerantMode);
+    if (!url.isValid() || !QDesktopServices::openUrl(url))
         statusBar()->showMessage(tr("The page %1 could not be opened.").arg(address), 2000);
 }
 
