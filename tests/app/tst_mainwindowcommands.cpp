@@ -180,6 +180,7 @@ private slots:
     void printRefusalIsShown();
     void firmwareCommandsOpenTheFirmwareDialog();
     void videoWithoutPlayerIsExplained();
+    void videoOpensTheCameraStream();
     void helpPagesOpenTheirAddresses();
 
     void preferencesAndTheirNotices_data();
@@ -841,6 +842,30 @@ void tst_MainWindowCommands::videoWithoutPlayerIsExplained()
     qputenv("PATH", path);
     QTRY_VERIFY_WITH_TIMEOUT(*told, Slow);
     QVERIFY2(text.contains("ffplay") && text.contains("Install FFmpeg"), qPrintable(text));
+}
+
+// "Video..." starts the player on the camera stream of the address in use,
+// beside the window.
+void tst_MainWindowCommands::videoOpensTheCameraStream()
+{
+    const QString seen = home("player/seen");
+    QVERIFY(TestSupport::writeFile(home("player/ffplay"),
+                                   QByteArray("#!/bin/sh\nprintf '%s\\n' \"$@\" > ")
+                                       + QFile::encodeName(seen) + "\n"));
+    QFile::setPermissions(home("player/ffplay"),
+                          QFile::permissions(home("player/ffplay")) | QFileDevice::ExeOwner);
+    MainWindow w;
+    w.connectionEstablished(true, true, "Connected");
+    CGlobalSettings::m_bSshConnection = false;
+    CGlobalSettings::m_sIP = "192.0.2.7";
+    CGlobalSettings::m_iMjpegStreamerPort = 8081;
+    const QByteArray path = qgetenv("PATH");
+    qputenv("PATH", QFile::encodeName(home("player")));
+    w.form()->actionVideo->trigger();
+    qputenv("PATH", path);
+    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(seen) && !TestSupport::readFile(seen).isEmpty(), Slow);
+    QCOMPARE(TestSupport::readFile(seen),
+             QByteArray("http://192.0.2.7:8081/?action=stream?dummy=param.mjpg\n"));
 }
 
 void tst_MainWindowCommands::helpPagesOpenTheirAddresses()
