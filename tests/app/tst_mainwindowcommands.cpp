@@ -649,9 +649,13 @@ void tst_MainWindowCommands::runOutdatedWhileItRan()
     const QString go = CGlobalSettings::vellumPath + "/go";
     QFile::remove(go);
     MainWindow w;
+    w.connectionEstablished(true, true, "Connected");
     QSignalSpy done(w.getSlicer(), &CSlicer::SliceDone);
     QVERIFY(load(w, home("cube.stl")));
     QTRY_VERIFY_WITH_TIMEOUT(w.getSlicer()->isRunning(), Slow);
+    // Nothing to save or send while the engine works.
+    QVERIFY(!w.form()->actionSaveGCode->isEnabled());
+    QVERIFY(!w.form()->actionPrint->isEnabled());
     // The change comes while the engine runs; the run ends well before the
     // next one starts a second later.
     w.getProfileWatcher()->setFillDensity(w.getProfile()->getBaseSettings()->FillDensity + 5);
@@ -664,6 +668,7 @@ void tst_MainWindowCommands::runOutdatedWhileItRan()
     QTRY_VERIFY_WITH_TIMEOUT(w.isGCodeCurrent(), Slow);
     QCOMPARE(done.count(), 2);
     QVERIFY(w.form()->actionSaveGCode->isEnabled());
+    QTRY_VERIFY_WITH_TIMEOUT(w.form()->actionPrint->isEnabled(), Slow);
 }
 
 void tst_MainWindowCommands::failedRunOffersNoGCode()
