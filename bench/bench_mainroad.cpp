@@ -158,9 +158,11 @@ int main(int argc, char **argv)
     }
     const double megabytes = QFileInfo(gcode).size() / 1e6;
 
+    // The reader alone and the preview take turns, so that both meet the
+    // same load of the machine; the ratio is taken run by run.
     std::vector<double> readMs;
     int segments = 0, layerSegments = 0;
-    for (int run = 0; run < runs; ++run) {
+    const auto readAlone = [&] {
         QFile f(gcode);
         f.open(QIODevice::ReadOnly);
         GCodeReaderSettings s;
@@ -177,13 +179,16 @@ int main(int argc, char **argv)
         readMs.push_back(clock.nsecsElapsed() / 1e6);
         segments = CGCodeReader::pathCount(layers);
         layerSegments = layers.isEmpty() ? 0 : CLayerMesh::segmentCount(layers.last());
-    }
+    };
+    readAlone(); // the file into the page cache, and the sizes
+    readMs.clear();
     const double meshMb = double(segments) * 6 * 40 / 1e6;
     const double layerMb = double(layerSegments) * 12 * 40 / 1e6;
 
-    std::vector<double> previewMs, peakMb;
+    std::vector<double> previewMs, peakMb, ratios;
     bool complete = true;
     for (int run = 0; run < runs; ++run) {
+        readAlone();
         scene sc;
         profile pr;
         QUndoStack stack;
@@ -215,6 +220,7 @@ int main(int argc, char **argv)
         c->getGLWidget()->makeCurrent();
         glFinish();
         previewMs.push_back(clock.nsecsElapsed() / 1e6);
+        ratios.push_back(previewMs.back() / readMs.back());
         peakMb.push_back((statusKb("VmHWM:") - baseKb) / 1024.0);
         complete = complete && done.first().first().toBool()
             && c->getLayerSlider()->value() == fileLayers - 1
@@ -230,9 +236,11 @@ int main(int argc, char **argv)
     std::printf("|%s|%s|%s|\n", std::string(60, '-').c_str(), std::string(16, '-').c_str(),
                 std::string(24, '-').c_str());
     row("read the G-code file into layers (reader alone)", read, "ms", "");
+    row("  fastest run", *std::min_element(readMs.begin(), readMs.end()), "ms", "");
     row("sliceDone -> slider filled, last layer drawn", preview, "ms", "");
     row("  fastest run", *std::min_element(previewMs.begin(), previewMs.end()), "ms", "");
-    row("  ratio to reading the file", preview / read, "x", "< 2");
+    row("  ratio to reading the file (median of runs)", median(ratios), "x", "< 2");
+    row("  ratio, best run", *std::min_element(ratios.begin(), ratios.end()), "x", "");
     row("  peak memory above the level before", peak, "MB", "");
     row("  one whole-file mesh + one layer", meshMb + layerMb, "MB", "peak below this");
     QFile::remove(gcode);

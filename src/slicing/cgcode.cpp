@@ -1,7 +1,6 @@
 #include "cgcode.h"
 
 #include "cglobalsettings.h"
-#include "clayerbuilder.h"
 #include "profile.h"
 
 #include <QDeadlineTimer>
@@ -224,7 +223,11 @@ void CGCode::streamAndHandOff(QFile *file)
         // nothing writes into the mesh once this returns.
         CLayerBuilder builder(m_mesh, m_palette, CLayerBuilder::threadCount());
         m_builder = &builder;
-        const auto detach = qScopeGuard([this] { m_builder = nullptr; });
+        const auto detach = qScopeGuard([this] {
+            m_builder = nullptr;
+            m_batch.clear();
+            m_batchSegments = 0;
+        });
 
         prepareReader(true);
         m_reader.read(file);
@@ -265,33 +268,54 @@ void CGCode::buildLayer(GCodeLayer layer)
     // as segments past the prepared size always are.
     const int room = std::max(0, m_segmentCapacity - m_nextSegment);
     const int take = std::min(segments, room);
-    const int first = m_nextSegment;
+    CLayerBuilder::Piece piece;
+    piece.layer = std::move(layer);
+    piece.first = m_nextSegment;
+    piece.segments = take;
     m_nextSegment += take;
-    m_builder->add(std::move(layer), first, take);
+    m_batch.push_back(std::move(piece));
+    m_batchSegments += take;
+    if (m_batchSegments >= kBatchSegments || int(m_batch.size()) >= kBatchLayers)
+        flushBatch();
     publishWritten(false);
+}
+
+void CGCode::flushBatch()
+{
+    if (m_builder && !m_batch.empty())
+        m_builder->add(std::move(m_batch));
+    m_batch.clear();
+    m_batchSegments = 0;
 }
 
 void CGCode::publishWritten(bool all)
 {
     if (!m_builder)
         return;
-    for (const CLayerBuilder::Written &w : m_builder->takeWritten(all)) {
-        if (m_stop)
-            return;
-        const int number = w.number, segments = w.segments;
-        if (!askAndWait([&] { post([this, number, segments]() {
-                                  emit SetBuiltLayer(number, segments);
-                              }); },
-                        kBuiltInFlight))
-            qDebug() << Q_FUNC_INFO << "Wait time out. Rendering layer" << number;
-    }
+    if (all)
+        flushBatch();
+    const std::vector<CLayerBuilder::Written> written = m_builder->takeWritten(all);
+    if (written.empty() || m_stop)
+        return;
+    // One queued call for all of them: the main thread is woken once. A
+    // receiver that stops the load at one of them gets none of the rest.
+    const int generation = m_generation.load();
+    const auto emitAll = [this, written, generation]() {
+        for (const CLayerBuilder::Written &w : written) {
+            if (generation != m_generation.load())
+                return;
+            emit SetBuiltLayer(w.number, w.segments);
+        }
+    };
+    if (!askAndWait([&] { post(emitAll); }, kBuiltInFlight, int(written.size())))
+        qDebug() << Q_FUNC_INFO << "Wait time out. Rendering layer" << written.back().number;
 }
 
-bool CGCode::askAndWait(const std::function<void()> &ask, int window)
+bool CGCode::askAndWait(const std::function<void()> &ask, int window, int asks)
 {
     QMutexLocker lock(&mutex);
     ask();
-    ++m_asked;
+    m_asked += asks;
     if (m_stop)
         return true;
     return waitForAnswers(window);

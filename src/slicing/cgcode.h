@@ -1,6 +1,7 @@
 #pragma once
 
 #include "cgcodereader.h"
+#include "clayerbuilder.h"
 #include "clayermesh.h"
 #include "gcodelayer.h"
 #include "gcodereadersettings.h"
@@ -13,7 +14,6 @@
 
 #include <atomic>
 
-class CLayerBuilder;
 class QFile;
 class QTextStream;
 class profile;
@@ -121,6 +121,8 @@ private:
     // hands them over in file order as they are written.
     void streamAndHandOff(QFile *file);
     void buildLayer(GCodeLayer layer);
+    // Queues the layers gathered for the workers.
+    void flushBatch();
     // Hands over the layers written so far (with `all`, every one queued).
     void publishWritten(bool all);
     // Reads with `read` and hands the layers over; a failed allocation ends
@@ -132,7 +134,7 @@ private:
     bool finishReading();
     // Asks (under `mutex`) and waits until no more than `window` asks are
     // unanswered; false after a time-out (the load then ends as failed).
-    bool askAndWait(const std::function<void()> &ask, int window);
+    bool askAndWait(const std::function<void()> &ask, int window, int asks = 1);
     bool waitForAnswers(int window);
     // Queue an emission to the loader's own thread, dropped there when the
     // load it belongs to was stopped or replaced meanwhile. Runs under `mutex`.
@@ -159,6 +161,12 @@ private:
     CLayerMesh *m_mesh = nullptr;
     CLayerMesh::Palette m_palette {};
     CLayerBuilder *m_builder = nullptr; // while streamAndHandOff runs
+    // Layers go to the workers a batch at a time: a few thousand segments,
+    // or many small layers.
+    static constexpr int kBatchSegments = 8192;
+    static constexpr int kBatchLayers = 64;
+    std::vector<CLayerBuilder::Piece> m_batch;
+    int m_batchSegments = 0;
     int m_nextSegment = 0;
     int m_segmentCapacity = 0;
     mutable QMutex m_settingsMutex;

@@ -33,12 +33,18 @@ int CLayerBuilder::threadCount()
     return std::clamp(QThread::idealThreadCount() - 2, 1, 3);
 }
 
-void CLayerBuilder::add(GCodeLayer layer, int first, int segments)
+void CLayerBuilder::write(Job &job)
 {
+    for (Piece &p : job.pieces)
+        p.segments = m_mesh->writeLayer(p.layer, p.first, p.segments, m_palette);
+}
+
+void CLayerBuilder::add(std::vector<Piece> pieces)
+{
+    Job job;
+    job.pieces = std::move(pieces);
     if (m_threads.empty()) {
-        Job job;
-        job.segments = m_mesh->writeLayer(layer, first, segments, m_palette);
-        job.layer.number = layer.number;
+        write(job);
         job.done = true;
         std::lock_guard<std::mutex> lock(m_lock);
         m_jobs.push_back(std::move(job));
@@ -48,10 +54,6 @@ void CLayerBuilder::add(GCodeLayer layer, int first, int segments)
     {
         std::unique_lock<std::mutex> lock(m_lock);
         m_done.wait(lock, [this] { return m_jobs.size() - m_next < size_t(kMaxWaiting); });
-        Job job;
-        job.layer = std::move(layer);
-        job.first = first;
-        job.segments = segments;
         m_jobs.push_back(std::move(job));
     }
     m_wake.notify_one();
@@ -69,7 +71,8 @@ std::vector<CLayerBuilder::Written> CLayerBuilder::takeWritten(bool all)
     // whose next layers take their memory again at once.
     std::deque<Job> finished;
     while (!m_jobs.empty() && m_jobs.front().done) {
-        written.push_back({ m_jobs.front().layer.number, m_jobs.front().segments });
+        for (const Piece &p : m_jobs.front().pieces)
+            written.push_back({ p.layer.number, p.segments });
         finished.push_back(std::move(m_jobs.front()));
         m_jobs.pop_front();
         --m_next;
@@ -90,7 +93,7 @@ void CLayerBuilder::work()
         Job &job = m_jobs[m_next++];
         m_done.notify_all();
         lock.unlock();
-        job.segments = m_mesh->writeLayer(job.layer, job.first, job.segments, m_palette);
+        write(job);
         lock.lock();
         job.done = true;
         m_done.notify_all();

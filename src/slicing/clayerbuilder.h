@@ -23,9 +23,9 @@ public:
         int segments = 0;
     };
 
-    // Layers queued and not yet started before add() waits: the parsed
+    // Batches queued and not yet started before add() waits: the parsed
     // paths waiting for a worker are all the memory the builder holds.
-    static constexpr int kMaxWaiting = 32;
+    static constexpr int kMaxWaiting = 8;
 
     CLayerBuilder(CLayerMesh *mesh, const CLayerMesh::Palette &palette, int threads);
     // Drops the layers not yet started and joins the workers.
@@ -37,9 +37,16 @@ public:
     // main thread their cores.
     static int threadCount();
 
-    // Queues `layer` to be written from segment `first` on, at most
-    // `segments` segments.
-    void add(GCodeLayer layer, int first, int segments);
+    // A layer to be written from segment `first` on, at most `segments`.
+    struct Piece
+    {
+        GCodeLayer layer;
+        int first = 0;
+        int segments = 0;
+    };
+    // Queues layers to be written by one worker: a handful at a time, as
+    // waking a worker for every small layer costs more than writing it.
+    void add(std::vector<Piece> pieces);
     // The layers written since the last call, in the order they were added;
     // with `all`, after waiting for every queued one.
     std::vector<Written> takeWritten(bool all);
@@ -47,11 +54,10 @@ public:
 private:
     struct Job
     {
-        GCodeLayer layer;
-        int first = 0;
-        int segments = 0;
+        std::vector<Piece> pieces;
         bool done = false;
     };
+    void write(Job &job);
     void work();
 
     CLayerMesh *m_mesh;
