@@ -42,6 +42,7 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QIcon>
 #include <QKeySequence>
 #include <QLocale>
@@ -480,16 +481,27 @@ void MainWindow::createSlicer()
     // Every step on the stack, undo and redo too, changes the scene or the
     // profile, but not every one asks for slicing (undoing a move does not):
     // such a step gets its request once the change has been carried out.
+    m_pStepTimer = new QTimer(this);
+    m_pStepTimer->setSingleShot(true);
+    connect(m_pStepTimer, &QTimer::timeout, this, &MainWindow::sliceUnslicedStep);
     connect(m_pUndoStack, &QUndoStack::indexChanged, this, [this] {
         onSliceRequested();
         m_bStepUnsliced = true;
-        QTimer::singleShot(0, this, [this] {
-            if (!m_bStepUnsliced)
-                return;
-            m_bStepUnsliced = false;
-            m_pScene->pushFree(true);
-        });
+        m_pStepTimer->start(0);
     });
+}
+
+void MainWindow::sliceUnslicedStep()
+{
+    if (!m_bStepUnsliced)
+        return;
+    // A drag goes on: the view asks for slicing when the button is let go.
+    if (QGuiApplication::mouseButtons() != Qt::NoButton) {
+        m_pStepTimer->start(200);
+        return;
+    }
+    m_bStepUnsliced = false;
+    m_pScene->pushFree(true);
 }
 
 void MainWindow::onSliceRequested()

@@ -177,6 +177,8 @@ private:
     void openConnectionDialog(bool bWifi);
     void onSliceRequested();
     void onSliceFinished(bool bOk);
+    // Asks for slicing after a step that did not, once no drag is under way.
+    void sliceUnslicedStep();
     void updateGCodeActions();
     bool isPrinterConnected() const;
     void openHelpPage(const QString &address);
@@ -214,6 +216,7 @@ private:
     bool m_bSliceRunStale = false;
     // An undo step changed the scene or profile and nothing asked for slicing yet.
     bool m_bStepUnsliced = false;
+    QTimer *m_pStepTimer = nullptr;
     // G-code is being produced or loaded into the preview.
     bool m_bProducing = false;
 };

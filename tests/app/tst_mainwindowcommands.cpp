@@ -606,6 +606,8 @@ void tst_MainWindowCommands::failedProfileIsShown()
 void tst_MainWindowCommands::gcodeCommandsFollowTheRun()
 {
     MainWindow w;
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
     Ui_MainWindow *ui = w.form();
     w.connectionEstablished(true, true, "Connected");
     QSignalSpy done(w.getSlicer(), &CSlicer::SliceDone);
@@ -633,6 +635,19 @@ void tst_MainWindowCommands::gcodeCommandsFollowTheRun()
     QTRY_VERIFY_WITH_TIMEOUT(ui->actionSaveGCode->isEnabled(), Slow);
     QCOMPARE(done.count(), 1); // the undone turn was sliced again
     QCOMPARE(done.first().first().toBool(), true);
+
+    // While a mouse button is held (a drag) a step waits for its release
+    // before it asks for slicing.
+    QSignalSpy requests(w.getScene(), &scene::StartSlicer);
+    QWidget *label = w.getContainer()->getInfoLabel();
+    QTest::mousePress(label, Qt::LeftButton);
+    w.getView()->rotateModel(30, 'z');
+    QVERIFY(!ui->actionSaveGCode->isEnabled());
+    QTest::qWait(500);
+    QCOMPARE(requests.count(), 0);
+    QTest::mouseRelease(label, Qt::LeftButton);
+    QTRY_COMPARE(requests.count(), 1);
+    QTRY_VERIFY_WITH_TIMEOUT(ui->actionSaveGCode->isEnabled(), Slow);
 
     // The link goes: Send goes with it, Save stays.
     w.connectionEstablished(true, false, "Disconnected");
