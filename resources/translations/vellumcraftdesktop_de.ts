@@ -89,6 +89,13 @@
     </message>
 </context>
 <context>
+    <name>CMultiplyForm</name>
+    <message>
+        <source>Multiply</source>
+        <translation>Vervielfältigen</translation>
+    </message>
+</context>
+<context>
     <name>CNetCommandSender</name>
     <message>
         <source>Disconnected</source>
@@ -170,6 +177,69 @@
     <message>
         <source>The printer did not answer the print request.</source>
         <translation>Der Drucker hat auf die Druckanfrage nicht geantwortet.</translation>
+    </message>
+</context>
+<context>
+    <name>CProjectFile</name>
+    <message>
+        <source>Unable save vellumcraft project file.</source>
+        <translation>Die Vellumcraft-Projektdatei kann nicht gespeichert werden.</translation>
+    </message>
+    <message>
+        <source>There is no model on the platform to save.</source>
+        <translation>Auf dem Druckbett liegt kein Modell, das gespeichert werden kann.</translation>
+    </message>
+    <message>
+        <source>The project file name %1 does not end with &quot;%2&quot;.</source>
+        <translation>Der Name der Projektdatei %1 endet nicht auf „%2“.</translation>
+    </message>
+    <message>
+        <source>The project needs a name before &quot;%1&quot;.</source>
+        <translation>Das Projekt braucht vor „%1“ einen Namen.</translation>
+    </message>
+    <message>
+        <source>A project file name cannot hold a line break.</source>
+        <translation>Ein Projektdateiname darf keinen Zeilenumbruch enthalten.</translation>
+    </message>
+    <message>
+        <source>Cannot write the project file %1: %2</source>
+        <translation>Die Projektdatei %1 kann nicht geschrieben werden: %2</translation>
+    </message>
+    <message>
+        <source>The project folder %1 cannot be created.</source>
+        <translation>Der Projektordner %1 kann nicht angelegt werden.</translation>
+    </message>
+    <message>
+        <source>The support file %1 cannot be written.</source>
+        <translation>Die Datei der Stützstrukturen %1 kann nicht geschrieben werden.</translation>
+    </message>
+    <message>
+        <source>The model %1 cannot be written.</source>
+        <translation>Das Modell %1 kann nicht geschrieben werden.</translation>
+    </message>
+    <message>
+        <source>The profile %1 cannot be written.</source>
+        <translation>Das Profil %1 kann nicht geschrieben werden.</translation>
+    </message>
+    <message>
+        <source>Cannot open the project file %1: %2</source>
+        <translation>Die Projektdatei %1 kann nicht geöffnet werden: %2</translation>
+    </message>
+    <message>
+        <source>%1 is not a vellumcraft project file.</source>
+        <translation>%1 ist keine Vellumcraft-Projektdatei.</translation>
+    </message>
+    <message>
+        <source>These models of the project were not found and are left out:
+%1</source>
+        <translation>Diese Modelle des Projekts wurden nicht gefunden und werden ausgelassen:
+%1</translation>
+    </message>
+    <message>
+        <source>The profile of the project was not found: %1
+The current profile stays.</source>
+        <translation>Das Profil des Projekts wurde nicht gefunden: %1
+Das aktuelle Profil bleibt erhalten.</translation>
     </message>
 </context>
 <context>
@@ -255,6 +325,21 @@
     <message>
         <source>Sending data... </source>
         <translation>Daten werden gesendet... </translation>
+    </message>
+    <message>
+        <source>The printer did not confirm the end of the upload.</source>
+        <translation>Der Drucker hat das Ende der Übertragung nicht bestätigt.</translation>
+    </message>
+    <message>
+        <source>The printer dropped the connection before it had read the whole upload.</source>
+        <translation>Der Drucker hat die Verbindung getrennt, bevor er die ganze Übertragung gelesen hatte.</translation>
+    </message>
+</context>
+<context>
+    <name>CSettingsForm</name>
+    <message>
+        <source>Settings</source>
+        <translation>Einstellungen</translation>
     </message>
 </context>
 <context>
@@ -372,6 +457,13 @@ Es wurden %1 Teile gefunden.</translation>
     </message>
 </context>
 <context>
+    <name>CSupportForm</name>
+    <message>
+        <source>Support</source>
+        <translation>Stützstruktur</translation>
+    </message>
+</context>
+<context>
     <name>CUsbCommandSender</name>
     <message>
         <source>Wrong response</source>
@@ -446,6 +538,31 @@ Es wurden %1 Teile gefunden.</translation>
     <message>
         <source>The printer did not confirm the end of the file.</source>
         <translation>Der Drucker hat das Dateiende nicht bestätigt.</translation>
+    </message>
+</context>
+<context>
+    <name>CVideoPlayerLauncher</name>
+    <message>
+        <source>The camera stream is already open in the video player.</source>
+        <translation>Der Kamerastream ist im Videoplayer bereits geöffnet.</translation>
+    </message>
+    <message>
+        <source>The printer address &quot;%1&quot; is neither an IPv4 address nor a host name.</source>
+        <translation>Die Druckeradresse „%1“ ist weder eine IPv4-Adresse noch ein Hostname.</translation>
+    </message>
+    <message>
+        <source>The camera port %1 is not between 1 and 65535.</source>
+        <translation>Der Kameraport %1 liegt nicht zwischen 1 und 65535.</translation>
+    </message>
+    <message>
+        <source>The video player &quot;%1&quot; was found neither in %2 nor on the PATH.
+Install FFmpeg to watch the camera stream.</source>
+        <translation>Der Videoplayer „%1“ wurde weder in %2 noch im PATH gefunden.
+Installieren Sie FFmpeg, um den Kamerastream anzusehen.</translation>
+    </message>
+    <message>
+        <source>The video player %1 could not be started: %2</source>
+        <translation>Der Videoplayer %1 konnte nicht gestartet werden: %2</translation>
     </message>
 </context>
 <context>
@@ -725,6 +842,14 @@ Das Programm wird jetzt beendet.</translation>
         <source>Loading toolpath for visualization...</source>
         <translation>Werkzeugpfade werden für die Anzeige geladen...</translation>
     </message>
+    <message>
+        <source>Splitting the model into parts...</source>
+        <translation>Modell wird in Teile zerlegt...</translation>
+    </message>
+    <message>
+        <source>Please Wait</source>
+        <translation>Bitte warten</translation>
+    </message>
 </context>
 <context>
     <name>MainWindow</name>
@@ -735,6 +860,370 @@ Das Programm wird jetzt beendet.</translation>
     <message>
         <source>Command List</source>
         <translation>Befehlsliste</translation>
+    </message>
+    <message>
+        <source>Files</source>
+        <translation>Datei</translation>
+    </message>
+    <message>
+        <source>Recent models</source>
+        <translation>Zuletzt geöffnete Modelle</translation>
+    </message>
+    <message>
+        <source>Recent projects</source>
+        <translation>Zuletzt geöffnete Projekte</translation>
+    </message>
+    <message>
+        <source>Connection</source>
+        <translation>Verbindung</translation>
+    </message>
+    <message>
+        <source>Expert</source>
+        <translation>Experte</translation>
+    </message>
+    <message>
+        <source>Help</source>
+        <translation>Hilfe</translation>
+    </message>
+    <message>
+        <source>Edit</source>
+        <translation>Bearbeiten</translation>
+    </message>
+    <message>
+        <source>Save G-Code...</source>
+        <translation>G-Code speichern...</translation>
+    </message>
+    <message>
+        <source>Show slice engine log...</source>
+        <translation>Slicer-Protokoll anzeigen...</translation>
+    </message>
+    <message>
+        <source>Open profile...</source>
+        <translation>Profil öffnen...</translation>
+    </message>
+    <message>
+        <source>Load profile from G-Code...</source>
+        <translation>Profil aus G-Code laden...</translation>
+    </message>
+    <message>
+        <source>Save profile...</source>
+        <translation>Profil speichern...</translation>
+    </message>
+    <message>
+        <source>Reset profile to default</source>
+        <translation>Profil auf Standard zurücksetzen</translation>
+    </message>
+    <message>
+        <source>Preferences...</source>
+        <translation>Voreinstellungen...</translation>
+    </message>
+    <message>
+        <source>Options...</source>
+        <translation>Optionen...</translation>
+    </message>
+    <message>
+        <source>Save current settings...</source>
+        <translation>Aktuelle Einstellungen speichern...</translation>
+    </message>
+    <message>
+        <source>Quit</source>
+        <translation>Beenden</translation>
+    </message>
+    <message>
+        <source>Wifi...</source>
+        <translation>WLAN...</translation>
+    </message>
+    <message>
+        <source>Cable...</source>
+        <translation>Kabel...</translation>
+    </message>
+    <message>
+        <source>Open expert settings...</source>
+        <translation>Experteneinstellungen öffnen...</translation>
+    </message>
+    <message>
+        <source>Install default firmware</source>
+        <translation>Standard-Firmware installieren</translation>
+    </message>
+    <message>
+        <source>Install custom firmware</source>
+        <translation>Eigene Firmware installieren</translation>
+    </message>
+    <message>
+        <source>Run first run wizard</source>
+        <translation>Einrichtungsassistenten starten</translation>
+    </message>
+    <message>
+        <source>Online Documentation</source>
+        <translation>Online-Dokumentation</translation>
+    </message>
+    <message>
+        <source>Report a porblem</source>
+        <translation>Problem melden</translation>
+    </message>
+    <message>
+        <source>Check for update</source>
+        <translation>Nach Updates suchen</translation>
+    </message>
+    <message>
+        <source>About</source>
+        <translation>Über</translation>
+    </message>
+    <message>
+        <source>About Vellumcraft Desktop</source>
+        <translation>Über Vellumcraft Desktop</translation>
+    </message>
+    <message>
+        <source>Run Bed Leveling Wizard</source>
+        <translation>Assistenten zum Nivellieren des Druckbetts starten</translation>
+    </message>
+    <message>
+        <source>Send G-Code...</source>
+        <translation>G-Code senden...</translation>
+    </message>
+    <message>
+        <source>Load model file...</source>
+        <translation>Modelldatei laden...</translation>
+    </message>
+    <message>
+        <source>Load model file</source>
+        <translation>Modelldatei laden</translation>
+    </message>
+    <message>
+        <source>Save model</source>
+        <translation>Modell speichern</translation>
+    </message>
+    <message>
+        <source>Save model file</source>
+        <translation>Modelldatei speichern</translation>
+    </message>
+    <message>
+        <source>Save as...</source>
+        <translation>Speichern unter...</translation>
+    </message>
+    <message>
+        <source>Save as</source>
+        <translation>Speichern unter</translation>
+    </message>
+    <message>
+        <source>New</source>
+        <translation>Neu</translation>
+    </message>
+    <message>
+        <source>New project</source>
+        <translation>Neues Projekt</translation>
+    </message>
+    <message>
+        <source>Delete predefined settings...</source>
+        <translation>Vordefinierte Einstellungen löschen...</translation>
+    </message>
+    <message>
+        <source>Delete predefined settings</source>
+        <translation>Vordefinierte Einstellungen löschen</translation>
+    </message>
+    <message>
+        <source>Video...</source>
+        <translation>Video...</translation>
+    </message>
+    <message>
+        <source>Show video stream</source>
+        <translation>Videostream anzeigen</translation>
+    </message>
+    <message>
+        <source>Save project</source>
+        <translation>Projekt speichern</translation>
+    </message>
+    <message>
+        <source>Open project...</source>
+        <translation>Projekt öffnen...</translation>
+    </message>
+    <message>
+        <source>Save project as...</source>
+        <translation>Projekt speichern unter...</translation>
+    </message>
+    <message>
+        <source>www</source>
+        <translation>www</translation>
+    </message>
+    <message>
+        <source>Warning</source>
+        <translation>Warnung</translation>
+    </message>
+    <message>
+        <source>&amp;Undo</source>
+        <translation>&amp;Rückgängig</translation>
+    </message>
+    <message>
+        <source>&amp;Redo</source>
+        <translation>&amp;Wiederholen</translation>
+    </message>
+    <message>
+        <source>Printer control...</source>
+        <translation>Druckersteuerung...</translation>
+    </message>
+    <message>
+        <source>Show or hide the printer control panel</source>
+        <translation>Druckersteuerung ein- oder ausblenden</translation>
+    </message>
+    <message>
+        <source>Plug-ins...</source>
+        <translation>Plug-ins...</translation>
+    </message>
+    <message>
+        <source>Show or hide the plug-ins panel</source>
+        <translation>Plug-in-Bereich ein- oder ausblenden</translation>
+    </message>
+    <message>
+        <source>Failed to open %1
+%2</source>
+        <translation>%1 konnte nicht geöffnet werden
+%2</translation>
+    </message>
+    <message>
+        <source>Error writing to %1
+%2</source>
+        <translation>Fehler beim Schreiben in %1
+%2</translation>
+    </message>
+    <message>
+        <source>Error reading %1</source>
+        <translation>Fehler beim Lesen von %1</translation>
+    </message>
+    <message>
+        <source>&amp;%1 %2</source>
+        <translation>&amp;%1 %2</translation>
+    </message>
+    <message>
+        <source>Open a file</source>
+        <translation>Datei öffnen</translation>
+    </message>
+    <message>
+        <source>A model is still loading; try again when it is done.</source>
+        <translation>Ein Modell wird noch geladen; versuchen Sie es erneut, wenn es fertig ist.</translation>
+    </message>
+    <message>
+        <source>Model loaded</source>
+        <translation>Modell geladen</translation>
+    </message>
+    <message>
+        <source>Model: %1 saved</source>
+        <translation>Modell: %1 gespeichert</translation>
+    </message>
+    <message>
+        <source>Attention</source>
+        <translation>Achtung</translation>
+    </message>
+    <message>
+        <source>This operation will clear the platform.
+Do you want to continue?</source>
+        <translation>Dieser Vorgang leert das Druckbett.
+Möchten Sie fortfahren?</translation>
+    </message>
+    <message>
+        <source>Open vellumcraft project file</source>
+        <translation>Vellumcraft-Projektdatei öffnen</translation>
+    </message>
+    <message>
+        <source>*.vcpro</source>
+        <translation>*.vcpro</translation>
+    </message>
+    <message>
+        <source>Profile: %1 loaded</source>
+        <translation>Profil: %1 geladen</translation>
+    </message>
+    <message>
+        <source>The model %1 could not be read.</source>
+        <translation>Das Modell %1 konnte nicht gelesen werden.</translation>
+    </message>
+    <message>
+        <source>Model: %1 loaded</source>
+        <translation>Modell: %1 geladen</translation>
+    </message>
+    <message>
+        <source>Project: %1 loaded.</source>
+        <translation>Projekt: %1 geladen.</translation>
+    </message>
+    <message>
+        <source>Save vellumcraft project file</source>
+        <translation>Vellumcraft-Projektdatei speichern</translation>
+    </message>
+    <message>
+        <source>Project: %1 saved.</source>
+        <translation>Projekt: %1 gespeichert.</translation>
+    </message>
+    <message>
+        <source>The profile could not be written to %1.</source>
+        <translation>Das Profil konnte nicht in %1 geschrieben werden.</translation>
+    </message>
+    <message>
+        <source>The G-code could not be written to %1.</source>
+        <translation>Der G-Code konnte nicht in %1 geschrieben werden.</translation>
+    </message>
+    <message>
+        <source>There is no G-code of the current platform to save yet.</source>
+        <translation>Für das aktuelle Druckbett gibt es noch keinen G-Code zum Speichern.</translation>
+    </message>
+    <message>
+        <source>Save G-code file</source>
+        <translation>G-Code-Datei speichern</translation>
+    </message>
+    <message>
+        <source>G-Code saved</source>
+        <translation>G-Code gespeichert</translation>
+    </message>
+    <message>
+        <source>Save a file</source>
+        <translation>Datei speichern</translation>
+    </message>
+    <message>
+        <source>Profile: %1 saved</source>
+        <translation>Profil: %1 gespeichert</translation>
+    </message>
+    <message>
+        <source>Profile load error</source>
+        <translation>Fehler beim Laden des Profils</translation>
+    </message>
+    <message>
+        <source>No profile found in GCode file.
+This feature only works with GCode files made by Quorvin Maker.</source>
+        <translation>Kein Profil in der G-Code-Datei gefunden.
+Diese Funktion geht nur mit G-Code-Dateien, die mit Quorvin Maker erstellt wurden.</translation>
+    </message>
+    <message>
+        <source>Profile loaded</source>
+        <translation>Profil geladen</translation>
+    </message>
+    <message>
+        <source>Profile reset</source>
+        <translation>Profil zurücksetzen</translation>
+    </message>
+    <message>
+        <source>This will reset all profile settings to defaults.
+Unless you have saved your current profile, all settings will be lost!
+Do you really want to reset?</source>
+        <translation>Alle Profileinstellungen werden auf die Standardwerte zurückgesetzt.
+Wenn Sie Ihr aktuelles Profil nicht gespeichert haben, gehen alle Einstellungen verloren!
+Wirklich zurücksetzen?</translation>
+    </message>
+    <message>
+        <source>The language change will take effect after a restart of Vellumcraftdesktop.</source>
+        <translation>Die Sprachänderung wird nach einem Neustart von Vellumcraftdesktop wirksam.</translation>
+    </message>
+    <message>
+        <source>The decimal mark change will take effect after a restart of Vellumcraftdesktop.</source>
+        <translation>Die Änderung des Dezimaltrennzeichens wird nach einem Neustart von Vellumcraftdesktop wirksam.</translation>
+    </message>
+    <message>
+        <source>There is no G-code of the current platform to send yet.</source>
+        <translation>Für das aktuelle Druckbett gibt es noch keinen G-Code zum Senden.</translation>
+    </message>
+    <message>
+        <source>No address is set for this page.</source>
+        <translation>Für diese Seite ist keine Adresse festgelegt.</translation>
+    </message>
+    <message>
+        <source>The page %1 could not be opened.</source>
+        <translation>Die Seite %1 konnte nicht geöffnet werden.</translation>
     </message>
 </context>
 <context>
@@ -952,6 +1441,132 @@ Hohe Qualität</translation>
         <source>default</source>
         <translation>Standard</translation>
     </message>
+    <message>
+        <source>split object (ID: %1)</source>
+        <translation>Zerlegen des Objekts (ID: %1)</translation>
+    </message>
+    <message>
+        <source>load file %1</source>
+        <translation>Laden der Datei %1</translation>
+    </message>
+    <message>
+        <source>multiply object (ID: %1)</source>
+        <translation>Vervielfältigen des Objekts (ID: %1)</translation>
+    </message>
+    <message>
+        <source>add support</source>
+        <translation>Hinzufügen von Stützstrukturen</translation>
+    </message>
+    <message>
+        <source>delete object (ID: %1)</source>
+        <translation>Löschen des Objekts (ID: %1)</translation>
+    </message>
+    <message>
+        <source>clear platform</source>
+        <translation>Leeren des Druckbetts</translation>
+    </message>
+    <message>
+        <source>dual extrusion merge</source>
+        <translation>Zusammenführen für Doppelextrusion</translation>
+    </message>
+    <message>
+        <source>remove support</source>
+        <translation>Entfernen von Stützstrukturen</translation>
+    </message>
+    <message>
+        <source>move of the object (ID: %1) to %2, %3</source>
+        <translation>Verschieben des Objekts (ID: %1) nach %2, %3</translation>
+    </message>
+    <message>
+        <source>rotation of the object (ID: %1) by %2 degrees around %3</source>
+        <translation>Drehen des Objekts (ID: %1) um %2 Grad um die %3-Achse</translation>
+    </message>
+    <message>
+        <source>the object (ID: %1) scaling factor of %2 along %3</source>
+        <translation>Skalierungsfaktor %2 des Objekts (ID: %1) entlang der %3-Achse</translation>
+    </message>
+    <message>
+        <source>the object (ID: %1) scaling factor of %2</source>
+        <translation>Skalierungsfaktor %2 des Objekts (ID: %1)</translation>
+    </message>
+    <message>
+        <source>reset of the object (ID: %1) position</source>
+        <translation>Zurücksetzen der Position des Objekts (ID: %1)</translation>
+    </message>
+    <message>
+        <source>reset of the object (ID: %1) rotation</source>
+        <translation>Zurücksetzen der Drehung des Objekts (ID: %1)</translation>
+    </message>
+    <message>
+        <source>reset of the object (ID: %1) scaling factor</source>
+        <translation>Zurücksetzen des Skalierungsfaktors des Objekts (ID: %1)</translation>
+    </message>
+    <message>
+        <source>lay flat</source>
+        <translation>Flach auflegen</translation>
+    </message>
+    <message>
+        <source>scale of the object (ID: %1) to max</source>
+        <translation>Skalieren des Objekts (ID: %1) auf das Maximum</translation>
+    </message>
+</context>
+<context>
+    <name>ScaleModelForm</name>
+    <message>
+        <source>Scale</source>
+        <translation>Skalieren</translation>
+    </message>
+    <message>
+        <source>To MAX</source>
+        <translation>Auf MAX</translation>
+    </message>
+    <message>
+        <source>Reset</source>
+        <translation>Zurücksetzen</translation>
+    </message>
+    <message>
+        <source>Scale X</source>
+        <translation>Skalierung X</translation>
+    </message>
+    <message>
+        <source>Scale Y</source>
+        <translation>Skalierung Y</translation>
+    </message>
+    <message>
+        <source>Scale Z</source>
+        <translation>Skalierung Z</translation>
+    </message>
+    <message>
+        <source>Scale X (mm)</source>
+        <translation>Größe X (mm)</translation>
+    </message>
+    <message>
+        <source>Scale Y (mm)</source>
+        <translation>Größe Y (mm)</translation>
+    </message>
+    <message>
+        <source>Scale Z (mm)</source>
+        <translation>Größe Z (mm)</translation>
+    </message>
+    <message>
+        <source>Uniform scale</source>
+        <translation>Gleichmäßig skalieren</translation>
+    </message>
+</context>
+<context>
+    <name>SettingsForm</name>
+    <message>
+        <source>SettingsForm</source>
+        <translation>Einstellungen</translation>
+    </message>
+    <message>
+        <source>Basic</source>
+        <translation>Basis</translation>
+    </message>
+    <message>
+        <source>Advanced</source>
+        <translation>Erweitert</translation>
+    </message>
 </context>
 <context>
     <name>SettingsForm2</name>
@@ -1002,78 +1617,6 @@ Hohe Qualität</translation>
     <message>
         <source>25%</source>
         <translation>25 %</translation>
-    </message>
-    <message>
-        <source>QToolButton {
-  border-image: url(:/new/prefix/Images/100_off.png);
-  color: rgb(255,255,255);
-}
-QToolButton:pressed, QToolButton:checked {
-  border-image: url(:/new/prefix/Images/100_on.png);
-  color: rgba(0,122,190,128);
-}</source>
-        <translation>QToolButton {
-  border-image: url(:/new/prefix/Images/100_off.png);
-  color: rgb(255,255,255);
-}
-QToolButton:pressed, QToolButton:checked {
-  border-image: url(:/new/prefix/Images/100_on.png);
-  color: rgba(0,122,190,128);
-}</translation>
-    </message>
-    <message>
-        <source>QToolButton {
-  border-image: url(:/new/prefix/Images/75_off.png);
-  color: rgb(255,255,255);
-}
-QToolButton:pressed, QToolButton:checked {
-  border-image: url(:/new/prefix/Images/75_on.png);
-  color: rgba(0,122,190,128);
-}</source>
-        <translation>QToolButton {
-  border-image: url(:/new/prefix/Images/75_off.png);
-  color: rgb(255,255,255);
-}
-QToolButton:pressed, QToolButton:checked {
-  border-image: url(:/new/prefix/Images/75_on.png);
-  color: rgba(0,122,190,128);
-}</translation>
-    </message>
-    <message>
-        <source>QToolButton {
-  border-image: url(:/new/prefix/Images/50_off.png);
-  color: rgb(255,255,255);
-}
-QToolButton:pressed, QToolButton:checked {
-  border-image: url(:/new/prefix/Images/50_on.png);
-  color: rgba(0,122,190,128);
-}</source>
-        <translation>QToolButton {
-  border-image: url(:/new/prefix/Images/50_off.png);
-  color: rgb(255,255,255);
-}
-QToolButton:pressed, QToolButton:checked {
-  border-image: url(:/new/prefix/Images/50_on.png);
-  color: rgba(0,122,190,128);
-}</translation>
-    </message>
-    <message>
-        <source>QToolButton {
-  border-image: url(:/new/prefix/Images/25_off.png);
-  color: rgb(255,255,255);
-}
-QToolButton:pressed, QToolButton:checked {
-  border-image: url(:/new/prefix/Images/25_on.png);
-  color: rgba(0,122,190,128);
-}</source>
-        <translation>QToolButton {
-  border-image: url(:/new/prefix/Images/25_off.png);
-  color: rgb(255,255,255);
-}
-QToolButton:pressed, QToolButton:checked {
-  border-image: url(:/new/prefix/Images/25_on.png);
-  color: rgba(0,122,190,128);
-}</translation>
     </message>
     <message>
         <source>Support</source>
@@ -1276,6 +1819,84 @@ QToolButton:pressed, QToolButton:checked {
     </message>
 </context>
 <context>
+    <name>SupportDialog</name>
+    <message>
+        <source>Support</source>
+        <translation>Stützstruktur</translation>
+    </message>
+    <message>
+        <source>Support All Overhangs</source>
+        <translation>Alle Überhänge stützen</translation>
+    </message>
+    <message>
+        <source>Add Rod</source>
+        <translation>Stab hinzufügen</translation>
+    </message>
+    <message>
+        <source>Remove All Support</source>
+        <translation>Alle Stützen entfernen</translation>
+    </message>
+    <message>
+        <source>Remove Rod</source>
+        <translation>Stab entfernen</translation>
+    </message>
+    <message>
+        <source>- Sectional Shape </source>
+        <translation>- Querschnittsform </translation>
+    </message>
+    <message>
+        <source>- Rod Diameter (mm)</source>
+        <translation>- Stabdurchmesser (mm)</translation>
+    </message>
+    <message>
+        <source>- Base Diameter (mm)</source>
+        <translation>- Fußdurchmesser (mm)</translation>
+    </message>
+    <message>
+        <source>- Base Height (mm)</source>
+        <translation>- Fußhöhe (mm)</translation>
+    </message>
+    <message>
+        <source>- Head Diameter (mm)</source>
+        <translation>- Kopfdurchmesser (mm)</translation>
+    </message>
+    <message>
+        <source>- Head Height (mm)</source>
+        <translation>- Kopfhöhe (mm)</translation>
+    </message>
+    <message>
+        <source>- Distance between the rods (mm)</source>
+        <translation>- Abstand zwischen den Stäben (mm)</translation>
+    </message>
+</context>
+<context>
+    <name>TranslateModelForm</name>
+    <message>
+        <source>Translation</source>
+        <translation>Verschieben</translation>
+    </message>
+    <message>
+        <source>Lay flat</source>
+        <translation>Flach auflegen</translation>
+    </message>
+    <message>
+        <source>Center</source>
+        <translation>Zentrieren</translation>
+    </message>
+    <message>
+        <source>Translation X (mm)</source>
+        <translation>Verschiebung X (mm)</translation>
+    </message>
+    <message>
+        <source>Translation Y (mm)</source>
+        <translation>Verschiebung Y (mm)</translation>
+    </message>
+    <message>
+        <source>Translation Z (mm)</source>
+        <translation>Verschiebung Z (mm)</translation>
+    </message>
+</context>
+<context>
     <name>VideoForm</name>
     <message>
         <source>Video viewer</source>
@@ -1292,6 +1913,97 @@ QToolButton:pressed, QToolButton:checked {
     <message>
         <source>Close</source>
         <translation>Schließen</translation>
+    </message>
+</context>
+<context>
+    <name>advancedSettingsForm</name>
+    <message>
+        <source>Form</source>
+        <translation>Formular</translation>
+    </message>
+    <message>
+        <source>Machine</source>
+        <translation>Maschine</translation>
+    </message>
+    <message>
+        <source>- Nozzle size (mm)</source>
+        <translation>- Düsendurchmesser (mm)</translation>
+    </message>
+    <message>
+        <source>Retraction</source>
+        <translation>Rückzug</translation>
+    </message>
+    <message>
+        <source>- Speed (mm/s)</source>
+        <translation>- Geschwindigkeit (mm/s)</translation>
+    </message>
+    <message>
+        <source>- Distance (mm)</source>
+        <translation>- Weg (mm)</translation>
+    </message>
+    <message>
+        <source>- Dual extrusion swith amount (mm)</source>
+        <translation>- Rückzug beim Düsenwechsel (mm)</translation>
+    </message>
+    <message>
+        <source>Quality</source>
+        <translation>Qualität</translation>
+    </message>
+    <message>
+        <source>- Initial layer thickness (mm)</source>
+        <translation>- Dicke der ersten Schicht (mm)</translation>
+    </message>
+    <message>
+        <source>- Cut off object bottom (mm)</source>
+        <translation>- Objektboden abschneiden (mm)</translation>
+    </message>
+    <message>
+        <source>- Dual extrusion overlap (mm)</source>
+        <translation>- Überlappung bei Doppelextrusion (mm)</translation>
+    </message>
+    <message>
+        <source>Speed</source>
+        <translation>Geschwindigkeit</translation>
+    </message>
+    <message>
+        <source>- Travel speed (mm/s)</source>
+        <translation>- Verfahrgeschwindigkeit (mm/s)</translation>
+    </message>
+    <message>
+        <source>- Bottom layer speed (mm/s)</source>
+        <translation>- Geschwindigkeit der ersten Schicht (mm/s)</translation>
+    </message>
+    <message>
+        <source>- Infill speed (mm/s)</source>
+        <translation>- Füllgeschwindigkeit (mm/s)</translation>
+    </message>
+    <message>
+        <source>- Top/bottom speed (mm/s)</source>
+        <translation>- Geschwindigkeit oben/unten (mm/s)</translation>
+    </message>
+    <message>
+        <source>- Outer shell speed (mm/s)</source>
+        <translation>- Geschwindigkeit der Außenwand (mm/s)</translation>
+    </message>
+    <message>
+        <source>- Inner shell speed (mm/s)</source>
+        <translation>- Geschwindigkeit der Innenwände (mm/s)</translation>
+    </message>
+    <message>
+        <source>Cool</source>
+        <translation>Kühlung</translation>
+    </message>
+    <message>
+        <source>- Minimal layer time (sec)</source>
+        <translation>- Minimale Schichtzeit (s)</translation>
+    </message>
+    <message>
+        <source>- Enable cooling fan</source>
+        <translation>- Lüfter einschalten</translation>
+    </message>
+    <message>
+        <source>Save Current Settings</source>
+        <translation>Aktuelle Einstellungen speichern</translation>
     </message>
 </context>
 <context>
@@ -1573,6 +2285,181 @@ QToolButton:pressed, QToolButton:checked {
     </message>
 </context>
 <context>
+    <name>glWidgetContainer</name>
+    <message>
+        <source>Isometric view</source>
+        <translation>Isometrische Ansicht</translation>
+    </message>
+    <message>
+        <source>Front view</source>
+        <translation>Vorderansicht</translation>
+    </message>
+    <message>
+        <source>Right view</source>
+        <translation>Ansicht von rechts</translation>
+    </message>
+    <message>
+        <source>Left view</source>
+        <translation>Ansicht von links</translation>
+    </message>
+    <message>
+        <source>Top view</source>
+        <translation>Draufsicht</translation>
+    </message>
+    <message>
+        <source>Bottom view</source>
+        <translation>Untersicht</translation>
+    </message>
+    <message>
+        <source>Behind view</source>
+        <translation>Rückansicht</translation>
+    </message>
+    <message>
+        <source>Zoom +</source>
+        <translation>Zoom +</translation>
+    </message>
+    <message>
+        <source>Zoom -</source>
+        <translation>Zoom -</translation>
+    </message>
+    <message>
+        <source>Zoom</source>
+        <translation>Zoom</translation>
+    </message>
+    <message>
+        <source>Normal</source>
+        <translation>Normal</translation>
+    </message>
+    <message>
+        <source>Overhang</source>
+        <translation>Überhänge</translation>
+    </message>
+    <message>
+        <source>Transparent</source>
+        <translation>Transparent</translation>
+    </message>
+    <message>
+        <source>X-Ray</source>
+        <translation>Röntgen</translation>
+    </message>
+    <message>
+        <source>Layers</source>
+        <translation>Schichten</translation>
+    </message>
+    <message>
+        <source>View mode</source>
+        <translation>Ansichtsmodus</translation>
+    </message>
+    <message>
+        <source>Tools</source>
+        <translation>Werkzeuge</translation>
+    </message>
+    <message>
+        <source>Scale</source>
+        <translation>Skalieren</translation>
+    </message>
+    <message>
+        <source>rotation</source>
+        <translation>Drehen</translation>
+    </message>
+    <message>
+        <source>Multiply</source>
+        <translation>Vervielfältigen</translation>
+    </message>
+    <message>
+        <source>Split</source>
+        <translation>Zerlegen</translation>
+    </message>
+    <message>
+        <source>Support</source>
+        <translation>Stützstruktur</translation>
+    </message>
+    <message>
+        <source>Delete</source>
+        <translation>Löschen</translation>
+    </message>
+    <message>
+        <source>Delete selected model</source>
+        <translation>Ausgewähltes Modell löschen</translation>
+    </message>
+    <message>
+        <source>Translation</source>
+        <translation>Verschieben</translation>
+    </message>
+    <message>
+        <source>90&lt;sup&gt;0&lt;/sup&gt; x</source>
+        <translation>90&lt;sup&gt;0&lt;/sup&gt; x</translation>
+    </message>
+    <message>
+        <source>90&lt;sup&gt;0&lt;/sup&gt; y</source>
+        <translation>90&lt;sup&gt;0&lt;/sup&gt; y</translation>
+    </message>
+    <message>
+        <source>90&lt;sup&gt;0&lt;/sup&gt; z</source>
+        <translation>90&lt;sup&gt;0&lt;/sup&gt; z</translation>
+    </message>
+    <message>
+        <source>Clear platform</source>
+        <translation>Druckbett leeren</translation>
+    </message>
+    <message>
+        <source>Dual extrusion merge</source>
+        <translation>Für Doppelextrusion zusammenführen</translation>
+    </message>
+    <message>
+        <source>Settings</source>
+        <translation>Einstellungen</translation>
+    </message>
+    <message>
+        <source>Start/End G-Code</source>
+        <translation>Start-/End-G-Code</translation>
+    </message>
+    <message>
+        <source>Model</source>
+        <translation>Modell</translation>
+    </message>
+    <message>
+        <source>Gcode</source>
+        <translation>G-Code</translation>
+    </message>
+    <message>
+        <source>Video</source>
+        <translation>Video</translation>
+    </message>
+    <message>
+        <source>Attention</source>
+        <translation>Achtung</translation>
+    </message>
+    <message>
+        <source>This operation will remove the supports.
+Do you want to continue?</source>
+        <translation>Dieser Vorgang entfernt die Stützstrukturen.
+Möchten Sie fortfahren?</translation>
+    </message>
+    <message>
+        <source>%1 hours </source>
+        <translation>%1 Stunden </translation>
+    </message>
+    <message>
+        <source>%1 minutes
+%2 meters %3 gram</source>
+        <translation>%1 Minuten
+%2 Meter %3 Gramm</translation>
+    </message>
+    <message>
+        <source>Warning</source>
+        <translation>Warnung</translation>
+    </message>
+    <message>
+        <source>Rendering layers done.</source>
+        <translation>Schichten fertig dargestellt.</translation>
+    </message>
+    <message>
+        <source>Rendering layers failed.</source>
+        <translation>Darstellen der Schichten fehlgeschlagen.</translation>
+    </message>
+</context>
+<context>
     <name>main</name>
     <message>
         <source>Warning</source>
@@ -1581,6 +2468,17 @@ QToolButton:pressed, QToolButton:checked {
     <message>
         <source>Your platform does not support OpenGL 1.5</source>
         <translation>Ihre Plattform unterstützt OpenGL 1.5 nicht</translation>
+    </message>
+</context>
+<context>
+    <name>multiplyForm</name>
+    <message>
+        <source>Form</source>
+        <translation>Formular</translation>
+    </message>
+    <message>
+        <source>Copies</source>
+        <translation>Kopien</translation>
     </message>
 </context>
 <context>
@@ -1873,6 +2771,48 @@ QToolButton:pressed, QToolButton:checked {
     </message>
 </context>
 <context>
+    <name>progressDialog</name>
+    <message>
+        <source>Dialog</source>
+        <translation>Dialog</translation>
+    </message>
+    <message>
+        <source>TextLabel</source>
+        <translation>Text</translation>
+    </message>
+    <message>
+        <source>&amp;Cancel</source>
+        <translation>&amp;Abbrechen</translation>
+    </message>
+</context>
+<context>
+    <name>rotateModelForm</name>
+    <message>
+        <source>Rotation</source>
+        <translation>Drehen</translation>
+    </message>
+    <message>
+        <source>Lay flat</source>
+        <translation>Flach auflegen</translation>
+    </message>
+    <message>
+        <source>Reset</source>
+        <translation>Zurücksetzen</translation>
+    </message>
+    <message>
+        <source>Rotate around X</source>
+        <translation>Drehen um X</translation>
+    </message>
+    <message>
+        <source>Rotate around Y</source>
+        <translation>Drehen um Y</translation>
+    </message>
+    <message>
+        <source>Rotate around Z</source>
+        <translation>Drehen um Z</translation>
+    </message>
+</context>
+<context>
     <name>savePredefinedDialog</name>
     <message>
         <source>The name &quot;%1&quot; belongs to the built-in settings.</source>
@@ -1885,6 +2825,13 @@ QToolButton:pressed, QToolButton:checked {
     <message>
         <source>Settings named &quot;%1&quot; exist already. Replace them?</source>
         <translation>Einstellungen namens „%1“ gibt es bereits. Ersetzen?</translation>
+    </message>
+</context>
+<context>
+    <name>scaleModelForm</name>
+    <message>
+        <source>Scale</source>
+        <translation>Skalieren</translation>
     </message>
 </context>
 <context>
@@ -1972,6 +2919,13 @@ QToolButton:pressed, QToolButton:checked {
     <message>
         <source>Form</source>
         <translation>Formular</translation>
+    </message>
+</context>
+<context>
+    <name>translateModelForm</name>
+    <message>
+        <source>Translation</source>
+        <translation>Verschieben</translation>
     </message>
 </context>
 <context>

@@ -89,6 +89,13 @@
     </message>
 </context>
 <context>
+    <name>CMultiplyForm</name>
+    <message>
+        <source>Multiply</source>
+        <translation>Multiplier</translation>
+    </message>
+</context>
+<context>
     <name>CNetCommandSender</name>
     <message>
         <source>Disconnected</source>
@@ -170,6 +177,69 @@
     <message>
         <source>The printer did not answer the print request.</source>
         <translation>L&apos;imprimante n&apos;a pas répondu à la demande d&apos;impression.</translation>
+    </message>
+</context>
+<context>
+    <name>CProjectFile</name>
+    <message>
+        <source>Unable save vellumcraft project file.</source>
+        <translation>Impossible d&apos;enregistrer le fichier de projet Vellumcraft.</translation>
+    </message>
+    <message>
+        <source>There is no model on the platform to save.</source>
+        <translation>Il n&apos;y a aucun modèle à enregistrer sur le plateau.</translation>
+    </message>
+    <message>
+        <source>The project file name %1 does not end with &quot;%2&quot;.</source>
+        <translation>Le nom du fichier de projet %1 ne se termine pas par « %2 ».</translation>
+    </message>
+    <message>
+        <source>The project needs a name before &quot;%1&quot;.</source>
+        <translation>Le projet doit avoir un nom avant « %1 ».</translation>
+    </message>
+    <message>
+        <source>A project file name cannot hold a line break.</source>
+        <translation>Un nom de fichier de projet ne peut pas contenir de saut de ligne.</translation>
+    </message>
+    <message>
+        <source>Cannot write the project file %1: %2</source>
+        <translation>Impossible d&apos;écrire le fichier de projet %1 : %2</translation>
+    </message>
+    <message>
+        <source>The project folder %1 cannot be created.</source>
+        <translation>Le dossier de projet %1 ne peut pas être créé.</translation>
+    </message>
+    <message>
+        <source>The support file %1 cannot be written.</source>
+        <translation>Le fichier des supports %1 ne peut pas être écrit.</translation>
+    </message>
+    <message>
+        <source>The model %1 cannot be written.</source>
+        <translation>Le modèle %1 ne peut pas être écrit.</translation>
+    </message>
+    <message>
+        <source>The profile %1 cannot be written.</source>
+        <translation>Le profil %1 ne peut pas être écrit.</translation>
+    </message>
+    <message>
+        <source>Cannot open the project file %1: %2</source>
+        <translation>Impossible d&apos;ouvrir le fichier de projet %1 : %2</translation>
+    </message>
+    <message>
+        <source>%1 is not a vellumcraft project file.</source>
+        <translation>%1 n&apos;est pas un fichier de projet Vellumcraft.</translation>
+    </message>
+    <message>
+        <source>These models of the project were not found and are left out:
+%1</source>
+        <translation>Ces modèles du projet sont introuvables et sont laissés de côté :
+%1</translation>
+    </message>
+    <message>
+        <source>The profile of the project was not found: %1
+The current profile stays.</source>
+        <translation>Le profil du projet est introuvable : %1
+Le profil actuel est conservé.</translation>
     </message>
 </context>
 <context>
@@ -255,6 +325,21 @@
     <message>
         <source>Sending data... </source>
         <translation>Envoi des données... </translation>
+    </message>
+    <message>
+        <source>The printer did not confirm the end of the upload.</source>
+        <translation>L&apos;imprimante n&apos;a pas confirmé la fin de l&apos;envoi.</translation>
+    </message>
+    <message>
+        <source>The printer dropped the connection before it had read the whole upload.</source>
+        <translation>L&apos;imprimante a coupé la connexion avant d&apos;avoir lu tout l&apos;envoi.</translation>
+    </message>
+</context>
+<context>
+    <name>CSettingsForm</name>
+    <message>
+        <source>Settings</source>
+        <translation>Réglages</translation>
     </message>
 </context>
 <context>
@@ -372,6 +457,13 @@
     </message>
 </context>
 <context>
+    <name>CSupportForm</name>
+    <message>
+        <source>Support</source>
+        <translation>Support</translation>
+    </message>
+</context>
+<context>
     <name>CUsbCommandSender</name>
     <message>
         <source>Wrong response</source>
@@ -446,6 +538,31 @@
     <message>
         <source>The printer did not confirm the end of the file.</source>
         <translation>L&apos;imprimante n&apos;a pas confirmé la fin du fichier.</translation>
+    </message>
+</context>
+<context>
+    <name>CVideoPlayerLauncher</name>
+    <message>
+        <source>The camera stream is already open in the video player.</source>
+        <translation>Le flux de la caméra est déjà ouvert dans le lecteur vidéo.</translation>
+    </message>
+    <message>
+        <source>The printer address &quot;%1&quot; is neither an IPv4 address nor a host name.</source>
+        <translation>L&apos;adresse de l&apos;imprimante « %1 » n&apos;est ni une adresse IPv4 ni un nom d&apos;hôte.</translation>
+    </message>
+    <message>
+        <source>The camera port %1 is not between 1 and 65535.</source>
+        <translation>Le port de la caméra %1 n&apos;est pas compris entre 1 et 65535.</translation>
+    </message>
+    <message>
+        <source>The video player &quot;%1&quot; was found neither in %2 nor on the PATH.
+Install FFmpeg to watch the camera stream.</source>
+        <translation>Le lecteur vidéo « %1 » est introuvable, ni dans %2 ni dans le PATH.
+Installez FFmpeg pour regarder le flux de la caméra.</translation>
+    </message>
+    <message>
+        <source>The video player %1 could not be started: %2</source>
+        <translation>Le lecteur vidéo %1 n&apos;a pas pu être lancé : %2</translation>
     </message>
 </context>
 <context>
@@ -725,6 +842,14 @@ Le programme va se fermer.</translation>
         <source>Loading toolpath for visualization...</source>
         <translation>Chargement des trajectoires pour l&apos;affichage...</translation>
     </message>
+    <message>
+        <source>Splitting the model into parts...</source>
+        <translation>Séparation du modèle en pièces...</translation>
+    </message>
+    <message>
+        <source>Please Wait</source>
+        <translation>Veuillez patienter</translation>
+    </message>
 </context>
 <context>
     <name>MainWindow</name>
@@ -735,6 +860,370 @@ Le programme va se fermer.</translation>
     <message>
         <source>Command List</source>
         <translation>Liste des commandes</translation>
+    </message>
+    <message>
+        <source>Files</source>
+        <translation>Fichier</translation>
+    </message>
+    <message>
+        <source>Recent models</source>
+        <translation>Modèles récents</translation>
+    </message>
+    <message>
+        <source>Recent projects</source>
+        <translation>Projets récents</translation>
+    </message>
+    <message>
+        <source>Connection</source>
+        <translation>Connexion</translation>
+    </message>
+    <message>
+        <source>Expert</source>
+        <translation>Expert</translation>
+    </message>
+    <message>
+        <source>Help</source>
+        <translation>Aide</translation>
+    </message>
+    <message>
+        <source>Edit</source>
+        <translation>Édition</translation>
+    </message>
+    <message>
+        <source>Save G-Code...</source>
+        <translation>Enregistrer le G-code...</translation>
+    </message>
+    <message>
+        <source>Show slice engine log...</source>
+        <translation>Journal du moteur de tranchage...</translation>
+    </message>
+    <message>
+        <source>Open profile...</source>
+        <translation>Ouvrir un profil...</translation>
+    </message>
+    <message>
+        <source>Load profile from G-Code...</source>
+        <translation>Charger le profil d&apos;un G-code...</translation>
+    </message>
+    <message>
+        <source>Save profile...</source>
+        <translation>Enregistrer le profil...</translation>
+    </message>
+    <message>
+        <source>Reset profile to default</source>
+        <translation>Rétablir le profil par défaut</translation>
+    </message>
+    <message>
+        <source>Preferences...</source>
+        <translation>Préférences...</translation>
+    </message>
+    <message>
+        <source>Options...</source>
+        <translation>Options...</translation>
+    </message>
+    <message>
+        <source>Save current settings...</source>
+        <translation>Enregistrer les réglages actuels...</translation>
+    </message>
+    <message>
+        <source>Quit</source>
+        <translation>Quitter</translation>
+    </message>
+    <message>
+        <source>Wifi...</source>
+        <translation>Wi-Fi...</translation>
+    </message>
+    <message>
+        <source>Cable...</source>
+        <translation>Câble...</translation>
+    </message>
+    <message>
+        <source>Open expert settings...</source>
+        <translation>Ouvrir les réglages experts...</translation>
+    </message>
+    <message>
+        <source>Install default firmware</source>
+        <translation>Installer le micrologiciel par défaut</translation>
+    </message>
+    <message>
+        <source>Install custom firmware</source>
+        <translation>Installer un micrologiciel personnalisé</translation>
+    </message>
+    <message>
+        <source>Run first run wizard</source>
+        <translation>Lancer l&apos;assistant de premier démarrage</translation>
+    </message>
+    <message>
+        <source>Online Documentation</source>
+        <translation>Documentation en ligne</translation>
+    </message>
+    <message>
+        <source>Report a porblem</source>
+        <translation>Signaler un problème</translation>
+    </message>
+    <message>
+        <source>Check for update</source>
+        <translation>Rechercher des mises à jour</translation>
+    </message>
+    <message>
+        <source>About</source>
+        <translation>À propos</translation>
+    </message>
+    <message>
+        <source>About Vellumcraft Desktop</source>
+        <translation>À propos de Vellumcraft Desktop</translation>
+    </message>
+    <message>
+        <source>Run Bed Leveling Wizard</source>
+        <translation>Lancer l&apos;assistant de mise à niveau du plateau</translation>
+    </message>
+    <message>
+        <source>Send G-Code...</source>
+        <translation>Envoyer le G-code...</translation>
+    </message>
+    <message>
+        <source>Load model file...</source>
+        <translation>Charger un modèle...</translation>
+    </message>
+    <message>
+        <source>Load model file</source>
+        <translation>Charger un fichier de modèle</translation>
+    </message>
+    <message>
+        <source>Save model</source>
+        <translation>Enregistrer le modèle</translation>
+    </message>
+    <message>
+        <source>Save model file</source>
+        <translation>Enregistrer le fichier du modèle</translation>
+    </message>
+    <message>
+        <source>Save as...</source>
+        <translation>Enregistrer sous...</translation>
+    </message>
+    <message>
+        <source>Save as</source>
+        <translation>Enregistrer sous</translation>
+    </message>
+    <message>
+        <source>New</source>
+        <translation>Nouveau</translation>
+    </message>
+    <message>
+        <source>New project</source>
+        <translation>Nouveau projet</translation>
+    </message>
+    <message>
+        <source>Delete predefined settings...</source>
+        <translation>Supprimer des réglages prédéfinis...</translation>
+    </message>
+    <message>
+        <source>Delete predefined settings</source>
+        <translation>Supprimer des réglages prédéfinis</translation>
+    </message>
+    <message>
+        <source>Video...</source>
+        <translation>Vidéo...</translation>
+    </message>
+    <message>
+        <source>Show video stream</source>
+        <translation>Afficher le flux vidéo</translation>
+    </message>
+    <message>
+        <source>Save project</source>
+        <translation>Enregistrer le projet</translation>
+    </message>
+    <message>
+        <source>Open project...</source>
+        <translation>Ouvrir un projet...</translation>
+    </message>
+    <message>
+        <source>Save project as...</source>
+        <translation>Enregistrer le projet sous...</translation>
+    </message>
+    <message>
+        <source>www</source>
+        <translation>www</translation>
+    </message>
+    <message>
+        <source>Warning</source>
+        <translation>Attention</translation>
+    </message>
+    <message>
+        <source>&amp;Undo</source>
+        <translation>&amp;Annuler</translation>
+    </message>
+    <message>
+        <source>&amp;Redo</source>
+        <translation>&amp;Rétablir</translation>
+    </message>
+    <message>
+        <source>Printer control...</source>
+        <translation>Contrôle de l&apos;imprimante...</translation>
+    </message>
+    <message>
+        <source>Show or hide the printer control panel</source>
+        <translation>Afficher ou masquer le panneau de contrôle de l&apos;imprimante</translation>
+    </message>
+    <message>
+        <source>Plug-ins...</source>
+        <translation>Modules...</translation>
+    </message>
+    <message>
+        <source>Show or hide the plug-ins panel</source>
+        <translation>Afficher ou masquer le panneau des modules</translation>
+    </message>
+    <message>
+        <source>Failed to open %1
+%2</source>
+        <translation>Impossible d&apos;ouvrir %1
+%2</translation>
+    </message>
+    <message>
+        <source>Error writing to %1
+%2</source>
+        <translation>Erreur d&apos;écriture dans %1
+%2</translation>
+    </message>
+    <message>
+        <source>Error reading %1</source>
+        <translation>Erreur de lecture de %1</translation>
+    </message>
+    <message>
+        <source>&amp;%1 %2</source>
+        <translation>&amp;%1 %2</translation>
+    </message>
+    <message>
+        <source>Open a file</source>
+        <translation>Ouvrir un fichier</translation>
+    </message>
+    <message>
+        <source>A model is still loading; try again when it is done.</source>
+        <translation>Un modèle est encore en cours de chargement ; réessayez quand il sera chargé.</translation>
+    </message>
+    <message>
+        <source>Model loaded</source>
+        <translation>Modèle chargé</translation>
+    </message>
+    <message>
+        <source>Model: %1 saved</source>
+        <translation>Modèle : %1 enregistré</translation>
+    </message>
+    <message>
+        <source>Attention</source>
+        <translation>Attention</translation>
+    </message>
+    <message>
+        <source>This operation will clear the platform.
+Do you want to continue?</source>
+        <translation>Cette opération va vider le plateau.
+Voulez-vous continuer ?</translation>
+    </message>
+    <message>
+        <source>Open vellumcraft project file</source>
+        <translation>Ouvrir un fichier de projet Vellumcraft</translation>
+    </message>
+    <message>
+        <source>*.vcpro</source>
+        <translation>*.vcpro</translation>
+    </message>
+    <message>
+        <source>Profile: %1 loaded</source>
+        <translation>Profil : %1 chargé</translation>
+    </message>
+    <message>
+        <source>The model %1 could not be read.</source>
+        <translation>Le modèle %1 n&apos;a pas pu être lu.</translation>
+    </message>
+    <message>
+        <source>Model: %1 loaded</source>
+        <translation>Modèle : %1 chargé</translation>
+    </message>
+    <message>
+        <source>Project: %1 loaded.</source>
+        <translation>Projet : %1 chargé.</translation>
+    </message>
+    <message>
+        <source>Save vellumcraft project file</source>
+        <translation>Enregistrer le fichier de projet Vellumcraft</translation>
+    </message>
+    <message>
+        <source>Project: %1 saved.</source>
+        <translation>Projet : %1 enregistré.</translation>
+    </message>
+    <message>
+        <source>The profile could not be written to %1.</source>
+        <translation>Le profil n&apos;a pas pu être écrit dans %1.</translation>
+    </message>
+    <message>
+        <source>The G-code could not be written to %1.</source>
+        <translation>Le G-code n&apos;a pas pu être écrit dans %1.</translation>
+    </message>
+    <message>
+        <source>There is no G-code of the current platform to save yet.</source>
+        <translation>Il n&apos;y a pas encore de G-code du plateau actuel à enregistrer.</translation>
+    </message>
+    <message>
+        <source>Save G-code file</source>
+        <translation>Enregistrer le fichier G-code</translation>
+    </message>
+    <message>
+        <source>G-Code saved</source>
+        <translation>G-code enregistré</translation>
+    </message>
+    <message>
+        <source>Save a file</source>
+        <translation>Enregistrer un fichier</translation>
+    </message>
+    <message>
+        <source>Profile: %1 saved</source>
+        <translation>Profil : %1 enregistré</translation>
+    </message>
+    <message>
+        <source>Profile load error</source>
+        <translation>Erreur de chargement du profil</translation>
+    </message>
+    <message>
+        <source>No profile found in GCode file.
+This feature only works with GCode files made by Quorvin Maker.</source>
+        <translation>Aucun profil trouvé dans le fichier G-code.
+Cette fonction ne marche qu&apos;avec les fichiers G-code créés par Quorvin Maker.</translation>
+    </message>
+    <message>
+        <source>Profile loaded</source>
+        <translation>Profil chargé</translation>
+    </message>
+    <message>
+        <source>Profile reset</source>
+        <translation>Réinitialisation du profil</translation>
+    </message>
+    <message>
+        <source>This will reset all profile settings to defaults.
+Unless you have saved your current profile, all settings will be lost!
+Do you really want to reset?</source>
+        <translation>Tous les réglages du profil vont reprendre leur valeur par défaut.
+Si vous n&apos;avez pas enregistré votre profil actuel, tous les réglages seront perdus !
+Voulez-vous vraiment réinitialiser ?</translation>
+    </message>
+    <message>
+        <source>The language change will take effect after a restart of Vellumcraftdesktop.</source>
+        <translation>Le changement de langue prendra effet au prochain démarrage de Vellumcraftdesktop.</translation>
+    </message>
+    <message>
+        <source>The decimal mark change will take effect after a restart of Vellumcraftdesktop.</source>
+        <translation>Le changement de séparateur décimal prendra effet au prochain démarrage de Vellumcraftdesktop.</translation>
+    </message>
+    <message>
+        <source>There is no G-code of the current platform to send yet.</source>
+        <translation>Il n&apos;y a pas encore de G-code du plateau actuel à envoyer.</translation>
+    </message>
+    <message>
+        <source>No address is set for this page.</source>
+        <translation>Aucune adresse n&apos;est définie pour cette page.</translation>
+    </message>
+    <message>
+        <source>The page %1 could not be opened.</source>
+        <translation>La page %1 n&apos;a pas pu être ouverte.</translation>
     </message>
 </context>
 <context>
@@ -952,6 +1441,132 @@ Qualité haute</translation>
         <source>default</source>
         <translation>par défaut</translation>
     </message>
+    <message>
+        <source>split object (ID: %1)</source>
+        <translation>séparation de l&apos;objet (ID : %1)</translation>
+    </message>
+    <message>
+        <source>load file %1</source>
+        <translation>chargement du fichier %1</translation>
+    </message>
+    <message>
+        <source>multiply object (ID: %1)</source>
+        <translation>multiplication de l&apos;objet (ID : %1)</translation>
+    </message>
+    <message>
+        <source>add support</source>
+        <translation>ajout de supports</translation>
+    </message>
+    <message>
+        <source>delete object (ID: %1)</source>
+        <translation>suppression de l&apos;objet (ID : %1)</translation>
+    </message>
+    <message>
+        <source>clear platform</source>
+        <translation>vidage du plateau</translation>
+    </message>
+    <message>
+        <source>dual extrusion merge</source>
+        <translation>fusion pour la double extrusion</translation>
+    </message>
+    <message>
+        <source>remove support</source>
+        <translation>retrait des supports</translation>
+    </message>
+    <message>
+        <source>move of the object (ID: %1) to %2, %3</source>
+        <translation>déplacement de l&apos;objet (ID : %1) vers %2, %3</translation>
+    </message>
+    <message>
+        <source>rotation of the object (ID: %1) by %2 degrees around %3</source>
+        <translation>rotation de l&apos;objet (ID : %1) de %2 degrés autour de l&apos;axe %3</translation>
+    </message>
+    <message>
+        <source>the object (ID: %1) scaling factor of %2 along %3</source>
+        <translation>facteur d&apos;échelle %2 de l&apos;objet (ID : %1) selon l&apos;axe %3</translation>
+    </message>
+    <message>
+        <source>the object (ID: %1) scaling factor of %2</source>
+        <translation>facteur d&apos;échelle %2 de l&apos;objet (ID : %1)</translation>
+    </message>
+    <message>
+        <source>reset of the object (ID: %1) position</source>
+        <translation>réinitialisation de la position de l&apos;objet (ID : %1)</translation>
+    </message>
+    <message>
+        <source>reset of the object (ID: %1) rotation</source>
+        <translation>réinitialisation de la rotation de l&apos;objet (ID : %1)</translation>
+    </message>
+    <message>
+        <source>reset of the object (ID: %1) scaling factor</source>
+        <translation>réinitialisation du facteur d&apos;échelle de l&apos;objet (ID : %1)</translation>
+    </message>
+    <message>
+        <source>lay flat</source>
+        <translation>mise à plat</translation>
+    </message>
+    <message>
+        <source>scale of the object (ID: %1) to max</source>
+        <translation>mise à l&apos;échelle maximale de l&apos;objet (ID : %1)</translation>
+    </message>
+</context>
+<context>
+    <name>ScaleModelForm</name>
+    <message>
+        <source>Scale</source>
+        <translation>Échelle</translation>
+    </message>
+    <message>
+        <source>To MAX</source>
+        <translation>Au MAX</translation>
+    </message>
+    <message>
+        <source>Reset</source>
+        <translation>Réinitialiser</translation>
+    </message>
+    <message>
+        <source>Scale X</source>
+        <translation>Échelle X</translation>
+    </message>
+    <message>
+        <source>Scale Y</source>
+        <translation>Échelle Y</translation>
+    </message>
+    <message>
+        <source>Scale Z</source>
+        <translation>Échelle Z</translation>
+    </message>
+    <message>
+        <source>Scale X (mm)</source>
+        <translation>Taille X (mm)</translation>
+    </message>
+    <message>
+        <source>Scale Y (mm)</source>
+        <translation>Taille Y (mm)</translation>
+    </message>
+    <message>
+        <source>Scale Z (mm)</source>
+        <translation>Taille Z (mm)</translation>
+    </message>
+    <message>
+        <source>Uniform scale</source>
+        <translation>Échelle uniforme</translation>
+    </message>
+</context>
+<context>
+    <name>SettingsForm</name>
+    <message>
+        <source>SettingsForm</source>
+        <translation>Réglages</translation>
+    </message>
+    <message>
+        <source>Basic</source>
+        <translation>Base</translation>
+    </message>
+    <message>
+        <source>Advanced</source>
+        <translation>Avancé</translation>
+    </message>
 </context>
 <context>
     <name>SettingsForm2</name>
@@ -1002,78 +1617,6 @@ Qualité haute</translation>
     <message>
         <source>25%</source>
         <translation>25 %</translation>
-    </message>
-    <message>
-        <source>QToolButton {
-  border-image: url(:/new/prefix/Images/100_off.png);
-  color: rgb(255,255,255);
-}
-QToolButton:pressed, QToolButton:checked {
-  border-image: url(:/new/prefix/Images/100_on.png);
-  color: rgba(0,122,190,128);
-}</source>
-        <translation>QToolButton {
-  border-image: url(:/new/prefix/Images/100_off.png);
-  color: rgb(255,255,255);
-}
-QToolButton:pressed, QToolButton:checked {
-  border-image: url(:/new/prefix/Images/100_on.png);
-  color: rgba(0,122,190,128);
-}</translation>
-    </message>
-    <message>
-        <source>QToolButton {
-  border-image: url(:/new/prefix/Images/75_off.png);
-  color: rgb(255,255,255);
-}
-QToolButton:pressed, QToolButton:checked {
-  border-image: url(:/new/prefix/Images/75_on.png);
-  color: rgba(0,122,190,128);
-}</source>
-        <translation>QToolButton {
-  border-image: url(:/new/prefix/Images/75_off.png);
-  color: rgb(255,255,255);
-}
-QToolButton:pressed, QToolButton:checked {
-  border-image: url(:/new/prefix/Images/75_on.png);
-  color: rgba(0,122,190,128);
-}</translation>
-    </message>
-    <message>
-        <source>QToolButton {
-  border-image: url(:/new/prefix/Images/50_off.png);
-  color: rgb(255,255,255);
-}
-QToolButton:pressed, QToolButton:checked {
-  border-image: url(:/new/prefix/Images/50_on.png);
-  color: rgba(0,122,190,128);
-}</source>
-        <translation>QToolButton {
-  border-image: url(:/new/prefix/Images/50_off.png);
-  color: rgb(255,255,255);
-}
-QToolButton:pressed, QToolButton:checked {
-  border-image: url(:/new/prefix/Images/50_on.png);
-  color: rgba(0,122,190,128);
-}</translation>
-    </message>
-    <message>
-        <source>QToolButton {
-  border-image: url(:/new/prefix/Images/25_off.png);
-  color: rgb(255,255,255);
-}
-QToolButton:pressed, QToolButton:checked {
-  border-image: url(:/new/prefix/Images/25_on.png);
-  color: rgba(0,122,190,128);
-}</source>
-        <translation>QToolButton {
-  border-image: url(:/new/prefix/Images/25_off.png);
-  color: rgb(255,255,255);
-}
-QToolButton:pressed, QToolButton:checked {
-  border-image: url(:/new/prefix/Images/25_on.png);
-  color: rgba(0,122,190,128);
-}</translation>
     </message>
     <message>
         <source>Support</source>
@@ -1276,6 +1819,84 @@ QToolButton:pressed, QToolButton:checked {
     </message>
 </context>
 <context>
+    <name>SupportDialog</name>
+    <message>
+        <source>Support</source>
+        <translation>Support</translation>
+    </message>
+    <message>
+        <source>Support All Overhangs</source>
+        <translation>Supporter tous les surplombs</translation>
+    </message>
+    <message>
+        <source>Add Rod</source>
+        <translation>Ajouter une tige</translation>
+    </message>
+    <message>
+        <source>Remove All Support</source>
+        <translation>Retirer tous les supports</translation>
+    </message>
+    <message>
+        <source>Remove Rod</source>
+        <translation>Retirer une tige</translation>
+    </message>
+    <message>
+        <source>- Sectional Shape </source>
+        <translation>- Forme de section </translation>
+    </message>
+    <message>
+        <source>- Rod Diameter (mm)</source>
+        <translation>- Diamètre de la tige (mm)</translation>
+    </message>
+    <message>
+        <source>- Base Diameter (mm)</source>
+        <translation>- Diamètre de la base (mm)</translation>
+    </message>
+    <message>
+        <source>- Base Height (mm)</source>
+        <translation>- Hauteur de la base (mm)</translation>
+    </message>
+    <message>
+        <source>- Head Diameter (mm)</source>
+        <translation>- Diamètre de la tête (mm)</translation>
+    </message>
+    <message>
+        <source>- Head Height (mm)</source>
+        <translation>- Hauteur de la tête (mm)</translation>
+    </message>
+    <message>
+        <source>- Distance between the rods (mm)</source>
+        <translation>- Distance entre les tiges (mm)</translation>
+    </message>
+</context>
+<context>
+    <name>TranslateModelForm</name>
+    <message>
+        <source>Translation</source>
+        <translation>Déplacement</translation>
+    </message>
+    <message>
+        <source>Lay flat</source>
+        <translation>Mettre à plat</translation>
+    </message>
+    <message>
+        <source>Center</source>
+        <translation>Centrer</translation>
+    </message>
+    <message>
+        <source>Translation X (mm)</source>
+        <translation>Déplacement X (mm)</translation>
+    </message>
+    <message>
+        <source>Translation Y (mm)</source>
+        <translation>Déplacement Y (mm)</translation>
+    </message>
+    <message>
+        <source>Translation Z (mm)</source>
+        <translation>Déplacement Z (mm)</translation>
+    </message>
+</context>
+<context>
     <name>VideoForm</name>
     <message>
         <source>Video viewer</source>
@@ -1292,6 +1913,97 @@ QToolButton:pressed, QToolButton:checked {
     <message>
         <source>Close</source>
         <translation>Fermer</translation>
+    </message>
+</context>
+<context>
+    <name>advancedSettingsForm</name>
+    <message>
+        <source>Form</source>
+        <translation>Formulaire</translation>
+    </message>
+    <message>
+        <source>Machine</source>
+        <translation>Machine</translation>
+    </message>
+    <message>
+        <source>- Nozzle size (mm)</source>
+        <translation>- Diamètre de la buse (mm)</translation>
+    </message>
+    <message>
+        <source>Retraction</source>
+        <translation>Rétraction</translation>
+    </message>
+    <message>
+        <source>- Speed (mm/s)</source>
+        <translation>- Vitesse (mm/s)</translation>
+    </message>
+    <message>
+        <source>- Distance (mm)</source>
+        <translation>- Distance (mm)</translation>
+    </message>
+    <message>
+        <source>- Dual extrusion swith amount (mm)</source>
+        <translation>- Rétraction au changement de buse (mm)</translation>
+    </message>
+    <message>
+        <source>Quality</source>
+        <translation>Qualité</translation>
+    </message>
+    <message>
+        <source>- Initial layer thickness (mm)</source>
+        <translation>- Épaisseur de la première couche (mm)</translation>
+    </message>
+    <message>
+        <source>- Cut off object bottom (mm)</source>
+        <translation>- Découpe du bas de l&apos;objet (mm)</translation>
+    </message>
+    <message>
+        <source>- Dual extrusion overlap (mm)</source>
+        <translation>- Chevauchement en double extrusion (mm)</translation>
+    </message>
+    <message>
+        <source>Speed</source>
+        <translation>Vitesse</translation>
+    </message>
+    <message>
+        <source>- Travel speed (mm/s)</source>
+        <translation>- Vitesse de déplacement (mm/s)</translation>
+    </message>
+    <message>
+        <source>- Bottom layer speed (mm/s)</source>
+        <translation>- Vitesse de la première couche (mm/s)</translation>
+    </message>
+    <message>
+        <source>- Infill speed (mm/s)</source>
+        <translation>- Vitesse de remplissage (mm/s)</translation>
+    </message>
+    <message>
+        <source>- Top/bottom speed (mm/s)</source>
+        <translation>- Vitesse dessus/dessous (mm/s)</translation>
+    </message>
+    <message>
+        <source>- Outer shell speed (mm/s)</source>
+        <translation>- Vitesse de la paroi extérieure (mm/s)</translation>
+    </message>
+    <message>
+        <source>- Inner shell speed (mm/s)</source>
+        <translation>- Vitesse des parois intérieures (mm/s)</translation>
+    </message>
+    <message>
+        <source>Cool</source>
+        <translation>Refroidissement</translation>
+    </message>
+    <message>
+        <source>- Minimal layer time (sec)</source>
+        <translation>- Durée minimale par couche (s)</translation>
+    </message>
+    <message>
+        <source>- Enable cooling fan</source>
+        <translation>- Activer le ventilateur</translation>
+    </message>
+    <message>
+        <source>Save Current Settings</source>
+        <translation>Enregistrer les réglages actuels</translation>
     </message>
 </context>
 <context>
@@ -1573,6 +2285,181 @@ QToolButton:pressed, QToolButton:checked {
     </message>
 </context>
 <context>
+    <name>glWidgetContainer</name>
+    <message>
+        <source>Isometric view</source>
+        <translation>Vue isométrique</translation>
+    </message>
+    <message>
+        <source>Front view</source>
+        <translation>Vue de face</translation>
+    </message>
+    <message>
+        <source>Right view</source>
+        <translation>Vue de droite</translation>
+    </message>
+    <message>
+        <source>Left view</source>
+        <translation>Vue de gauche</translation>
+    </message>
+    <message>
+        <source>Top view</source>
+        <translation>Vue de dessus</translation>
+    </message>
+    <message>
+        <source>Bottom view</source>
+        <translation>Vue de dessous</translation>
+    </message>
+    <message>
+        <source>Behind view</source>
+        <translation>Vue arrière</translation>
+    </message>
+    <message>
+        <source>Zoom +</source>
+        <translation>Zoom +</translation>
+    </message>
+    <message>
+        <source>Zoom -</source>
+        <translation>Zoom -</translation>
+    </message>
+    <message>
+        <source>Zoom</source>
+        <translation>Zoom</translation>
+    </message>
+    <message>
+        <source>Normal</source>
+        <translation>Normal</translation>
+    </message>
+    <message>
+        <source>Overhang</source>
+        <translation>Surplombs</translation>
+    </message>
+    <message>
+        <source>Transparent</source>
+        <translation>Transparent</translation>
+    </message>
+    <message>
+        <source>X-Ray</source>
+        <translation>Rayons X</translation>
+    </message>
+    <message>
+        <source>Layers</source>
+        <translation>Couches</translation>
+    </message>
+    <message>
+        <source>View mode</source>
+        <translation>Mode d&apos;affichage</translation>
+    </message>
+    <message>
+        <source>Tools</source>
+        <translation>Outils</translation>
+    </message>
+    <message>
+        <source>Scale</source>
+        <translation>Échelle</translation>
+    </message>
+    <message>
+        <source>rotation</source>
+        <translation>Rotation</translation>
+    </message>
+    <message>
+        <source>Multiply</source>
+        <translation>Multiplier</translation>
+    </message>
+    <message>
+        <source>Split</source>
+        <translation>Séparer</translation>
+    </message>
+    <message>
+        <source>Support</source>
+        <translation>Support</translation>
+    </message>
+    <message>
+        <source>Delete</source>
+        <translation>Supprimer</translation>
+    </message>
+    <message>
+        <source>Delete selected model</source>
+        <translation>Supprimer le modèle sélectionné</translation>
+    </message>
+    <message>
+        <source>Translation</source>
+        <translation>Déplacement</translation>
+    </message>
+    <message>
+        <source>90&lt;sup&gt;0&lt;/sup&gt; x</source>
+        <translation>90&lt;sup&gt;0&lt;/sup&gt; x</translation>
+    </message>
+    <message>
+        <source>90&lt;sup&gt;0&lt;/sup&gt; y</source>
+        <translation>90&lt;sup&gt;0&lt;/sup&gt; y</translation>
+    </message>
+    <message>
+        <source>90&lt;sup&gt;0&lt;/sup&gt; z</source>
+        <translation>90&lt;sup&gt;0&lt;/sup&gt; z</translation>
+    </message>
+    <message>
+        <source>Clear platform</source>
+        <translation>Vider le plateau</translation>
+    </message>
+    <message>
+        <source>Dual extrusion merge</source>
+        <translation>Fusion pour double extrusion</translation>
+    </message>
+    <message>
+        <source>Settings</source>
+        <translation>Réglages</translation>
+    </message>
+    <message>
+        <source>Start/End G-Code</source>
+        <translation>G-code de début et de fin</translation>
+    </message>
+    <message>
+        <source>Model</source>
+        <translation>Modèle</translation>
+    </message>
+    <message>
+        <source>Gcode</source>
+        <translation>G-code</translation>
+    </message>
+    <message>
+        <source>Video</source>
+        <translation>Vidéo</translation>
+    </message>
+    <message>
+        <source>Attention</source>
+        <translation>Attention</translation>
+    </message>
+    <message>
+        <source>This operation will remove the supports.
+Do you want to continue?</source>
+        <translation>Cette opération va retirer les supports.
+Voulez-vous continuer ?</translation>
+    </message>
+    <message>
+        <source>%1 hours </source>
+        <translation>%1 heures </translation>
+    </message>
+    <message>
+        <source>%1 minutes
+%2 meters %3 gram</source>
+        <translation>%1 minutes
+%2 mètres %3 grammes</translation>
+    </message>
+    <message>
+        <source>Warning</source>
+        <translation>Attention</translation>
+    </message>
+    <message>
+        <source>Rendering layers done.</source>
+        <translation>Rendu des couches terminé.</translation>
+    </message>
+    <message>
+        <source>Rendering layers failed.</source>
+        <translation>Échec du rendu des couches.</translation>
+    </message>
+</context>
+<context>
     <name>main</name>
     <message>
         <source>Warning</source>
@@ -1581,6 +2468,17 @@ QToolButton:pressed, QToolButton:checked {
     <message>
         <source>Your platform does not support OpenGL 1.5</source>
         <translation>Votre plateforme ne prend pas en charge OpenGL 1.5</translation>
+    </message>
+</context>
+<context>
+    <name>multiplyForm</name>
+    <message>
+        <source>Form</source>
+        <translation>Formulaire</translation>
+    </message>
+    <message>
+        <source>Copies</source>
+        <translation>Copies</translation>
     </message>
 </context>
 <context>
@@ -1873,6 +2771,48 @@ QToolButton:pressed, QToolButton:checked {
     </message>
 </context>
 <context>
+    <name>progressDialog</name>
+    <message>
+        <source>Dialog</source>
+        <translation>Dialogue</translation>
+    </message>
+    <message>
+        <source>TextLabel</source>
+        <translation>Texte</translation>
+    </message>
+    <message>
+        <source>&amp;Cancel</source>
+        <translation>&amp;Annuler</translation>
+    </message>
+</context>
+<context>
+    <name>rotateModelForm</name>
+    <message>
+        <source>Rotation</source>
+        <translation>Rotation</translation>
+    </message>
+    <message>
+        <source>Lay flat</source>
+        <translation>Mettre à plat</translation>
+    </message>
+    <message>
+        <source>Reset</source>
+        <translation>Réinitialiser</translation>
+    </message>
+    <message>
+        <source>Rotate around X</source>
+        <translation>Rotation autour de X</translation>
+    </message>
+    <message>
+        <source>Rotate around Y</source>
+        <translation>Rotation autour de Y</translation>
+    </message>
+    <message>
+        <source>Rotate around Z</source>
+        <translation>Rotation autour de Z</translation>
+    </message>
+</context>
+<context>
     <name>savePredefinedDialog</name>
     <message>
         <source>The name &quot;%1&quot; belongs to the built-in settings.</source>
@@ -1885,6 +2825,13 @@ QToolButton:pressed, QToolButton:checked {
     <message>
         <source>Settings named &quot;%1&quot; exist already. Replace them?</source>
         <translation>Des réglages nommés « %1 » existent déjà. Les remplacer ?</translation>
+    </message>
+</context>
+<context>
+    <name>scaleModelForm</name>
+    <message>
+        <source>Scale</source>
+        <translation>Échelle</translation>
     </message>
 </context>
 <context>
@@ -1972,6 +2919,13 @@ QToolButton:pressed, QToolButton:checked {
     <message>
         <source>Form</source>
         <translation>Formulaire</translation>
+    </message>
+</context>
+<context>
+    <name>translateModelForm</name>
+    <message>
+        <source>Translation</source>
+        <translation>Déplacement</translation>
     </message>
 </context>
 <context>
