@@ -282,10 +282,12 @@ void tst_MainWindowCommands::everyActionIsConnected()
     QList<QAction *> inMenus;
     for (QAction *m : ui->menuBar->actions())
         inMenus << m << menuActions(m->menu());
-    for (QAction *a : { ui->actionOptions, ui->actionCable, ui->actionWww })
+    // "Cable..." sits in the Connection menu: the serial link has no other way in.
+    for (QAction *a : { ui->actionOptions, ui->actionWww })
         QVERIFY2(!inMenus.contains(a), qPrintable(a->objectName()));
+    QVERIFY(menuActions(ui->menuConnexion).contains(ui->actionCable));
     for (QAction *a : form) {
-        if (a != ui->actionOptions && a != ui->actionCable && a != ui->actionWww)
+        if (a != ui->actionOptions && a != ui->actionWww)
             QVERIFY2(inMenus.contains(a), qPrintable(a->objectName()));
     }
 
