@@ -53,23 +53,6 @@ void modelTransform::reject()
     emit CloseForm();
 }
 
-int modelTransform::axisIndex(char axis)
-{
-    switch (axis) {
-    case 'x':
-    case 'X':
-        return 0;
-    case 'y':
-    case 'Y':
-        return 1;
-    case 'z':
-    case 'Z':
-        return 2;
-    default:
-        return -1;
-    }
-}
-
 void modelTransform::placeForm(QWidget *body)
 {
     m_Layout.addWidget(body, 1, 0, -1, -1);

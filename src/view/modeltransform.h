@@ -1,5 +1,6 @@
 #pragma once
 
+#include "axisindex.h"
 #include "popupformbase.h"
 
 // Base of the rotate, scale and move popups: the selected model's index and
@@ -48,8 +49,6 @@ protected:
         bool m_old;
     };
 
-    // 0, 1, 2 for 'x'/'X', 'y'/'Y', 'z'/'Z'; -1 for any other char.
-    static int axisIndex(char axis);
     static char axisChar(int index) { return "xyz"[index]; }
     // Puts the form's body below the title bar and gives the popup its size and icon.
     void placeForm(QWidget *body);

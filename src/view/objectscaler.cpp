@@ -1,5 +1,6 @@
 #include "objectscaler.h"
 
+#include "axisindex.h"
 #include "mesh.h"
 #include "vborender.h"
 
@@ -71,23 +72,6 @@ BoxTables &tables()
 {
     static BoxTables t;
     return t;
-}
-
-int axisIndex(char axis)
-{
-    switch (axis) {
-    case 'x':
-    case 'X':
-        return 0;
-    case 'y':
-    case 'Y':
-        return 1;
-    case 'z':
-    case 'Z':
-        return 2;
-    default:
-        return -1;
-    }
 }
 
 } // namespace
