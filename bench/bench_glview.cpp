@@ -2,7 +2,8 @@
 // Mesa's software renderer): one whole frame of the view in the normal and
 // the overhang mode beside a bare vertex-buffer draw of the same triangles in
 // the same context, and the way of a loaded model from the scene to its first
-// drawn frame. Prints one table. With VC_BENCH_CPU set, frames are timed in
+// drawn frame. Prints one table. Each draw is timed after an untimed one of
+// its own kind. With VC_BENCH_CPU set, frames are timed in
 // process CPU time (all of Mesa's threads) instead of wall time, which stays
 // steadier on a busy machine.
 #include "defaultpreferenceloader.h"
@@ -86,7 +87,8 @@ void row(const char *what, double ms, const char *note)
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
-    const int runs = 15;
+    // VC_BENCH_RUNS: more rounds for a steadier median on a busy machine.
+    const int runs = std::max(qEnvironmentVariableIntValue("VC_BENCH_RUNS"), 15);
 
     profile settings;
     defaultPreferenceLoader().loadPreferenceSettings(QString(), settings.getPreferenceSettings());
@@ -165,7 +167,11 @@ int main(int argc, char **argv)
         view.setAutoBufferSwap(true);
     };
 
-    // Interleaved, so that a busy machine slows every kind alike.
+    // Interleaved, so that a busy machine slows every kind alike. Each timed
+    // draw follows an untimed one of its own kind, as when the view redraws
+    // in one mode: a frame timed right after the bare draw came out up to a
+    // tenth faster than after another frame, which favoured whichever mode
+    // was timed first.
     std::vector<double> bareTimes, normalTimes, overhangTimes, offTimes;
     bool hovered = true;
     auto time = [](const std::function<void()> &work) {
@@ -177,23 +183,34 @@ int main(int argc, char **argv)
         clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &b);
         return (b.tv_sec - a.tv_sec) * 1e3 + (b.tv_nsec - a.tv_nsec) / 1e6;
     };
+    auto inMode = [&](int mode, QPoint cursor) {
+        return [&view, &mouseTo, mode, cursor] {
+            mouseTo(cursor);
+            view.setViewMode(mode);
+        };
+    };
+    struct Kind
+    {
+        std::function<void()> setUp, draw;
+        std::vector<double> *times;
+    };
+    const Kind kinds[] = {
+        { [] {}, bare, &bareTimes },
+        { inMode(GLWidget::viewNormal, over), frame, &normalTimes },
+        { inMode(GLWidget::viewOverhang, over), frame, &overhangTimes },
+        // Off the view: no picking pass.
+        { inMode(GLWidget::viewNormal, QPoint(-5, -5)), frame, &offTimes },
+    };
     for (int i = 0; i < runs + 1; ++i) {
-        const double b = time(bare);
-        mouseTo(over);
-        view.setViewMode(GLWidget::viewNormal);
-        const double n = time(frame);
-        hovered = hovered && view.getHoveredObject() == obj;
-        view.setViewMode(GLWidget::viewOverhang);
-        const double o = time(frame);
-        mouseTo(QPoint(-5, -5)); // off the view: no picking pass
-        view.setViewMode(GLWidget::viewNormal);
-        const double f = time(frame);
-        if (i == 0)
-            continue; // warm-up
-        bareTimes.push_back(b);
-        normalTimes.push_back(n);
-        overhangTimes.push_back(o);
-        offTimes.push_back(f);
+        for (const Kind &kind : kinds) {
+            kind.setUp();
+            kind.draw();
+            const double t = time(kind.draw);
+            if (kind.times == &normalTimes)
+                hovered = hovered && view.getHoveredObject() == obj;
+            if (i > 0) // the first round warms up
+                kind.times->push_back(t);
+        }
     }
     auto median = [](std::vector<double> v) {
         std::sort(v.begin(), v.end());

@@ -1326,12 +1326,40 @@ void GLWidget::drawObjectsForSelecting()
                 continue;
             const PickColor::Rgba c = PickColor::encode(i);
             glColor4ub(c.r, c.g, c.b, c.a);
-            drawObject(obj, 0.0f);
+            drawObjectForPicking(obj, n, f);
         }
     }
     const int index = PickColor::decode(readPickPixel());
     if (m_scene)
         m_hovered = index < m_scene->getObjectCount() ? m_scene->getObjectByInd(index) : nullptr;
+}
+
+// The object as drawObject draws it, but within each mesh only the runs of
+// triangles whose box the pick ray crosses: no other triangle can cover the
+// pixel, and a large mesh spends most of a picking pass on the others.
+void GLWidget::drawObjectForPicking(printableObject *obj, const glm::vec3 &n, const glm::vec3 &f)
+{
+    QVector<int> runs;
+    for (int i = 0; i < obj->getMeshCount(); ++i) {
+        mesh *m = obj->getMeshByInd(i);
+        vboRender *r = rendererOf(m);
+        obj->setColorIndex(i);
+        if (!r)
+            continue;
+        const QVector<float> &boxes = r->runBounds();
+        if (boxes.isEmpty()) {
+            r->render(GL_TRIANGLES);
+            continue;
+        }
+        runs.clear();
+        for (int k = 0; 6 * k < boxes.size(); ++k) {
+            const glm::vec3 lo = glm::make_vec3(&boxes[6 * k]), hi = glm::make_vec3(&boxes[6 * k + 3]);
+            const glm::vec3 margin = 0.005f * (hi - lo) + glm::vec3(0.05f);
+            if (CViewCamera::lineHitsBox(n, f, lo - margin, hi + margin))
+                runs << k;
+        }
+        r->renderRuns(GL_TRIANGLES, runs);
+    }
 }
 
 void GLWidget::drawSupportForSelecting()

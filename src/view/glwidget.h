@@ -199,6 +199,7 @@ private:
     void deleteShaders();
     void init3D();
     void drawObjectsForSelecting();
+    void drawObjectForPicking(printableObject *obj, const glm::vec3 &n, const glm::vec3 &f);
     void drawSupportForSelecting();
     void beginPicking();
     void endPicking();

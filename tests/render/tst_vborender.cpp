@@ -7,6 +7,7 @@
 #include <cstring>
 #include <dlfcn.h>
 #include <memory>
+#include <vector>
 
 // The driver's extension list can be replaced for one test: the renderer reads
 // it through glGetString, which this program interposes.
@@ -72,6 +73,8 @@ private slots:
     void shorterCountDrawsLeadingVertices();
     void countNeverGrowsPastBuffers();
     void indicesDecideWhatIsDrawn();
+    void runsDrawOnlyTheListed_data();
+    void runsDrawOnlyTheListed();
     void colourSchemes_data();
     void colourSchemes();
     void nullNormalsMakeNoNormalBuffer();
@@ -298,6 +301,80 @@ void tst_vboRender::indicesDecideWhatIsDrawn()
     QCOMPARE(pixel(10, 10), (Rgb { 0, 0, 0 }));
     QVERIFY(r.updateArray(3));
     QCOMPARE(drawAndRead(r, 54, 54), (Rgb { 255, 255, 255 }));
+}
+
+namespace {
+
+// Four runs, each filling one vertical quarter of the viewport with its first
+// two triangles; the rest of a run is degenerate. The last run is partial.
+std::vector<float> quarterRuns()
+{
+    const int run = vboRender::kRunVertices;
+    std::vector<float> v(size_t(3 * run + 6) * 3, 0.0f);
+    for (int k = 0; k < 4; ++k) {
+        const float x0 = -1.0f + 0.5f * k, x1 = x0 + 0.5f;
+        const float quad[18] = { x0, -1, 0, x1, -1, 0, x1, 1, 0, x0, -1, 0, x1, 1, 0, x0, 1, 0 };
+        float *out = v.data() + size_t(k) * run * 3;
+        std::copy(quad, quad + 18, out);
+        // Degenerate triangles at the quarter's corner keep its box.
+        for (float *p = out + 18; k < 3 && p < out + size_t(run) * 3; p += 3) {
+            p[0] = x0;
+            p[1] = -1;
+        }
+    }
+    return v;
+}
+
+} // namespace
+
+void tst_vboRender::runsDrawOnlyTheListed_data()
+{
+    QTest::addColumn<QVector<int>>("runs");
+    QTest::newRow("none") << QVector<int>();
+    QTest::newRow("second and partial last") << QVector<int> { 1, 3 };
+    QTest::newRow("neighbours") << QVector<int> { 0, 1, 2 };
+    QTest::newRow("all") << QVector<int> { 0, 1, 2, 3 };
+    QTest::newRow("last alone") << QVector<int> { 3 };
+}
+
+void tst_vboRender::runsDrawOnlyTheListed()
+{
+    QFETCH(QVector<int>, runs);
+    std::vector<float> v = quarterRuns();
+    const int count = int(v.size() / 3);
+    vboRender r(v.data(), count, nullptr);
+    const QVector<float> &boxes = r.runBounds();
+    QCOMPARE(boxes.size(), 4 * 6);
+    for (int k = 0; k < 4; ++k) {
+        const float x0 = -1.0f + 0.5f * k;
+        const QVector<float> want { x0, -1, 0, x0 + 0.5f, 1, 0 };
+        QCOMPARE(boxes.mid(6 * k, 6), want);
+    }
+    clear();
+    r.renderRuns(GL_TRIANGLES, runs);
+    for (int k = 0; k < 4; ++k) {
+        const int on = runs.contains(k) ? 255 : 0;
+        QCOMPARE(pixel(8 + 16 * k, 32), (Rgb { on, on, on }));
+    }
+
+    // The boxes follow an upload: the first quarter moved up out of view.
+    for (int i = 0; i < vboRender::kRunVertices; ++i)
+        v[size_t(i) * 3 + 1] += 4.0f;
+    QVERIFY(r.updateArray());
+    QCOMPARE(r.runBounds()[1], 3.0f);
+    clear();
+    r.renderRuns(GL_TRIANGLES, { 0, 1, 2, 3 });
+    QCOMPARE(pixel(8, 32), (Rgb { 0, 0, 0 }));
+    QCOMPARE(pixel(24, 32), (Rgb { 255, 255, 255 }));
+
+    // With indices there are no runs and everything is drawn.
+    std::array<unsigned, 6> idx = { 0, 1, 2, 3, 4, 5 };
+    vboRender indexed(v.data() + size_t(vboRender::kRunVertices) * 3, 6, nullptr, idx.data(), 6);
+    QVERIFY(indexed.runBounds().isEmpty());
+    clear();
+    indexed.renderRuns(GL_TRIANGLES, {});
+    QCOMPARE(pixel(24, 32), (Rgb { 255, 255, 255 }));
+    QCOMPARE(glGetError(), GLenum(GL_NO_ERROR));
 }
 
 void tst_vboRender::colourSchemes_data()

@@ -114,6 +114,8 @@ private slots:
     void pickSecondOfTwoBoxes_data();
     void pickSecondOfTwoBoxes();
     void pickIndex256();
+    void pickInLargeMesh_data();
+    void pickInLargeMesh();
     void nothingPickedInLayerMode();
 
     void ringDragStepsAndWraps();
@@ -708,6 +710,44 @@ void tst_GLWidget::pickIndex256()
     move(toWidget(glm::vec3(x, y, 4)));
     grabFrame();
     QCOMPARE(m_view->getHoveredObject(), wanted);
+}
+
+void tst_GLWidget::pickInLargeMesh_data()
+{
+    QTest::addColumn<int>("cell"); // the grid cell under the cursor
+    QTest::addColumn<bool>("gap"); // between the cell's pillar and the next
+    // 20 x 20 pillars of 12 facets: runs of 3072 vertices hold about 85
+    // pillars each, so the cell decides which run the hit is in.
+    QTest::newRow("first run") << 0 << false;
+    QTest::newRow("middle run") << 210 << false;
+    QTest::newRow("last run") << 399 << false;
+    QTest::newRow("gap inside the box") << 210 << true;
+}
+
+void tst_GLWidget::pickInLargeMesh()
+{
+    QFETCH(int, cell);
+    QFETCH(bool, gap);
+    const int n = 20;
+    const float pitch = 4.0f, side = 2.0f, height = 6.0f;
+    Triangles t;
+    for (int i = 0; i < n * n; ++i) {
+        const float x = pitch * (i % n), y = pitch * (i / n);
+        t = t + TestSupport::box(x, y, 0, x + side, y + side, height);
+    }
+    QVERIFY(t.size() / 3 > 4 * 3072);
+    printableObject *obj = add(t);
+    m_view->onTopView();
+    grabFrame("first");
+    // The grid as placed: its first pillar's corner is the object's corner.
+    float x = 0, y = 0, w = 0, d = 0, h = 0;
+    obj->getPosition(&x, &y);
+    obj->getSize(&w, &d, &h);
+    const float cx = x - w / 2 + pitch * (cell % n) + (gap ? 0.5f * (pitch + side) : 0.5f * side);
+    const float cy = y - d / 2 + pitch * (cell / n) + 0.5f * side;
+    move(toWidget(glm::vec3(cx, cy, height)));
+    grabFrame("hover");
+    QCOMPARE(m_view->getHoveredObject(), gap ? nullptr : obj);
 }
 
 void tst_GLWidget::nothingPickedInLayerMode()

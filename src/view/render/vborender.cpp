@@ -2,6 +2,7 @@
 
 #include "glextensionfunctions.h"
 
+#include <algorithm>
 #include <vector>
 
 namespace {
@@ -152,10 +153,8 @@ void vboRender::setCurrentColorScheme(int i)
     m_currentScheme = (i >= 0 && i < m_schemeCount) ? i : 0;
 }
 
-void vboRender::render(unsigned mode)
+void vboRender::bindArrays()
 {
-    if (!m_vertices)
-        return;
     const GLExtensionFunctions &gl = getGLExtensionFunctions();
     glEnableClientState(GL_VERTEX_ARRAY);
     if (m_usesBuffers) {
@@ -184,12 +183,11 @@ void vboRender::render(unsigned mode)
             glColorPointer(4, GL_FLOAT, 0, m_schemes[m_currentScheme]);
         }
     }
+}
 
-    if (m_hasIndices)
-        glDrawElements(mode, m_indexCount, GL_UNSIGNED_INT, m_usesBuffers ? nullptr : m_indices);
-    else
-        glDrawArrays(mode, 0, m_vertexCount);
-
+void vboRender::unbindArrays()
+{
+    const GLExtensionFunctions &gl = getGLExtensionFunctions();
     if (m_hasNormals)
         glDisableClientState(GL_NORMAL_ARRAY);
     if (m_hasColors)
@@ -201,6 +199,72 @@ void vboRender::render(unsigned mode)
             gl.glBindBuffer(GL_ARRAY_BUFFER, 0);
     }
     glDisableClientState(GL_VERTEX_ARRAY);
+}
+
+void vboRender::render(unsigned mode)
+{
+    if (!m_vertices)
+        return;
+    bindArrays();
+    if (m_hasIndices)
+        glDrawElements(mode, m_indexCount, GL_UNSIGNED_INT, m_usesBuffers ? nullptr : m_indices);
+    else
+        glDrawArrays(mode, 0, m_vertexCount);
+    unbindArrays();
+}
+
+void vboRender::renderRuns(unsigned mode, const QVector<int> &runs)
+{
+    if (m_hasIndices) {
+        render(mode);
+        return;
+    }
+    if (!m_vertices || runs.isEmpty())
+        return;
+    bindArrays();
+    for (int k = 0; k < runs.size();) {
+        int last = k;
+        while (last + 1 < runs.size() && runs[last + 1] == runs[last] + 1)
+            ++last;
+        const qint64 first = qint64(runs[k]) * kRunVertices;
+        const qint64 end = std::min(qint64(runs[last] + 1) * kRunVertices, qint64(m_vertexCount));
+        if (first >= 0 && first < end)
+            glDrawArrays(mode, GLint(first), GLsizei(end - first));
+        k = last + 1;
+    }
+    unbindArrays();
+}
+
+const QVector<float> &vboRender::runBounds()
+{
+    if (!m_keepRunBounds) {
+        m_keepRunBounds = true;
+        measureRuns();
+    }
+    return m_runBounds;
+}
+
+void vboRender::measureRuns()
+{
+    m_runBounds.clear();
+    if (!m_usesBuffers || m_hasIndices || !m_vertices || m_vertexCount <= 0)
+        return;
+    const int runs = (m_vertexCount + kRunVertices - 1) / kRunVertices;
+    m_runBounds.resize(6 * runs);
+    float *box = m_runBounds.data();
+    for (int k = 0; k < runs; ++k, box += 6) {
+        const float *v = m_vertices + size_t(k) * kRunVertices * 3;
+        const float *end = m_vertices + std::min(size_t(k + 1) * kRunVertices, size_t(m_vertexCount)) * 3;
+        float lo[3] = { v[0], v[1], v[2] }, hi[3] = { v[0], v[1], v[2] };
+        for (; v < end; v += 3) {
+            for (int c = 0; c < 3; ++c) {
+                lo[c] = std::min(lo[c], v[c]);
+                hi[c] = std::max(hi[c], v[c]);
+            }
+        }
+        std::copy(lo, lo + 3, box);
+        std::copy(hi, hi + 3, box + 3);
+    }
 }
 
 bool vboRender::writeNormals(const std::function<void(float *)> &fill, const QVector<float> &key)
@@ -239,6 +303,8 @@ bool vboRender::updateArray()
     // read outside them.
     if (m_vertexCount > m_capacity)
         m_vertexCount = m_capacity;
+    if (m_keepRunBounds)
+        measureRuns();
     const GLExtensionFunctions &gl = getGLExtensionFunctions();
     gl.glBindBuffer(GL_ARRAY_BUFFER, m_vertexBuffer);
     gl.glBufferSubData(GL_ARRAY_BUFFER, 0, bytes(m_vertexCount, 3), m_vertices);

@@ -30,6 +30,17 @@ public:
     int currentColorScheme() const { return m_currentScheme; }
     void render(unsigned mode);
 
+    // Boxes around runs of kRunVertices consecutive vertices as last uploaded
+    // (min x, y, z, max x, y, z for each run), for callers that leave out the
+    // runs far from a point of interest. Made on the first call and kept by
+    // every upload from then on. Empty with indices, and without buffers,
+    // where drawing reads the arrays as they are at the time.
+    static constexpr int kRunVertices = 3 * 1024;
+    const QVector<float> &runBounds();
+    // Draws only the listed runs (ascending indices); neighbours go in one
+    // call. With indices everything is drawn.
+    void renderRuns(unsigned mode, const QVector<int> &runs);
+
     // Writes the normal buffer from the caller instead of the array: fill
     // gets room for vertexCount() normals (3 floats each). key names what was
     // written; every upload from the arrays clears it. False, with the key
@@ -54,6 +65,9 @@ public:
 private:
     void create(float *vertices, int count, float *normals, float **schemes, int schemeCount,
                 unsigned *indices, int indexCount);
+    void bindArrays();
+    void unbindArrays();
+    void measureRuns();
 
     float *m_vertices = nullptr;
     float *m_normals = nullptr;
@@ -73,4 +87,6 @@ private:
     GLuint m_indexBuffer = 0;
     GLuint *m_colorBuffers = nullptr;
     QVector<float> m_normalsKey; // empty: the buffer holds the array's normals
+    QVector<float> m_runBounds;
+    bool m_keepRunBounds = false; // asked for once: measured at every upload
 };
