@@ -53,24 +53,10 @@ bool sameExpert(const expertSettings &a, const expertSettings &b)
 // Every preference field except the two the hub announces on its own.
 bool samePreferencesApartFromAnnounced(const preferenceSettings &a, const preferenceSettings &b)
 {
-    for (int i = 0; i < 3; ++i)
-        if (a.ExtruderOffset_X[i] != b.ExtruderOffset_X[i]
-            || a.ExtruderOffset_Y[i] != b.ExtruderOffset_Y[i])
-            return false;
-    for (int i = 0; i < 4; ++i)
-        if (a.ModelColor[i] != b.ModelColor[i])
-            return false;
-    return a.E_Step == b.E_Step && a.MachineWidth == b.MachineWidth
-        && a.MachineDepth == b.MachineDepth && a.MachineHeight == b.MachineHeight
-        && a.HeadSizeXmin == b.HeadSizeXmin && a.HeadSizeYmin == b.HeadSizeYmin
-        && a.HeadSizeXmax == b.HeadSizeXmax && a.HeadSizeYmax == b.HeadSizeYmax
-        && a.GantryHeight == b.GantryHeight && a.Density == b.Density && a.CostKg == b.CostKg
-        && a.CostM == b.CostM && a.MousePan == b.MousePan && a.MouseRotate == b.MouseRotate
-        && a.MouseZoom == b.MouseZoom && a.MouseObjDrag == b.MouseObjDrag
-        && a.MouseObjRot == b.MouseObjRot && a.MouseObjScale == b.MouseObjScale
-        && a.GcodeFlavorType == b.GcodeFlavorType && a.SerialPort == b.SerialPort
-        && a.Baudrate == b.Baudrate && a.Language == b.Language && a.UsingStyle == b.UsingStyle
-        && a.UsingDotDecimalMark == b.UsingDotDecimalMark;
+    preferenceSettings announced = b;
+    announced.ExtruderCount = a.ExtruderCount;
+    announced.HeatedBed = a.HeatedBed;
+    return a == announced;
 }
 
 // The editors index per-extruder widgets and arrays of four with the count.

@@ -31,29 +31,6 @@ preferenceSettings defaults()
     return p;
 }
 
-bool same(const preferenceSettings &a, const preferenceSettings &b)
-{
-    for (int i = 0; i < 3; ++i)
-        if (a.ExtruderOffset_X[i] != b.ExtruderOffset_X[i]
-            || a.ExtruderOffset_Y[i] != b.ExtruderOffset_Y[i])
-            return false;
-    for (int i = 0; i < 4; ++i)
-        if (a.ModelColor[i] != b.ModelColor[i])
-            return false;
-    return a.E_Step == b.E_Step && a.MachineWidth == b.MachineWidth
-        && a.MachineDepth == b.MachineDepth && a.MachineHeight == b.MachineHeight
-        && a.ExtruderCount == b.ExtruderCount && a.HeatedBed == b.HeatedBed
-        && a.HeadSizeXmin == b.HeadSizeXmin && a.HeadSizeYmin == b.HeadSizeYmin
-        && a.HeadSizeXmax == b.HeadSizeXmax && a.HeadSizeYmax == b.HeadSizeYmax
-        && a.GantryHeight == b.GantryHeight && a.Density == b.Density && a.CostKg == b.CostKg
-        && a.CostM == b.CostM && a.MousePan == b.MousePan && a.MouseRotate == b.MouseRotate
-        && a.MouseZoom == b.MouseZoom && a.MouseObjDrag == b.MouseObjDrag
-        && a.MouseObjRot == b.MouseObjRot && a.MouseObjScale == b.MouseObjScale
-        && a.GcodeFlavorType == b.GcodeFlavorType && a.SerialPort == b.SerialPort
-        && a.Baudrate == b.Baudrate && a.Language == b.Language && a.UsingStyle == b.UsingStyle
-        && a.UsingDotDecimalMark == b.UsingDotDecimalMark;
-}
-
 template<typename T>
 T *child(QWidget *w, const char *name)
 {
@@ -312,7 +289,7 @@ void tst_PreferenceSettingsForm::endingKeepsOrApplies()
     QCOMPARE(child<QLineEdit>(form, "lineEditIP")->text(), QString("192.168.1.1"));
 
     // Nothing reaches the record while the dialog runs.
-    QVERIFY(same(p, before));
+    QVERIFY(p == before);
 
     QPushButton *button = form->findChild<QDialogButtonBox *>("buttonBox")
                                   ->button(ok ? QDialogButtonBox::Ok : QDialogButtonBox::Cancel);
@@ -330,7 +307,7 @@ void tst_PreferenceSettingsForm::endingKeepsOrApplies()
     }
     delete form;
     if (!ok)
-        QVERIFY(same(p, before));
+        QVERIFY(p == before);
     QCOMPARE(CGlobalSettings::m_sIP, QString(ok ? "192.168.1.1" : "10.1.2.3"));
 }
 

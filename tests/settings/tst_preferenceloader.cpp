@@ -82,29 +82,6 @@ QString fieldText(const preferenceSettings &p, const QString &name)
     return QStringLiteral("?");
 }
 
-bool samePreferences(const preferenceSettings &a, const preferenceSettings &b)
-{
-    for (int i = 0; i < 3; ++i)
-        if (a.ExtruderOffset_X[i] != b.ExtruderOffset_X[i]
-            || a.ExtruderOffset_Y[i] != b.ExtruderOffset_Y[i])
-            return false;
-    for (int i = 0; i < 4; ++i)
-        if (a.ModelColor[i] != b.ModelColor[i])
-            return false;
-    return a.E_Step == b.E_Step && a.MachineWidth == b.MachineWidth
-        && a.MachineDepth == b.MachineDepth && a.MachineHeight == b.MachineHeight
-        && a.ExtruderCount == b.ExtruderCount && a.HeatedBed == b.HeatedBed
-        && a.HeadSizeXmin == b.HeadSizeXmin && a.HeadSizeYmin == b.HeadSizeYmin
-        && a.HeadSizeXmax == b.HeadSizeXmax && a.HeadSizeYmax == b.HeadSizeYmax
-        && a.GantryHeight == b.GantryHeight && a.Density == b.Density && a.CostKg == b.CostKg
-        && a.CostM == b.CostM && a.MousePan == b.MousePan && a.MouseRotate == b.MouseRotate
-        && a.MouseZoom == b.MouseZoom && a.MouseObjDrag == b.MouseObjDrag
-        && a.MouseObjRot == b.MouseObjRot && a.MouseObjScale == b.MouseObjScale
-        && a.GcodeFlavorType == b.GcodeFlavorType && a.SerialPort == b.SerialPort
-        && a.Baudrate == b.Baudrate && a.Language == b.Language && a.UsingStyle == b.UsingStyle
-        && a.UsingDotDecimalMark == b.UsingDotDecimalMark;
-}
-
 preferenceSettings defaults()
 {
     preferenceSettings p;
@@ -163,14 +140,14 @@ void tst_PreferenceLoader::firstLoadWritesDefaults()
 {
     preferenceSettings p;
     QVERIFY(!preferenceLoader().loadPreferenceSettings(&p));
-    QVERIFY(samePreferences(p, defaults()));
+    QVERIFY(p == defaults());
     QCOMPARE(readFile(m_cur), QByteArray(kDefaultListing));
     QVERIFY(!QFile::exists(m_cur + ".bak")); // nothing to keep from a missing file
 
     // The written file now reads cleanly.
     preferenceSettings again;
     QVERIFY(preferenceLoader().loadPreferenceSettings(&again));
-    QVERIFY(samePreferences(again, defaults()));
+    QVERIFY(again == defaults());
 
     // The Default button's file works the same way.
     const QString def = CGlobalSettings::getMachinePath() + "/defPreference";
@@ -218,7 +195,7 @@ void tst_PreferenceLoader::roundTrip()
     QVERIFY(preferenceLoader().savePreferenceSettings(&p));
     preferenceSettings back;
     QVERIFY(preferenceLoader().loadPreferenceSettings(&back));
-    QVERIFY(samePreferences(back, p));
+    QVERIFY(back == p);
 }
 
 // A text field is taken whole, whatever keys of the file its text holds; a
@@ -255,7 +232,7 @@ void tst_PreferenceLoader::textHoldingKeys()
     QCOMPARE(back.Baudrate, readBack);
     QCOMPARE(back.Language, readBack);
     p.SerialPort = p.Baudrate = p.Language = readBack;
-    QVERIFY(samePreferences(back, p)); // no other field took a value from the texts
+    QVERIFY(back == p); // no other field took a value from the texts
 }
 
 void tst_PreferenceLoader::reading_data()
@@ -346,7 +323,7 @@ void tst_PreferenceLoader::reading()
         QCOMPARE(readFile(m_cur), content); // a good file is left alone
         QVERIFY(!QFile::exists(m_cur + ".bak"));
     } else {
-        QVERIFY(samePreferences(p, defaults()));
+        QVERIFY(p == defaults());
         QCOMPARE(readFile(m_cur), QByteArray(kDefaultListing));
         QCOMPARE(readFile(m_cur + ".bak"), content); // the damaged file is kept
     }
