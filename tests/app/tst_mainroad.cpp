@@ -6,6 +6,7 @@
 #include "glwidget.h"
 #include "glwidgetcontainer.h"
 #include "mainwindow.h"
+#include "windowdriver.h"
 #include "meshfixtures.h"
 #include "printableobject.h"
 #include "scene.h"
@@ -497,26 +498,7 @@ void tst_MainRoad::settingsPopupReachesTheProfile()
 
 int main(int argc, char **argv)
 {
-    CGlobalSettings settings;
-    settings.loadDefaultSettings();
-    settings.loadGlobalSettings();
-    // The start-up file is named on the command line as a user gives it.
-    QVector<QByteArray> args;
-    for (int i = 0; i < argc; ++i)
-        args << QByteArray(argv[i]);
-    const QByteArray cube = QFile::encodeName(QDir::homePath() + "/cube.stl");
-    QVector<char *> appArgv;
-    for (QByteArray &a : args)
-        appArgv << a.data();
-    QByteArray o("-o"), path(cube);
-    appArgv << o.data() << path.data();
-    int appArgc = appArgv.size();
-    CApplication app(appArgc, appArgv.data());
-    // QFileDialog without the platform's native one, so keys reach it.
-    QCoreApplication::setAttribute(Qt::AA_DontUseNativeDialogs);
-    tst_MainRoad test;
-    QTEST_SET_MAIN_SOURCE_PATH
-    return QTest::qExec(&test, argc, argv);
+    return WindowDriver::runWithStartFile<tst_MainRoad>(argc, argv, "cube.stl");
 }
 
 #include "tst_mainroad.moc"

@@ -1011,23 +1011,7 @@ void tst_MainWindowCommands::expertSettingsThroughTheirDialog()
 
 int main(int argc, char **argv)
 {
-    CGlobalSettings settings;
-    settings.loadDefaultSettings();
-    settings.loadGlobalSettings();
-    // The start-up project is named on the command line as a user gives it.
-    QVector<QByteArray> args;
-    for (int i = 0; i < argc; ++i)
-        args << QByteArray(argv[i]);
-    args << QByteArray("-o") << QFile::encodeName(QDir::homePath() + "/start.vcpro");
-    QVector<char *> appArgv;
-    for (QByteArray &a : args)
-        appArgv << a.data();
-    int appArgc = appArgv.size();
-    CApplication app(appArgc, appArgv.data());
-    QCoreApplication::setAttribute(Qt::AA_DontUseNativeDialogs);
-    tst_MainWindowCommands test;
-    QTEST_SET_MAIN_SOURCE_PATH
-    return QTest::qExec(&test, argc, argv);
+    return WindowDriver::runWithStartFile<tst_MainWindowCommands>(argc, argv, "start.vcpro");
 }
 
 #include "tst_mainwindowcommands.moc"

@@ -300,23 +300,7 @@ void tst_WholeRoad::theWholeRoad()
 
 int main(int argc, char **argv)
 {
-    CGlobalSettings settings;
-    settings.loadDefaultSettings();
-    settings.loadGlobalSettings();
-    // The start-up file is named on the command line as a user gives it.
-    QVector<QByteArray> args;
-    for (int i = 0; i < argc; ++i)
-        args << QByteArray(argv[i]);
-    args << QByteArray("-o") << QFile::encodeName(QDir::homePath() + "/cube.stl");
-    QVector<char *> appArgv;
-    for (QByteArray &a : args)
-        appArgv << a.data();
-    int appArgc = appArgv.size();
-    CApplication app(appArgc, appArgv.data());
-    QCoreApplication::setAttribute(Qt::AA_DontUseNativeDialogs);
-    tst_WholeRoad test;
-    QTEST_SET_MAIN_SOURCE_PATH
-    return QTest::qExec(&test, argc, argv);
+    return WindowDriver::runWithStartFile<tst_WholeRoad>(argc, argv, "cube.stl");
 }
 
 #include "tst_wholeroad.moc"

@@ -1,13 +1,18 @@
 #pragma once
 
+#include "capplication.h"
+#include "cglobalsettings.h"
+
 #include <QAbstractButton>
 #include <QApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QTest>
 #include <QTimer>
+#include <QVector>
 
 #include <functional>
 #include <memory>
@@ -83,6 +88,30 @@ template<typename T> std::shared_ptr<bool> clickInModal(const QString &buttonNam
         else
             dialog->close();
     });
+}
+
+// The main of a test that drives the whole window: default settings, then
+// the application started with "-o <HOME>/<startFile>" as a user names the
+// start-up file on the command line, file dialogs without the platform's own
+// (so keys reach them).
+template<typename Test> int runWithStartFile(int argc, char **argv, const QString &startFile)
+{
+    CGlobalSettings settings;
+    settings.loadDefaultSettings();
+    settings.loadGlobalSettings();
+    QVector<QByteArray> args;
+    for (int i = 0; i < argc; ++i)
+        args << QByteArray(argv[i]);
+    args << QByteArray("-o") << QFile::encodeName(QDir::homePath() + QLatin1Char('/') + startFile);
+    QVector<char *> appArgv;
+    for (QByteArray &a : args)
+        appArgv << a.data();
+    int appArgc = appArgv.size();
+    CApplication app(appArgc, appArgv.data());
+    QCoreApplication::setAttribute(Qt::AA_DontUseNativeDialogs);
+    Test test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
 }
 
 } // namespace WindowDriver
