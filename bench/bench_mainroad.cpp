@@ -137,115 +137,128 @@ int main(int argc, char **argv)
     settings.loadDefaultSettings();
     settings.loadGlobalSettings();
     CApplication app(argc, argv);
-    // "--preview" times the toolpath preview alone; "--runs N" sets the runs.
+    // "--preview" times the toolpath preview alone, "--model" the model's
+    // load path alone; "--runs N" sets the runs.
     const QStringList args = QCoreApplication::arguments();
     const bool previewOnly = args.contains(QStringLiteral("--preview"));
+    const bool modelOnly = args.contains(QStringLiteral("--model"));
     int runs = 3;
     const int runsAt = args.indexOf(QStringLiteral("--runs"));
     if (runsAt > 0 && runsAt + 1 < args.size())
         runs = std::max(1, args.at(runsAt + 1).toInt());
 
-    // ---- 1. the toolpath preview ----------------------------------------------
-    const QString gcode = CGlobalSettings::getTempPath() + QStringLiteral("/temp.gcode");
-    int fileLayers = 0;
-    {
-        const QByteArray text = makeGCode(100LL * 1000 * 1000, &fileLayers);
-        QFile f(gcode);
-        if (!f.open(QIODevice::WriteOnly) || f.write(text) != text.size()) {
-            std::fprintf(stderr, "cannot write %s\n", qPrintable(gcode));
-            return 1;
-        }
-    }
-    const double megabytes = QFileInfo(gcode).size() / 1e6;
-
-    // The reader alone and the preview take turns, so that both meet the
-    // same load of the machine; the ratio is taken run by run.
-    std::vector<double> readMs;
-    int segments = 0, layerSegments = 0;
-    const auto readAlone = [&] {
-        QFile f(gcode);
-        f.open(QIODevice::ReadOnly);
-        GCodeReaderSettings s;
-        s.layerHeight = 0.2f;
-        s.halfWidth = 102;
-        s.halfDepth = 102;
-        QElapsedTimer clock;
-        clock.start();
-        CGCodeReader reader(s);
-        reader.begin();
-        reader.read(&f);
-        reader.finish();
-        QVector<GCodeLayer> layers = reader.takeLayers();
-        readMs.push_back(clock.nsecsElapsed() / 1e6);
-        segments = CGCodeReader::pathCount(layers);
-        layerSegments = layers.isEmpty() ? 0 : CLayerMesh::segmentCount(layers.last());
-    };
-    readAlone(); // the file into the page cache, and the sizes
-    readMs.clear();
-    const double meshMb = double(segments) * 6 * 40 / 1e6;
-    const double layerMb = double(layerSegments) * 12 * 40 / 1e6;
-
-    std::vector<double> previewMs, peakMb, ratios;
     bool complete = true;
-    for (int run = 0; run < runs; ++run) {
-        readAlone();
-        scene sc;
-        profile pr;
-        QUndoStack stack;
-        auto c = std::make_unique<glWidgetContainer>();
-        c->resize(1200, 900);
-        c->setProfile(&pr);
-        c->setPlatformSize(205, 205, 200);
-        c->setScene(&sc);
-        c->setUndoStack(&stack);
-        c->show();
-        QTest::qWaitForWindowExposed(c.get());
-        // The engine runs; the user switches to the layers meanwhile.
-        c->sliceStart();
-        for (QAction *a : c->getModeMenu()->actions())
-            if (a->text() == QLatin1String("Layers"))
-                a->trigger();
-        c->setLayerCount(fileLayers);
-        QSignalSpy done(c.get(), &glWidgetContainer::StopRenderingLayer);
-        QCoreApplication::processEvents();
+    if (!modelOnly) {
+        // ---- 1. the toolpath preview ----------------------------------------------
+        const QString gcode = CGlobalSettings::getTempPath() + QStringLiteral("/temp.gcode");
+        int fileLayers = 0;
+        {
+            const QByteArray text = makeGCode(100LL * 1000 * 1000, &fileLayers);
+            QFile f(gcode);
+            if (!f.open(QIODevice::WriteOnly) || f.write(text) != text.size()) {
+                std::fprintf(stderr, "cannot write %s\n", qPrintable(gcode));
+                return 1;
+            }
+        }
+        const double megabytes = QFileInfo(gcode).size() / 1e6;
 
-        const qint64 baseKb = statusKb("VmRSS:");
-        resetPeak();
-        QElapsedTimer clock;
-        clock.start();
-        c->sliceDone(true);
-        while (done.isEmpty())
-            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
-        // The last layer's frame has been drawn by then; wait for the driver.
-        c->getGLWidget()->makeCurrent();
-        glFinish();
-        previewMs.push_back(clock.nsecsElapsed() / 1e6);
-        ratios.push_back(previewMs.back() / readMs.back());
-        peakMb.push_back((statusKb("VmHWM:") - baseKb) / 1024.0);
-        complete = complete && done.first().first().toBool()
-            && c->getLayerSlider()->value() == fileLayers - 1
-            && c->getGLWidget()->getLayerMesh()->getLayerCount() == fileLayers;
+        // The reader alone and the preview take turns, so that both meet the
+        // same load of the machine; the ratio is taken run by run.
+        std::vector<double> readMs;
+        int segments = 0, layerSegments = 0;
+        const auto readAlone = [&] {
+            QFile f(gcode);
+            f.open(QIODevice::ReadOnly);
+            GCodeReaderSettings s;
+            s.layerHeight = 0.2f;
+            s.halfWidth = 102;
+            s.halfDepth = 102;
+            QElapsedTimer clock;
+            clock.start();
+            CGCodeReader reader(s);
+            reader.begin();
+            reader.read(&f);
+            reader.finish();
+            QVector<GCodeLayer> layers = reader.takeLayers();
+            readMs.push_back(clock.nsecsElapsed() / 1e6);
+            segments = CGCodeReader::pathCount(layers);
+            layerSegments = layers.isEmpty() ? 0 : CLayerMesh::segmentCount(layers.last());
+        };
+        readAlone(); // the file into the page cache, and the sizes
+        readMs.clear();
+        const double meshMb = double(segments) * 6 * 40 / 1e6;
+        const double layerMb = double(layerSegments) * 12 * 40 / 1e6;
+
+        std::vector<double> previewMs, peakMb, ratios;
+        complete = true;
+        for (int run = 0; run < runs; ++run) {
+            readAlone();
+            scene sc;
+            profile pr;
+            QUndoStack stack;
+            auto c = std::make_unique<glWidgetContainer>();
+            c->resize(1200, 900);
+            c->setProfile(&pr);
+            c->setPlatformSize(205, 205, 200);
+            c->setScene(&sc);
+            c->setUndoStack(&stack);
+            c->show();
+            QTest::qWaitForWindowExposed(c.get());
+            // The engine runs; the user switches to the layers meanwhile.
+            c->sliceStart();
+            for (QAction *a : c->getModeMenu()->actions())
+                if (a->text() == QLatin1String("Layers"))
+                    a->trigger();
+            c->setLayerCount(fileLayers);
+            QSignalSpy done(c.get(), &glWidgetContainer::StopRenderingLayer);
+            QCoreApplication::processEvents();
+
+            const qint64 baseKb = statusKb("VmRSS:");
+            resetPeak();
+            QElapsedTimer clock;
+            clock.start();
+            c->sliceDone(true);
+            while (done.isEmpty())
+                QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+            // The last layer's frame has been drawn by then; wait for the driver.
+            c->getGLWidget()->makeCurrent();
+            glFinish();
+            previewMs.push_back(clock.nsecsElapsed() / 1e6);
+            ratios.push_back(previewMs.back() / readMs.back());
+            peakMb.push_back((statusKb("VmHWM:") - baseKb) / 1024.0);
+            complete = complete && done.first().first().toBool()
+                && c->getLayerSlider()->value() == fileLayers - 1
+                && c->getGLWidget()->getLayerMesh()->getLayerCount() == fileLayers;
+        }
+
+        const double read = median(readMs), preview = median(previewMs);
+        const double peak = *std::max_element(peakMb.begin(), peakMb.end());
+        std::printf(
+            "Main road: %.1f MB G-code, %d layers, %d segments; 1,000,000-facet STL; median "
+            "of %d runs%s\n\n",
+            megabytes, fileLayers, segments, runs, complete ? "" : " (PREVIEW INCOMPLETE)");
+        std::printf("| %-58s | %14s | %-22s |\n", "figure", "value", "goal");
+        std::printf("|%s|%s|%s|\n", std::string(60, '-').c_str(), std::string(16, '-').c_str(),
+                    std::string(24, '-').c_str());
+        row("read the G-code file into layers (reader alone)", read, "ms", "");
+        row("  fastest run", *std::min_element(readMs.begin(), readMs.end()), "ms", "");
+        row("sliceDone -> slider filled, last layer drawn", preview, "ms", "");
+        row("  fastest run", *std::min_element(previewMs.begin(), previewMs.end()), "ms", "");
+        row("  ratio to reading the file (median of runs)", median(ratios), "x", "< 2");
+        row("  ratio, best run", *std::min_element(ratios.begin(), ratios.end()), "x", "");
+        row("  peak memory above the level before", peak, "MB", "");
+        row("  one whole-file mesh + one layer", meshMb + layerMb, "MB", "peak below this");
+        QFile::remove(gcode);
+        if (previewOnly)
+            return complete ? 0 : 1;
     }
 
-    const double read = median(readMs), preview = median(previewMs);
-    const double peak = *std::max_element(peakMb.begin(), peakMb.end());
-    std::printf("Main road: %.1f MB G-code, %d layers, %d segments; 1,000,000-facet STL; median "
-                "of %d runs%s\n\n",
-                megabytes, fileLayers, segments, runs, complete ? "" : " (PREVIEW INCOMPLETE)");
-    std::printf("| %-58s | %14s | %-22s |\n", "figure", "value", "goal");
-    std::printf("|%s|%s|%s|\n", std::string(60, '-').c_str(), std::string(16, '-').c_str(),
-                std::string(24, '-').c_str());
-    row("read the G-code file into layers (reader alone)", read, "ms", "");
-    row("  fastest run", *std::min_element(readMs.begin(), readMs.end()), "ms", "");
-    row("sliceDone -> slider filled, last layer drawn", preview, "ms", "");
-    row("  fastest run", *std::min_element(previewMs.begin(), previewMs.end()), "ms", "");
-    row("  ratio to reading the file (median of runs)", median(ratios), "x", "< 2");
-    row("  ratio, best run", *std::min_element(ratios.begin(), ratios.end()), "x", "");
-    row("  peak memory above the level before", peak, "MB", "");
-    row("  one whole-file mesh + one layer", meshMb + layerMb, "MB", "peak below this");
-    QFile::remove(gcode);
-    if (previewOnly)
-        return complete ? 0 : 1;
+    if (modelOnly) {
+        std::printf("Main road: 1,000,000-facet STL; median of %d runs\n\n", runs);
+        std::printf("| %-58s | %14s | %-22s |\n", "figure", "value", "goal");
+        std::printf("|%s|%s|%s|\n", std::string(60, '-').c_str(), std::string(16, '-').c_str(),
+                    std::string(24, '-').c_str());
+    }
 
     // ---- 2. a 1M-facet model through the File menu's load path ----------------
     const QString stl = QDir::homePath() + QStringLiteral("/million.stl");
