@@ -1790,13 +1790,28 @@ void GLWidget::drawGCode()
     if (gl.glBindBuffer)
         gl.glBindBuffer(GL_ARRAY_BUFFER, 0);
     glPushMatrix();
+    // All layers: each path's ribbons as one strip. The renderer keeps the
+    // strips while the arrays grow and goes with them when they are cleared.
+    const int all = m_layerMesh->getDrawCount();
+    if (all > 0 && m_layerMesh->getVerticesPerSegment() == vboRender::kRibbonVertices) {
+        vboRender *r = m_layerMesh->getVBO();
+        if (!r) {
+            r = vboRender::overClientArrays(m_layerMesh->getVertexArray(), all,
+                                            m_layerMesh->getNormalArray(),
+                                            m_layerMesh->getColorArray());
+            m_layerMesh->setVBO(r);
+        }
+        r->updateArray(m_layerMesh->getVertexArray(), m_layerMesh->getNormalArray(),
+                       m_layerMesh->getColorArray(), all);
+        r->renderRibbons(all);
+    }
     glEnableClientState(GL_VERTEX_ARRAY);
     glEnableClientState(GL_NORMAL_ARRAY);
     glEnableClientState(GL_COLOR_ARRAY);
     for (CLayerMesh *m : { m_layerMesh, static_cast<CLayerMesh *>(m_topLayerMesh),
                            static_cast<CLayerMesh *>(m_firstLayerMesh) }) {
         const int count = m->getDrawCount();
-        if (count == 0)
+        if (count == 0 || (m == m_layerMesh && m->getVerticesPerSegment() == vboRender::kRibbonVertices))
             continue;
         glVertexPointer(3, GL_FLOAT, 0, m->getVertexArray());
         glNormalPointer(GL_FLOAT, 0, m->getNormalArray());

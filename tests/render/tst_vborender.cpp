@@ -2,6 +2,7 @@
 #include "vborender.h"
 
 #include <QGLWidget>
+#include <QImage>
 #include <QtTest>
 #include <array>
 #include <cstring>
@@ -75,6 +76,8 @@ private slots:
     void indicesDecideWhatIsDrawn();
     void runsDrawOnlyTheListed_data();
     void runsDrawOnlyTheListed();
+    void ribbonStripsMatchTriangles_data();
+    void ribbonStripsMatchTriangles();
     void colourSchemes_data();
     void colourSchemes();
     void nullNormalsMakeNoNormalBuffer();
@@ -374,6 +377,112 @@ void tst_vboRender::runsDrawOnlyTheListed()
     clear();
     indexed.renderRuns(GL_TRIANGLES, {});
     QCOMPARE(pixel(24, 32), (Rgb { 255, 255, 255 }));
+    QCOMPARE(glGetError(), GLenum(GL_NO_ERROR));
+}
+
+namespace {
+
+// Ribbons as a toolpath mesh lays them out (A, B, P, B, P, Q a segment), here
+// facing the viewer: P and Q stand above A and B in y. Paths of a few dozen
+// segments zigzag over the viewport; a new path starts off the last one's end.
+// Each segment has its own colour.
+struct Ribbons
+{
+    std::vector<float> vertices, colours;
+};
+
+Ribbons ribbons(int segments)
+{
+    Ribbons r;
+    const float h = 0.05f;
+    float x = -0.9f, y = -0.9f;
+    for (int s = 0; s < segments; ++s) {
+        if (s % 37 == 0 && s > 0)
+            x += 0.013f; // a new path
+        const float nx = -0.9f + 1.8f * float((s * 7 + 3) % 53) / 53.0f;
+        const float ny = -0.9f + 1.7f * float(s % 41) / 41.0f;
+        const float corners[6][2]
+                = { { x, y }, { nx, ny }, { x, y + h }, { nx, ny }, { x, y + h }, { nx, ny + h } };
+        for (const auto &c : corners) {
+            r.vertices.insert(r.vertices.end(), { c[0], c[1], 0.0f });
+            r.colours.insert(r.colours.end(),
+                             { float(s % 3 == 0), float(s % 3 == 1), float(s % 5) / 4.0f, 1.0f });
+        }
+        x = nx;
+        y = ny;
+    }
+    return r;
+}
+
+} // namespace
+
+void tst_vboRender::ribbonStripsMatchTriangles_data()
+{
+    QTest::addColumn<int>("segments");
+    QTest::addColumn<int>("drawn");
+    QTest::newRow("one segment") << 1 << 1;
+    QTest::newRow("a few paths") << 120 << 120;
+    QTest::newRow("part of a path") << 120 << 50;
+    // Strips go in blocks of 65536 vertices.
+    QTest::newRow("past the first block") << 11500 << 11500;
+    QTest::newRow("into the second block") << 11500 << 10930;
+    QTest::newRow("to the block's end") << 11500 << 10922;
+}
+
+void tst_vboRender::ribbonStripsMatchTriangles()
+{
+    QFETCH(int, segments);
+    QFETCH(int, drawn);
+    Ribbons r = ribbons(segments);
+    const int count = vboRender::kRibbonVertices * segments;
+    auto frame = [] {
+        glFinish();
+        QImage image(kSize, kSize, QImage::Format_RGBA8888);
+        glReadBuffer(GL_BACK);
+        glPixelStorei(GL_PACK_ALIGNMENT, 4);
+        glReadPixels(0, 0, kSize, kSize, GL_RGBA, GL_UNSIGNED_BYTE, image.bits());
+        return image;
+    };
+    // As the toolpaths were drawn before: every segment's two triangles.
+    auto triangles = [&](const Ribbons &from) {
+        clear();
+        glEnableClientState(GL_VERTEX_ARRAY);
+        glEnableClientState(GL_COLOR_ARRAY);
+        glVertexPointer(3, GL_FLOAT, 0, from.vertices.data());
+        glColorPointer(4, GL_FLOAT, 0, from.colours.data());
+        glDrawArrays(GL_TRIANGLES, 0, vboRender::kRibbonVertices * drawn);
+        glDisableClientState(GL_COLOR_ARRAY);
+        glDisableClientState(GL_VERTEX_ARRAY);
+        return frame();
+    };
+    const QImage expected = triangles(r);
+
+    std::unique_ptr<vboRender> strips(
+            vboRender::overClientArrays(r.vertices.data(), count, nullptr, r.colours.data()));
+    QVERIFY(!strips->usesBuffers());
+    // The whole mesh first, then the part: the strips are kept and cut.
+    clear();
+    strips->renderRibbons(count);
+    clear();
+    strips->renderRibbons(vboRender::kRibbonVertices * drawn);
+    QCOMPARE(frame(), expected);
+    GLint shadeModel = 0;
+    glGetIntegerv(GL_SHADE_MODEL, &shadeModel);
+    QCOMPARE(shadeModel, GLint(GL_SMOOTH));
+    QVERIFY(!glIsEnabled(GL_COLOR_ARRAY));
+
+    // New arrays (as after a reload) get strips of their own: here every
+    // other segment moved off its neighbours' ends, so no two join.
+    Ribbons other = r;
+    for (int s = 1; s < segments; s += 2) {
+        for (int k = 0; k < vboRender::kRibbonVertices; ++k)
+            other.vertices[size_t(s * vboRender::kRibbonVertices + k) * 3] += 0.1f;
+    }
+    const QImage moved = triangles(other);
+    strips->updateArray(other.vertices.data(), nullptr, other.colours.data(), count);
+    clear();
+    strips->renderRibbons(vboRender::kRibbonVertices * drawn);
+    QCOMPARE(frame(), moved);
     QCOMPARE(glGetError(), GLenum(GL_NO_ERROR));
 }
 

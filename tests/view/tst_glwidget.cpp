@@ -905,6 +905,12 @@ void tst_GLWidget::viewModePixels_data()
                                       << 255 << 255 << 255;
     QTest::newRow("layers: toolpath") << int(GLWidget::viewLayers) << int(CViewCamera::FrontView)
                                       << glm::vec3(30, -40, 8) << 116 << 70 << 23;
+    // The path turns at (40, -40) and runs on to (40, 40) as a second wall:
+    // each wall keeps its own shade up to the turn.
+    QTest::newRow("layers: first wall at the turn")
+            << int(GLWidget::viewLayers) << 0 << glm::vec3(20, -40, 8) << 93 << 56 << 19;
+    QTest::newRow("layers: second wall at the turn")
+            << int(GLWidget::viewLayers) << 0 << glm::vec3(40, -20, 8) << 40 << 24 << 8;
 }
 
 void tst_GLWidget::viewModePixels()
@@ -921,10 +927,11 @@ void tst_GLWidget::viewModePixels()
     m_view->setModelColors(colours);
     add(tShape());
     if (mode == GLWidget::viewLayers) {
-        // One wall from (-40, -40) to (40, -40), 16 mm high, in the model colour.
+        // One wall from (-40, -40) to (40, -40), 16 mm high, in the model colour
+        // (for the turn rows the path goes on to (40, 40)).
         CLayerMesh *layers = m_view->getLayerMesh();
         layers->setWallColor(0, QColor(100, 60, 20));
-        QVERIFY(layers->prepareArray(1));
+        QVERIFY(layers->prepareArray(2));
         GCodeLayer layer;
         layer.number = 1;
         GCodePath path;
@@ -933,6 +940,10 @@ void tst_GLWidget::viewModePixels()
         path.height = 16.0f;
         path.points = { glm::vec3(-40, -40, 0), glm::vec3(40, -40, 0) };
         path.extrusion = { 0.0f, 1.0f };
+        if (QByteArray(QTest::currentDataTag()).contains("turn")) {
+            path.points << glm::vec3(40, 40, 0);
+            path.extrusion << 2.0f;
+        }
         layer.paths << path;
         layers->addGCodeLayer(&layer);
         QVERIFY(layers->getDrawCount() > 0);

@@ -56,8 +56,16 @@ vboRender::vboRender(float *vertices, int count, float *normals, float **schemes
     create(vertices, count, normals, schemes, schemeCount, indices, indexCount);
 }
 
+vboRender *vboRender::overClientArrays(float *vertices, int count, float *normals, float *colours)
+{
+    auto *r = new vboRender;
+    r->create(vertices, count, normals, colours ? &colours : nullptr, colours ? 1 : 0, nullptr, 0,
+              false);
+    return r;
+}
+
 void vboRender::create(float *vertices, int count, float *normals, float **schemes, int schemeCount,
-                       unsigned *indices, int indexCount)
+                       unsigned *indices, int indexCount, bool allowBuffers)
 {
     m_vertices = vertices;
     m_vertexCount = count;
@@ -77,7 +85,7 @@ void vboRender::create(float *vertices, int count, float *normals, float **schem
     m_hasIndices = indices != nullptr;
     m_vertexBuffer = m_normalBuffer = m_indexBuffer = 0;
 
-    m_usesBuffers = buffersAvailable();
+    m_usesBuffers = allowBuffers && buffersAvailable();
     if (!m_usesBuffers)
         return;
 
@@ -233,6 +241,89 @@ void vboRender::renderRuns(unsigned mode, const QVector<int> &runs)
         k = last + 1;
     }
     unbindArrays();
+}
+
+void vboRender::renderRibbons(int count)
+{
+    const int segments = count / kRibbonVertices;
+    if (!m_vertices || segments <= 0)
+        return;
+    extendRibbonStrips(segments);
+    bindArrays();
+    if (m_usesBuffers) {
+        // Blocks are drawn from the arrays themselves, offset to their start.
+        const GLExtensionFunctions &gl = getGLExtensionFunctions();
+        gl.glBindBuffer(GL_ARRAY_BUFFER, 0);
+        gl.glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
+    }
+    glShadeModel(GL_FLAT);
+    for (const StripBlock &block : m_strips) {
+        if (block.firstSegment >= segments)
+            break;
+        GLsizei n = GLsizei(block.indices.size());
+        if (block.firstSegment + block.segments > segments) {
+            // Up to the last segment asked for: along the list a vertex's
+            // segment never decreases.
+            const int end = segments - block.firstSegment;
+            n = GLsizei(std::lower_bound(block.indices.begin(), block.indices.end(), end,
+                                         [](GLushort index, int segment) {
+                                             return index / kRibbonVertices < segment;
+                                         })
+                        - block.indices.begin());
+        }
+        if (n < 3)
+            continue;
+        const size_t first = size_t(block.firstSegment) * kRibbonVertices;
+        glVertexPointer(3, GL_FLOAT, 0, m_vertices + 3 * first);
+        if (m_hasNormals)
+            glNormalPointer(GL_FLOAT, 0, m_normals + 3 * first);
+        if (m_hasColors)
+            glColorPointer(4, GL_FLOAT, 0, m_schemes[m_currentScheme] + 4 * first);
+        glDrawElements(GL_TRIANGLE_STRIP, n, GL_UNSIGNED_SHORT, block.indices.data());
+    }
+    glShadeModel(GL_SMOOTH);
+    unbindArrays();
+}
+
+void vboRender::extendRibbonStrips(int segments)
+{
+    if (m_stripArray != m_vertices) {
+        m_strips.clear();
+        m_stripSegments = 0;
+        m_stripArray = m_vertices;
+    }
+    constexpr int kBlockSegments = 65536 / kRibbonVertices;
+    const float *v = m_vertices;
+    auto same = [v](size_t a, size_t b) {
+        return v[3 * a] == v[3 * b] && v[3 * a + 1] == v[3 * b + 1]
+            && v[3 * a + 2] == v[3 * b + 2];
+    };
+    for (int s = m_stripSegments; s < segments; ++s) {
+        if (m_strips.empty() || m_strips.back().segments == kBlockSegments) {
+            m_strips.emplace_back();
+            m_strips.back().firstSegment = s;
+        }
+        StripBlock &block = m_strips.back();
+        std::vector<GLushort> &out = block.indices;
+        const GLushort a = GLushort(block.segments * kRibbonVertices);
+        const size_t at = size_t(s) * kRibbonVertices;
+        // A and P of this segment on B and Q of the one before: one strip.
+        const bool joined = block.segments > 0 && same(at, at - 5) && same(at + 2, at - 1);
+        if (!joined) {
+            if (!out.empty()) {
+                // Two repeated corners: degenerate triangles bridge the strips.
+                out.push_back(out.back());
+                out.push_back(a);
+            }
+            out.push_back(a);
+            out.push_back(GLushort(a + 2));
+        }
+        // (.., P, B) and (P, B, Q) end on B and Q: this segment's flat colour.
+        out.push_back(GLushort(a + 1));
+        out.push_back(GLushort(a + 5));
+        ++block.segments;
+    }
+    m_stripSegments = std::max(m_stripSegments, segments);
 }
 
 const QVector<float> &vboRender::runBounds()

@@ -2,6 +2,7 @@
 
 #include <QVector>
 #include <functional>
+#include <vector>
 #include <qopengl.h>
 
 // Draws one vertex array (optional normals, per-vertex colour schemes and
@@ -22,6 +23,11 @@ public:
     vboRender(float *vertices, int count, float *normals, float **schemes, int schemeCount,
               unsigned *indices, int indexCount);
     ~vboRender();
+    // Draws straight from the caller's arrays, never from buffer objects: for
+    // arrays drawn in place while they grow, where a buffer would be a second
+    // copy. updateArray(vertices, normals, colours, count) moves it along.
+    static vboRender *overClientArrays(float *vertices, int count, float *normals,
+                                       float *colours);
 
     vboRender(const vboRender &) = delete;
     vboRender &operator=(const vboRender &) = delete;
@@ -40,6 +46,17 @@ public:
     // Draws only the listed runs (ascending indices); neighbours go in one
     // call. With indices everything is drawn.
     void renderRuns(unsigned mode, const QVector<int> &runs);
+
+    // The first `count` vertices as ribbons of kRibbonVertices a segment
+    // (A, B, P, B, P, Q: two triangles over the segment A-B, all six with the
+    // segment's normal and colour), drawn as triangle strips with flat
+    // shading: a segment starting on the end corners of the one before (B and
+    // Q) shares them, so a path costs about two vertices a segment instead of
+    // six. The strips cover the same triangles, and each takes the colour and
+    // normal of its segment from its last corner. The strip list is kept and
+    // extended while the arrays grow; new arrays start it afresh.
+    static constexpr int kRibbonVertices = 6;
+    void renderRibbons(int count);
 
     // Writes the normal buffer from the caller instead of the array: fill
     // gets room for vertexCount() normals (3 floats each). key names what was
@@ -63,8 +80,10 @@ public:
     GLuint colorBuffer(int scheme) const;
 
 private:
+    vboRender() = default;
     void create(float *vertices, int count, float *normals, float **schemes, int schemeCount,
-                unsigned *indices, int indexCount);
+                unsigned *indices, int indexCount, bool allowBuffers = true);
+    void extendRibbonStrips(int segments);
     void bindArrays();
     void unbindArrays();
     void measureRuns();
@@ -89,4 +108,16 @@ private:
     QVector<float> m_normalsKey; // empty: the buffer holds the array's normals
     QVector<float> m_runBounds;
     bool m_keepRunBounds = false; // asked for once: measured at every upload
+    // Triangle strips of the ribbons in blocks of up to 65536 vertices, with
+    // 16-bit indices from the block's first vertex: half the memory of full
+    // indices, which for a whole G-code file is tens of MB.
+    struct StripBlock
+    {
+        int firstSegment = 0;
+        int segments = 0;
+        std::vector<GLushort> indices;
+    };
+    std::vector<StripBlock> m_strips;
+    const float *m_stripArray = nullptr; // the vertex array they were made for
+    int m_stripSegments = 0; // segments looked at so far
 };
