@@ -1754,10 +1754,6 @@ Hohe Qualität</translation>
         <translation>Die Koordinaten des Modells sind zu groß, um es zu platzieren</translation>
     </message>
     <message>
-        <source>Failed to skip Header of binary STL</source>
-        <translation>Der Kopf der binären STL-Datei konnte nicht übersprungen werden</translation>
-    </message>
-    <message>
         <source>Wrong file format</source>
         <translation>Falsches Dateiformat</translation>
     </message>
@@ -1816,6 +1812,10 @@ Hohe Qualität</translation>
     <message>
         <source>Failed to save %1: %2</source>
         <translation>%1 konnte nicht gespeichert werden: %2</translation>
+    </message>
+    <message>
+        <source>The file is too short to be an STL model</source>
+        <translation>Die Datei ist zu kurz für ein STL-Modell</translation>
     </message>
 </context>
 <context>

@@ -1754,10 +1754,6 @@ Qualité haute</translation>
         <translation>Les coordonnées du modèle sont trop grandes pour le placer</translation>
     </message>
     <message>
-        <source>Failed to skip Header of binary STL</source>
-        <translation>Impossible de sauter l&apos;en-tête du STL binaire</translation>
-    </message>
-    <message>
         <source>Wrong file format</source>
         <translation>Format de fichier incorrect</translation>
     </message>
@@ -1816,6 +1812,10 @@ Qualité haute</translation>
     <message>
         <source>Failed to save %1: %2</source>
         <translation>Impossible d&apos;enregistrer %1 : %2</translation>
+    </message>
+    <message>
+        <source>The file is too short to be an STL model</source>
+        <translation>Le fichier est trop court pour être un modèle STL</translation>
     </message>
 </context>
 <context>

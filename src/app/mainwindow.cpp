@@ -773,12 +773,18 @@ void MainWindow::loadModelFinished()
     const bool ok = m_loadFuture.result();
     if (!ok) {
         qDebug() << "Error loading mesh";
+        const QString file = m_pMeshLoader->getFileName();
+        const QString reason = m_pMeshLoader->errorString();
         m_pScene->deleteNewObject(obj);
         m_pLoadingObject = nullptr;
         QApplication::restoreOverrideCursor();
         m_pProgressBar->hide();
         delete m_pMeshLoader;
         m_pMeshLoader = nullptr;
+        // A refused file must not look like a load that did nothing.
+        QMessageBox::warning(this, tr("Warning"),
+                             tr("The model %1 could not be read.").arg(native(file))
+                                 + (reason.isEmpty() ? QString() : QLatin1Char('\n') + reason));
         return;
     }
     glWidgetContainer *c = ui->widget;

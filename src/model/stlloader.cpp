@@ -606,7 +606,10 @@ bool StlLoader::loadBinaryStl(QFile &file)
     if (!target)
         return fail(func, QT_TR_NOOP("printableObject *obj is Null pointer"));
     if (!file.seek(0) || file.skip(kHeaderSize) != kHeaderSize)
-        return fail(func, QT_TR_NOOP("Failed to skip Header of binary STL"));
+        return fail(func,
+                    QStringLiteral("Failed to skip Header of binary STL: "
+                                   "The file is too short to be an STL model"),
+                    tr("The file is too short to be an STL model"));
 
     uchar countBytes[4];
     quint32 count = 0;

@@ -273,10 +273,14 @@ void tst_MainRoad::recentModels()
             otherTexts << a->text();
     QCOMPARE(otherTexts, texts);
 
-    // Opening an entry whose file has gone loads nothing and keeps it.
+    // Opening an entry whose file has gone loads nothing, says so and keeps it.
     if (!texts.isEmpty()) {
+        QString told;
+        auto answered = WindowDriver::answerMessageBox(QMessageBox::Ok, &told);
         w.recentFileActions().first()->trigger();
-        QTRY_VERIFY_WITH_TIMEOUT(!w.isLoading(), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(*answered, 10000);
+        QVERIFY2(told.contains(QDir::toNativeSeparators(paths.first())), qPrintable(told));
+        QVERIFY(!w.isLoading());
         QCOMPARE(w.getScene()->getObjectCount(), 0);
         QVERIFY(!QApplication::overrideCursor());
         QCOMPARE(w.recentFileActions().first()->data().toString(), paths.first());
@@ -416,10 +420,21 @@ void tst_MainRoad::failedLoadChangesNothing()
     QVERIFY(TestSupport::writeFile(bad, QByteArray("solid x\nfacet normal 0 0 1\n")));
     MainWindow w;
     QSignalSpy requests(w.getScene(), &scene::StartSlicer);
-    for (const QString &path :
-         { bad, QDir::homePath() + "/missing.stl", QDir::homePath() + "/shape.obj" }) {
+    // Each refusal is told with the file and the reader's reason.
+    const QList<QPair<QString, QString>> cases {
+        { bad, "The file is too short to be an STL model" },
+        { QDir::homePath() + "/missing.stl", "missing.stl" },
+        { QDir::homePath() + "/shape.obj", "not yet implemented" },
+    };
+    for (const auto &c : cases) {
+        const QString path = c.first;
+        QString told;
+        auto answered = WindowDriver::answerMessageBox(QMessageBox::Ok, &told);
         w.loadModelFile(path);
-        QTRY_VERIFY_WITH_TIMEOUT(!w.isLoading(), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(*answered, 10000);
+        QVERIFY2(told.contains(QDir::toNativeSeparators(path)), qPrintable(told));
+        QVERIFY2(told.contains(c.second), qPrintable(told));
+        QVERIFY(!w.isLoading());
         QCOMPARE(w.getScene()->getObjectCount(), 0);
         QCOMPARE(w.getUndoStack()->count(), 0);
         QVERIFY(!QApplication::overrideCursor());

@@ -202,7 +202,7 @@ void tst_StlLoader::load_data()
         << binary.left(84 + 50 * 5 + 30) << none << "The file ends after 5 of 12 facets" << false
         << 0;
     QTest::newRow("shorter than the header")
-        << QByteArray(40, 'x') << none << "Failed to skip Header of binary STL" << false << 0;
+        << QByteArray(40, 'x') << none << "The file is too short to be an STL model" << false << 0;
     QTest::newRow("no facet count") << binary.left(82) << none << "Wrong file format" << false << 0;
     // Text read as binary: the spaces announce 538,976,288 facets.
     QTest::newRow("text read as binary")
