@@ -1225,6 +1225,10 @@ Wirklich zurücksetzen?</translation>
         <source>The page %1 could not be opened.</source>
         <translation>Die Seite %1 konnte nicht geöffnet werden.</translation>
     </message>
+    <message>
+        <source>The model could not be saved to %1.</source>
+        <translation>Das Modell konnte nicht in %1 gespeichert werden.</translation>
+    </message>
 </context>
 <context>
     <name>MeshLoader</name>

@@ -1225,6 +1225,10 @@ Voulez-vous vraiment réinitialiser ?</translation>
         <source>The page %1 could not be opened.</source>
         <translation>La page %1 n&apos;a pas pu être ouverte.</translation>
     </message>
+    <message>
+        <source>The model could not be saved to %1.</source>
+        <translation>Le modèle n&apos;a pas pu être enregistré dans %1.</translation>
+    </message>
 </context>
 <context>
     <name>MeshLoader</name>

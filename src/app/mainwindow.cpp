@@ -813,14 +813,21 @@ bool MainWindow::saveModel(const QString &fileName)
     QApplication::setOverrideCursor(Qt::WaitCursor);
     printableObject *obj = m_pScene->createNewObject(fileName);
     bool ok = obj && m_pScene->merge(obj, false);
+    QString reason;
     if (ok) {
         MeshLoader writer;
         ok = writer.saveMeshes(obj, fileName, QStringLiteral("stl"), true);
+        reason = writer.errorString();
     }
     if (!ok)
         qDebug() << "Error saving mesh";
     m_pScene->deleteNewObject(obj);
     QApplication::restoreOverrideCursor();
+    // The user must not take a failed save for a saved model.
+    if (!ok)
+        QMessageBox::warning(this, tr("Warning"),
+                             tr("The model could not be saved to %1.").arg(native(fileName))
+                                 + (reason.isEmpty() ? QString() : QLatin1Char('\n') + reason));
     return ok;
 }
 

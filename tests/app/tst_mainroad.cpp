@@ -89,6 +89,7 @@ private slots:
     void secondLoadIsRefused();
     void failedLoadChangesNothing();
     void saveModelWritesTheScene();
+    void failedSaveIsReported();
     void settingsPopupReachesTheProfile();
 };
 
@@ -475,6 +476,31 @@ void tst_MainRoad::saveModelWritesTheScene()
     QCOMPARE(QFileInfo(out + ".stl").size(), qint64(84 + 12 * 50));
     QCOMPARE(CGlobalSettings::getRecentFileDir(CGlobalSettings::ModelFile).first(), out + ".stl");
     QCOMPARE(w.statusBar()->currentMessage(), QString("Model: out saved"));
+    w.getSlicer()->abortSlicer();
+}
+
+// "Save model" in place where the file cannot be written (a folder took its
+// name): the user is told, and nothing says it was saved.
+void tst_MainRoad::failedSaveIsReported()
+{
+    const QString path = QDir::homePath() + "/blocked.stl";
+    QVERIFY(QFile::copy(cubePath(), path));
+    MainWindow w;
+    w.loadModelFile(path);
+    QTRY_VERIFY_WITH_TIMEOUT(!w.isLoading(), 30000);
+    QCOMPARE(w.getScene()->getObjectCount(), 1);
+    QVERIFY(QFile::remove(path));
+    QVERIFY(QDir().mkdir(path));
+    w.statusBar()->clearMessage();
+    QString told;
+    auto answered = WindowDriver::answerMessageBox(QMessageBox::Ok, &told);
+    w.form()->actionSaveModel->trigger();
+    QVERIFY(*answered);
+    QVERIFY2(told.startsWith("The model could not be saved to " + QDir::toNativeSeparators(path)),
+             qPrintable(told));
+    QVERIFY(QFileInfo(path).isDir());
+    QVERIFY(w.statusBar()->currentMessage().isEmpty());
+    QVERIFY(QDir(path).removeRecursively());
     w.getSlicer()->abortSlicer();
 }
 
