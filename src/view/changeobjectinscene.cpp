@@ -1,5 +1,6 @@
 #include "changeobjectinscene.h"
 
+#include "axisindex.h"
 #include "csceneundohost.h"
 #include "scene.h"
 
@@ -12,16 +13,8 @@ constexpr float kRadiansToDegrees = 57.295776f;
 // The index an axis letter stands for, z for any other letter.
 int rotationAxis(char axis)
 {
-    switch (axis) {
-    case 'x':
-    case 'X':
-        return 0;
-    case 'y':
-    case 'Y':
-        return 1;
-    default:
-        return 2;
-    }
+    const int index = axisIndex(axis);
+    return index < 0 ? 2 : index;
 }
 
 } // namespace
