@@ -314,9 +314,7 @@ void GLWidget::endGestures()
     m_scaler->onDragEnd();
     // What the release would have done after the gesture.
     if (placing) {
-        if (m_scene)
-            m_scene->pushFree(false);
-        updateAllObject();
+        pushFreeAndUploadAll();
     }
     m_bRodVisible = false;
     m_hovered = nullptr;
@@ -449,9 +447,7 @@ void GLWidget::setRotation(bool on)
     m_rotater->setRadius(m_selected->getBoundaryCircle());
     m_selected->getRotation(&x, &y, &z);
     m_rotater->setAngles(int(x), int(y), int(z));
-    if (m_scene)
-        m_scene->pushFree(false);
-    updateAllObject();
+    pushFreeAndUploadAll();
 }
 
 void GLWidget::setScaling(bool on)
@@ -471,18 +467,14 @@ void GLWidget::setScaling(bool on)
     m_scaler->setObjectSize(x, y, z);
     m_selected->getScale(&x, &y, &z);
     m_scaler->setScales(x, y, z);
-    if (m_scene)
-        m_scene->pushFree(false);
-    updateAllObject();
+    pushFreeAndUploadAll();
 }
 
 void GLWidget::setTranslation(bool on)
 {
     m_bTranslation = on;
     m_bRotation = m_bScaling = m_bSupport = false;
-    if (m_scene)
-        m_scene->pushFree(false);
-    updateAllObject();
+    pushFreeAndUploadAll();
 }
 
 void GLWidget::setSupport(bool on)
@@ -600,6 +592,15 @@ void GLWidget::refreshScaler()
     m_scaler->setScales(x, y, z);
 }
 
+// The placement pass, then new buffers for every object: for a change of the
+// selected object's shape as well as of the places the pass moved.
+void GLWidget::pushFreeAndUploadAll()
+{
+    if (m_scene)
+        m_scene->pushFree(false);
+    updateAllObject();
+}
+
 // The placement pass, then new buffers for every object it moved (the view
 // only re-uploads the selected object by itself).
 void GLWidget::pushFreeAndRefresh()
@@ -640,9 +641,7 @@ void GLWidget::layFlat()
     emit ChangeModel(changeLayFlat, x, y, z, 0);
     if (obj)
         obj->layFlat(true, &x, &y, &z);
-    if (m_scene)
-        m_scene->pushFree(false);
-    updateAllObject();
+    pushFreeAndUploadAll();
     updateGL();
 }
 
@@ -655,9 +654,7 @@ void GLWidget::resetRotation()
     emit ChangeModel(changeResetRotate, 0.0f, 0.0f, 0.0f, 0);
     if (obj)
         obj->setRotation(0.0f, 0.0f, 0.0f, true);
-    if (m_scene)
-        m_scene->pushFree(false);
-    updateAllObject();
+    pushFreeAndUploadAll();
     updateGL();
 }
 
@@ -703,9 +700,7 @@ void GLWidget::resetScale()
     if (obj)
         obj->setScale(1.0f, 1.0f, 1.0f, true);
     refreshScaler();
-    if (m_scene)
-        m_scene->pushFree(false);
-    updateAllObject();
+    pushFreeAndUploadAll();
     updateGL();
 }
 
@@ -725,9 +720,7 @@ void GLWidget::toMax()
     float s = 1.0f;
     obj->getScale(&s, nullptr, nullptr);
     emit Scale(s, s, s);
-    if (m_scene)
-        m_scene->pushFree(false);
-    updateAllObject();
+    pushFreeAndUploadAll();
     updateGL();
 }
 
@@ -1971,9 +1964,7 @@ void GLWidget::mouseReleaseEvent(QMouseEvent *event)
         placed = true;
     }
     if (placed) {
-        if (m_scene)
-            m_scene->pushFree(false);
-        updateAllObject();
+        pushFreeAndUploadAll();
         update(); // the placement pass may have moved objects
     }
     if (m_bSupport && editing)

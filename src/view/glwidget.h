@@ -221,6 +221,7 @@ private:
     void placeRodHelper();
     bool ensureSupportHelpers(printableObject *obj);
     void refreshScaler();
+    void pushFreeAndUploadAll();
     void pushFreeAndRefresh();
     void removeFromScene(printableObject *obj);
     void endGestures();
