@@ -4,6 +4,7 @@
 // undo stack, and a stand-in that makes each scene change the way the 3D view
 // and the main window do (announce first, then change the scene).
 
+#include "../model/modeliofixtures.h"
 #include "changeobject.h"
 #include "csceneundohost.h"
 #include "csceneundorecorder.h"
@@ -65,18 +66,6 @@ private:
     // Destroyed first: the commands' kept objects go before the scene.
     mutable QUndoStack m_stack;
 };
-
-inline printableObject *makeObject(const TestSupport::Triangles &t, const QString &name)
-{
-    auto *obj = new printableObject(name);
-    mesh *m = obj->getLastMesh();
-    m->prepareFaceCount(int(t.size() / 9));
-    std::vector<float> v(t);
-    for (size_t f = 0; f + 9 <= v.size(); f += 9)
-        m->addFace(v.data() + f);
-    obj->postProcessAfterLoad();
-    return obj;
-}
 
 inline supportSettings columnSettings()
 {
@@ -214,7 +203,7 @@ public:
     printableObject *load(const TestSupport::Triangles &t,
                           const QString &name = QStringLiteral("/models/cube.stl"))
     {
-        printableObject *obj = makeObject(t, name);
+        printableObject *obj = ModelIo::makeObject(t, name);
         recorder.prepareAddingObject();
         sc().appendNewObject(obj, false);
         recorder.changeObjectCount(changeLoadFile, 0, obj);

@@ -173,7 +173,7 @@ void tst_changeDeleteObjectFromScene::mergeUndoTrimsTheTarget()
     setUp(view);
     printableObject *target = view.sc().getObjectByID(1);
     printableObject *merged = view.sc().getObjectByID(3);
-    std::unique_ptr<printableObject> extra(makeObject(TestSupport::cube(8), QStringLiteral("e.stl")));
+    std::unique_ptr<printableObject> extra(ModelIo::makeObject(TestSupport::cube(8), QStringLiteral("e.stl")));
     merged->addMesh(extra.get(), true);
     QCOMPARE(merged->getMeshCount(), 2);
     const QVector<ObjectState> before = sceneState(view.sc());

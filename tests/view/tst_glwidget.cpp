@@ -1,3 +1,4 @@
+#include "../model/modeliofixtures.h"
 #include "clayermesh.h"
 #include "defaultpreferenceloader.h"
 #include "glwidget.h"
@@ -43,19 +44,6 @@ public:
 
 constexpr int kWidth = 480;
 constexpr int kHeight = 360;
-
-printableObject *makeObject(const Triangles &t, const QString &name = QStringLiteral("/m/part.stl"))
-{
-    auto *obj = new printableObject(name);
-    mesh *m = obj->getLastMesh();
-    const int faces = int(t.size() / 9);
-    m->prepareFaceCount(faces);
-    std::vector<float> v(t);
-    for (int f = 0; f < faces; ++f)
-        m->addFace(v.data() + 9 * f);
-    obj->postProcessAfterLoad();
-    return obj;
-}
 
 // A stem 10 x 10 x 20 under a cap 40 x 40 x 5: the cap's underside overhangs.
 Triangles tShape()
@@ -180,7 +168,7 @@ void tst_GLWidget::cleanup()
 
 printableObject *tst_GLWidget::add(const Triangles &t, float x, float y)
 {
-    printableObject *obj = makeObject(t);
+    printableObject *obj = ModelIo::makeObject(t);
     obj->setPosition(x, y, true);
     m_scene->appendNewObject(obj, true);
     return obj;

@@ -1,3 +1,4 @@
+#include "../model/modeliofixtures.h"
 #include "changeobject.h"
 #include "crodhelper.h"
 #include "csceneundohost.h"
@@ -43,19 +44,6 @@ using TestSupport::operator+;
 
 constexpr int kWidth = 480;
 constexpr int kHeight = 360;
-
-printableObject *makeObject(const Triangles &t, const QString &name)
-{
-    auto *obj = new printableObject(name);
-    mesh *m = obj->getLastMesh();
-    const int faces = int(t.size() / 9);
-    m->prepareFaceCount(faces);
-    std::vector<float> v(t);
-    for (int f = 0; f < faces; ++f)
-        m->addFace(v.data() + 9 * f);
-    obj->postProcessAfterLoad();
-    return obj;
-}
 
 // A stem 10 x 10 x 20 under a cap 40 x 40 x 5: the cap's underside (z = 20)
 // overhangs all round the stem.
@@ -264,7 +252,7 @@ void tst_GLWidgetOperations::cleanup()
 printableObject *tst_GLWidgetOperations::add(const Triangles &t, float x, float y,
                                              const QString &name)
 {
-    printableObject *obj = makeObject(t, name);
+    printableObject *obj = ModelIo::makeObject(t, name);
     obj->setPosition(x, y, true);
     m_scene->appendNewObject(obj, true);
     return obj;
