@@ -1515,6 +1515,33 @@ Hohe Qualität</translation>
     </message>
 </context>
 <context>
+    <name>RegularFile</name>
+    <message>
+        <source>%1 is a folder, not a file.</source>
+        <translation>%1 ist ein Ordner, keine Datei.</translation>
+    </message>
+    <message>
+        <source>%1 is a named pipe (FIFO), not a regular file; only regular files are read.</source>
+        <translation>%1 ist eine benannte Pipe (FIFO), keine normale Datei; nur normale Dateien werden gelesen.</translation>
+    </message>
+    <message>
+        <source>%1 is a device, not a regular file; only regular files are read.</source>
+        <translation>%1 ist ein Gerät, keine normale Datei; nur normale Dateien werden gelesen.</translation>
+    </message>
+    <message>
+        <source>%1 is a socket, not a regular file; only regular files are read.</source>
+        <translation>%1 ist ein Socket, keine normale Datei; nur normale Dateien werden gelesen.</translation>
+    </message>
+    <message>
+        <source>%1 is not a regular file; only regular files are read.</source>
+        <translation>%1 ist keine normale Datei; nur normale Dateien werden gelesen.</translation>
+    </message>
+    <message>
+        <source>%1 is held by another program; try again later.</source>
+        <translation>%1 wird von einem anderen Programm gesperrt; versuchen Sie es später noch einmal.</translation>
+    </message>
+</context>
+<context>
     <name>ScaleModelForm</name>
     <message>
         <source>Scale</source>

@@ -1515,6 +1515,33 @@ Qualité haute</translation>
     </message>
 </context>
 <context>
+    <name>RegularFile</name>
+    <message>
+        <source>%1 is a folder, not a file.</source>
+        <translation>%1 est un dossier, pas un fichier.</translation>
+    </message>
+    <message>
+        <source>%1 is a named pipe (FIFO), not a regular file; only regular files are read.</source>
+        <translation>%1 est un tube nommé (FIFO), pas un fichier ordinaire ; seuls les fichiers ordinaires sont lus.</translation>
+    </message>
+    <message>
+        <source>%1 is a device, not a regular file; only regular files are read.</source>
+        <translation>%1 est un périphérique, pas un fichier ordinaire ; seuls les fichiers ordinaires sont lus.</translation>
+    </message>
+    <message>
+        <source>%1 is a socket, not a regular file; only regular files are read.</source>
+        <translation>%1 est un socket, pas un fichier ordinaire ; seuls les fichiers ordinaires sont lus.</translation>
+    </message>
+    <message>
+        <source>%1 is not a regular file; only regular files are read.</source>
+        <translation>%1 n&apos;est pas un fichier ordinaire ; seuls les fichiers ordinaires sont lus.</translation>
+    </message>
+    <message>
+        <source>%1 is held by another program; try again later.</source>
+        <translation>%1 est bloqué par un autre programme ; réessayez plus tard.</translation>
+    </message>
+</context>
+<context>
     <name>ScaleModelForm</name>
     <message>
         <source>Scale</source>

@@ -4,6 +4,7 @@
 #include "csupportobject.h"
 #include "mesh.h"
 #include "profile.h"
+#include "regularfile.h"
 
 #include <QDataStream>
 #include <algorithm>
@@ -738,8 +739,9 @@ bool printableObject::restoreSupportFromFile(const QString &fileName)
 bool printableObject::readSupportFile(const QString &fileName)
 {
     QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly)) {
-        qDebug() << Q_FUNC_INFO << fileName + " doesn't exist";
+    QString refused;
+    if (!RegularFile::open(file, &refused)) {
+        qDebug() << Q_FUNC_INFO << (refused.isEmpty() ? fileName + " doesn't exist" : refused);
         return false;
     }
     // A damaged file adds nothing rather than columns made of zeros.

@@ -3,6 +3,7 @@
 #include "csupportobject.h"
 #include "mesh.h"
 #include "printableobject.h"
+#include "regularfile.h"
 
 #include <QCoreApplication>
 #include <QDebug>
@@ -584,8 +585,12 @@ bool StlLoader::readStlFile(printableObject *obj, const QString &fileName)
         return fail(Q_FUNC_INFO, QT_TR_NOOP("printableObject *obj is Null pointer"));
     m_pObj = obj;
     QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly))
+    QString refused;
+    if (!RegularFile::open(file, &refused)) {
+        if (!refused.isEmpty())
+            return fail(Q_FUNC_INFO, refused, refused);
         return fail(Q_FUNC_INFO, fileName + " doesn't exist", tr("%1 doesn't exist").arg(fileName));
+    }
 
     bool ok = startsWithSolid(file.read(128)) ? loadAsciiStl(file) : loadBinaryStl(file);
     if (ok) {

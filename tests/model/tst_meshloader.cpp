@@ -4,6 +4,7 @@
 #include "modeliofixtures.h"
 #include "printableobject.h"
 
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFutureWatcher>
 #include <QSignalSpy>
@@ -11,6 +12,35 @@
 #include <QtConcurrent>
 #include <QtTest>
 #include <memory>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+// Loads `path` in a worker as the main window does. A reader waiting on a
+// pipe would never come back: after a generous bound the pipe gets a writer
+// that closes at once, the reader sees its end, and the load counts as hung.
+bool loadsWithoutWaiting(MeshLoader *loader, printableObject *obj, const QString &path,
+                         const QString &pipe, bool *result)
+{
+    QFuture<bool> load = QtConcurrent::run([=] { return loader->loadMeshes(obj, path, "stl"); });
+    QDeadlineTimer bound(15000);
+    while (!load.isFinished() && !bound.hasExpired())
+        QThread::msleep(5);
+    const bool hung = !load.isFinished();
+    if (hung && !pipe.isEmpty()) {
+        const int fd = ::open(QFile::encodeName(pipe).constData(), O_WRONLY | O_NONBLOCK);
+        if (fd >= 0)
+            ::close(fd);
+    }
+    load.waitForFinished();
+    *result = load.result();
+    return !hung;
+}
+
+} // namespace
 
 class tst_MeshLoader : public QObject
 {
@@ -27,6 +57,9 @@ private slots:
     void saveDispatch();
     void filters();
     void loadsInWorkerWithProgress();
+    void refusesWhatIsNoRegularFile_data();
+    void refusesWhatIsNoRegularFile();
+    void supportFileThatIsAPipeIsSkipped();
 
 private:
     QTemporaryDir m_dir;
@@ -240,6 +273,73 @@ void tst_MeshLoader::loadsInWorkerWithProgress()
     QSignalSpy idleProgress(idle, &MeshLoader::progress);
     delete idle;
     QCOMPARE(idleProgress.count(), 1);
+}
+
+void tst_MeshLoader::refusesWhatIsNoRegularFile_data()
+{
+    // What lies at the model's path, and what the refusal says it is.
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("says");
+    QTest::newRow("named pipe") << "fifo"
+                                << "is a named pipe (FIFO), not a regular file";
+    QTest::newRow("link to a named pipe") << "link to fifo"
+                                          << "is a named pipe (FIFO), not a regular file";
+    QTest::newRow("device") << "device"
+                            << "is a device, not a regular file";
+    QTest::newRow("folder") << "folder"
+                            << "is a folder, not a file";
+}
+
+void tst_MeshLoader::refusesWhatIsNoRegularFile()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, says);
+    QTemporaryDir dir;
+    const QString path = dir.filePath("x.stl");
+    const QString pipe = dir.filePath("pipe");
+    QVERIFY(::mkfifo(QFile::encodeName(pipe).constData(), 0600) == 0);
+    if (kind == "fifo")
+        QVERIFY(QFile::rename(pipe, path));
+    else if (kind == "link to fifo")
+        QVERIFY(QFile::link(pipe, path));
+    else if (kind == "device")
+        QVERIFY(QFile::link("/dev/zero", path));
+    else
+        QVERIFY(QDir(dir.path()).mkdir("x.stl"));
+
+    printableObject obj(path);
+    MeshLoader loader;
+    bool loaded = true;
+    QVERIFY2(loadsWithoutWaiting(&loader, &obj, path, kind == "fifo" ? path : pipe, &loaded),
+             "the loader waited for a writer");
+    QVERIFY(!loaded);
+    QVERIFY2(loader.errorString().contains(says), qPrintable(loader.errorString()));
+    QVERIFY(loader.errorString().contains(QDir::toNativeSeparators(path)));
+    QCOMPARE(obj.getLastMesh()->getVertexCount(), 0);
+
+    // The loader is free for the next file at once.
+    printableObject cube(m_cube);
+    QVERIFY(loadsWithoutWaiting(&loader, &cube, m_cube, QString(), &loaded));
+    QVERIFY(loaded);
+}
+
+void tst_MeshLoader::supportFileThatIsAPipeIsSkipped()
+{
+    // A pipe where a model's support file would lie: the model loads
+    // without columns instead of waiting for the pipe.
+    QTemporaryDir dir;
+    const QString model = dir.filePath("part.stl");
+    QVERIFY(QFile::copy(m_cube, model));
+    const QString support = dir.filePath("part.sup");
+    QVERIFY(::mkfifo(QFile::encodeName(support).constData(), 0600) == 0);
+    printableObject obj(model);
+    MeshLoader loader;
+    bool loaded = false;
+    QVERIFY2(loadsWithoutWaiting(&loader, &obj, model, support, &loaded),
+             "the loader waited for the support file");
+    QVERIFY(loaded);
+    QCOMPARE(obj.getLastMesh()->getVertexCount(), 36);
+    QCOMPARE(obj.getSupportCount(), 0);
 }
 
 QTEST_GUILESS_MAIN(tst_MeshLoader)
