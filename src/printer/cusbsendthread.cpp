@@ -1,5 +1,6 @@
 #include "cusbsendthread.h"
 
+#include <QDeadlineTimer>
 #include <QDebug>
 #include <QFile>
 #include <QFileInfo>
@@ -21,13 +22,27 @@ QString replyText(const QByteArray &reply)
     return QString::fromUtf8(nul >= 0 ? reply.left(nul) : reply);
 }
 
-bool waitWritten(QSerialPort *port, int timeout)
+int remaining(const QDeadlineTimer &deadline)
+{
+    return int(qMax<qint64>(0, deadline.remainingTime()));
+}
+
+bool waitWritten(QSerialPort *port, const QDeadlineTimer &deadline)
 {
     while (port->bytesToWrite() > 0) {
-        if (!port->waitForBytesWritten(timeout))
+        if (!port->waitForBytesWritten(remaining(deadline)))
             return false;
     }
     return true;
+}
+
+// Bytes before the first that is neither CR nor LF: blank lines are no reply.
+int blankPrefix(const QByteArray &bytes)
+{
+    int n = 0;
+    while (n < bytes.size() && (bytes.at(n) == '\r' || bytes.at(n) == '\n'))
+        ++n;
+    return n;
 }
 
 } // namespace
@@ -70,7 +85,7 @@ bool CUsbSendThread::autoDetectPort(const QStringList &portNames, int timeoutMs)
         }
         QByteArray reply;
         port.write("WHO ARE YOU\n");
-        if (waitWritten(&port, timeoutMs) && port.waitForReadyRead(timeoutMs))
+        if (waitWritten(&port, QDeadlineTimer(timeoutMs)) && port.waitForReadyRead(timeoutMs))
             reply = collectReply(&port);
         port.close();
         if (replyText(reply).startsWith(QLatin1String("IT IS ME"))) {
@@ -341,10 +356,15 @@ void CUsbSendThread::run()
 
 QByteArray CUsbSendThread::collectReply(QSerialPort *port)
 {
-    QByteArray reply = port->read(MaxReplySize);
-    while (reply.size() < MaxReplySize && port->waitForReadyRead(ReplySilenceMs))
+    QByteArray reply;
+    for (;;) {
         reply += port->read(MaxReplySize - reply.size());
-    return reply;
+        reply.remove(0, blankPrefix(reply));
+        if (reply.contains('\n') || reply.size() >= MaxReplySize)
+            return reply;
+        if (!port->waitForReadyRead(ReplySilenceMs))
+            return reply;
+    }
 }
 
 CUsbSendThread::Exchange CUsbSendThread::exchange(QSerialPort *port, const QByteArray &line,
@@ -358,10 +378,11 @@ CUsbSendThread::Exchange CUsbSendThread::exchange(QSerialPort *port, const QByte
         return Exchange::PortError;
     if (countBytes)
         emit Bytes(uint(line.size()));
-    if (!waitWritten(port, timeout))
+    const QDeadlineTimer deadline(timeout);
+    if (!waitWritten(port, deadline))
         return port->error() == QSerialPort::ResourceError ? Exchange::PortError
                                                            : Exchange::WriteTimeout;
-    if (!port->waitForReadyRead(timeout))
+    if (!port->waitForReadyRead(remaining(deadline)))
         return port->error() == QSerialPort::ResourceError ? Exchange::PortError
                                                            : Exchange::ReadTimeout;
     *reply = collectReply(port);
@@ -440,6 +461,7 @@ void CUsbSendThread::upload(QSerialPort *port, const QString &fileName, bool bin
     }
 
     QString failure;
+    bool stalled = false; // the printer let a line's time-out pass
     qint64 accepted = 0;
     char buffer[PieceSize];
     for (;;) {
@@ -472,6 +494,7 @@ void CUsbSendThread::upload(QSerialPort *port, const QString &fileName, bool bin
         for (;;) {
             result = exchange(port, line, timeout, &reply, true);
             if (result != Exchange::Answered) {
+                stalled = result != Exchange::PortError;
                 failure = timeoutText(result);
                 emit SetText(failure);
                 break;
@@ -517,14 +540,23 @@ void CUsbSendThread::upload(QSerialPort *port, const QString &fileName, bool bin
     file.close();
 
     // The printer closes its file in every case.
-    result = exchange(port, QByteArrayLiteral("FILE_END:\n"), timeout, &reply);
-    if (result != Exchange::Answered) {
-        const QString text = timeoutText(result);
-        emit SetText(text);
-        if (failure.isEmpty())
-            failure = text;
-    } else if (!replyText(reply).startsWith(QLatin1String("OK")) && failure.isEmpty()) {
-        failure = tr("The printer did not confirm the end of the file.");
+    const QByteArray fileEnd = QByteArrayLiteral("FILE_END:\n");
+    if (stalled) {
+        // Only written: the printer's late answers are dropped as stale by
+        // the next exchange.
+        if (port->write(fileEnd) != fileEnd.size()
+            || !waitWritten(port, QDeadlineTimer(StalledEndMs)))
+            qDebug() << Q_FUNC_INFO << "the file end did not go out";
+    } else {
+        result = exchange(port, fileEnd, timeout, &reply);
+        if (result != Exchange::Answered) {
+            const QString text = timeoutText(result);
+            emit SetText(text);
+            if (failure.isEmpty())
+                failure = text;
+        } else if (!replyText(reply).startsWith(QLatin1String("OK")) && failure.isEmpty()) {
+            failure = tr("The printer did not confirm the end of the file.");
+        }
     }
     const int progress = total > 0 ? int(accepted * 100.0 / total + 0.5) : 100;
     const bool success = failure.isEmpty();

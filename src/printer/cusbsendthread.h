@@ -24,8 +24,16 @@ public:
     static constexpr int PieceSize = 512;
     // RESPOND answers allowed per line before the upload gives up on it.
     static constexpr int MaxResends = 8;
-    // A reply ends after this much silence.
-    static constexpr int ReplySilenceMs = 10;
+    // A reply is one line and ends with its LF. Silence ends it only for a
+    // printer that never ends its line: USB-serial adapters hand bytes over
+    // on a 16 ms latency tick, later still on a loaded machine, so a reply in
+    // pieces may pause far longer than the printer took to send it.
+    static constexpr int ReplySilenceMs = 250;
+    // Once the printer has let a line's time-out pass, the file end is still
+    // written (a printer that comes back closes its file) but only this long
+    // is allowed for it, and its answer is not awaited: the failure is
+    // reported within the caller's time-out, not after a second one.
+    static constexpr int StalledEndMs = 200;
     static constexpr int DetectTimeoutMs = 1000;
     // Replies are small; a port that keeps talking is cut off here.
     static constexpr int MaxReplySize = 64 * 1024;
@@ -78,6 +86,7 @@ private:
     bool connectPort(QSerialPort *port);
     void queueFile(int waitTimeout, const QString &fileName, bool binary);
     void wakeOrStart();
+    // Writing the line and the first byte of its answer share the time-out.
     Exchange exchange(QSerialPort *port, const QByteArray &line, int timeout, QByteArray *reply,
                       bool countBytes = false);
     static QByteArray collectReply(QSerialPort *port);

@@ -8,10 +8,12 @@
 #include <atomic>
 #include <memory>
 
+#include "busycores.h"
 #include "cusbsendthread.h"
 #include "cword.h"
 #include "printersimulator.h"
 
+using TestSupport::BusyCores;
 using TestSupport::PrinterSimulator;
 
 namespace {
@@ -75,6 +77,9 @@ private slots:
     void printerCancels();
     void fileEndNotConfirmed();
     void silentPrinterTimesOut();
+    void uploadsWholeUnderLoad_data();
+    void uploadsWholeUnderLoad();
+    void stalledPrinterWithinTimeout();
     void pauseHoldsAndKeepsCommand();
     void cancelWakesPausedUpload();
     void finishEndsPausedUpload();
@@ -225,13 +230,13 @@ void tst_CUsbSendThread::commandReply_data()
     QTest::addColumn<QString>("fault");
     QTest::newRow("in one piece") << QString();
     QTest::newRow("in three pieces arriving apart") << "burst";
+    QTest::newRow("late, a third at each adapter tick") << "adapter-tick";
 }
 
 void tst_CUsbSendThread::commandReply()
 {
     QFETCH(QString, fault);
-    const bool pieces = !fault.isEmpty();
-    QVERIFY(startSim(pieces ? QStringList { fault } : QStringList()));
+    QVERIFY(startSim(fault.isEmpty() ? QStringList() : QStringList { fault }));
     Report r;
     CUsbSendThread *thread = makeThread(&r);
     QByteArray params;
@@ -240,41 +245,23 @@ void tst_CUsbSendThread::commandReply()
         out << QVariant(QVariantMap());
     }
     const QByteArray command = "get_speed:" + params.toHex().toUpper();
-
-    // A reply in pieces is one reply only while no pause between them reaches
-    // the 10 ms of silence that end it. The simulator reports its longest
-    // pause; an attempt on a machine too busy to keep it well below that
-    // proves nothing and is made again.
-    int attempts = 0;
-    for (;;) {
-        const int from = m_sim->lines().size();
-        thread->sendCommand(Bound, command);
-        ++attempts;
-        QTRY_COMPARE_WITH_TIMEOUT(r.replies.size(), attempts, Bound);
-        if (!pieces)
-            break;
-        const int at = m_sim->waitForLine(QStringLiteral("serial: burst"), Bound, from);
-        QVERIFY(at >= 0);
-        const qint64 pauseUs = m_sim->lines().at(at).section(QLatin1Char(' '), -2, -2).toLongLong();
-        if (pauseUs < 5000)
-            break;
-        if (attempts == 10)
-            QSKIP("the machine was too busy to send a reply's pieces within 10 ms of each other");
-    }
-    const QByteArray reply = r.replies.last();
+    thread->sendCommand(Bound, command);
+    QTRY_COMPARE_WITH_TIMEOUT(r.replies.size(), 1, Bound);
+    // The whole line, however it was split on the way.
+    const QByteArray reply = r.replies.first();
     QVERIFY2(reply.startsWith("COMMAND:get_speed:"), reply);
     QVERIFY2(reply.endsWith(":\n"), reply);
     QVERIFY(r.responses.isEmpty());
-    QCOMPARE(serialLines(), QVector<QByteArray>(attempts, "COMMAND:" + command).toList());
+    QCOMPARE(serialLines(), QList<QByteArray> { "COMMAND:" + command });
 
     // The worker went back to sleep: the command is not sent again.
     QTest::qWait(100);
-    QCOMPARE(serialLines().size(), attempts);
+    QCOMPARE(serialLines().size(), 1);
     thread->ResPauCan(PauseCode);
     thread->ResPauCan(ResumeCode);
     QTest::qWait(100);
-    QCOMPARE(serialLines().size(), attempts);
-    QCOMPARE(r.replies.size(), attempts);
+    QCOMPARE(serialLines().size(), 1);
+    QCOMPARE(r.replies.size(), 1);
 }
 
 void tst_CUsbSendThread::commandTimeout()
@@ -440,6 +427,86 @@ void tst_CUsbSendThread::silentPrinterTimesOut()
     QVERIFY2(readTimeout.match(r.outcomeText).hasMatch(), qPrintable(r.outcomeText));
     QVERIFY(r.texts.contains(r.outcomeText));
     QCOMPARE(serialLines(), QList<QByteArray> { "FILE_START:s.gcode" });
+}
+
+void tst_CUsbSendThread::uploadsWholeUnderLoad_data()
+{
+    QTest::addColumn<QString>("fault");
+    QTest::addColumn<int>("pieces"); // body lines of each upload
+    // Pieces 3 ms apart make one reply only while the machine keeps up, so
+    // that case gets many replies; each adapter tick takes 16 ms.
+    QTest::newRow("answers in three pieces 3 ms apart") << "burst" << 40;
+    QTest::newRow("answers late, a third at each adapter tick") << "adapter-tick" << 10;
+}
+
+// A reply split over several reads, with pauses stretched by a machine whose
+// every core is busy, is still one reply: every upload arrives whole and is
+// reported as such.
+void tst_CUsbSendThread::uploadsWholeUnderLoad()
+{
+    QFETCH(QString, fault);
+    QFETCH(int, pieces);
+    QVERIFY(startSim({ fault }));
+    Report r;
+    CUsbSendThread *thread = makeThread(&r);
+    BusyCores load;
+    constexpr int Uploads = 6;
+    for (int i = 1; i <= Uploads; ++i) {
+        const QString name = QStringLiteral("load%1.gcode").arg(i);
+        const QByteArray data = pattern((pieces - 1) * CUsbSendThread::PieceSize + 100 * i, i);
+        const QString path = m_dir->filePath(name);
+        QVERIFY(writeFile(path, data));
+        const int from = m_sim->lines().size();
+        thread->sendBinaryFile(10000, path);
+        QTRY_COMPARE_WITH_TIMEOUT(r.finished, i, 2 * Bound);
+        QVERIFY2(r.success, qPrintable(QStringLiteral("upload %1: %2").arg(i).arg(r.outcomeText)));
+        QCOMPARE(r.progress.last(), 100);
+        QVERIFY(m_sim->waitForLine(QStringLiteral("serial: end ") + name, Bound, from) >= 0);
+        QCOMPARE(readFile(m_dir->filePath(QStringLiteral("printer/") + name)), data);
+    }
+    QCOMPARE(r.outcomes, Uploads);
+}
+
+// A printer that stops mid-upload is reported within the time-out the
+// caller gave, not once for the line and again for the file end; the file
+// end still follows, so the printer closes its file when it comes back.
+void tst_CUsbSendThread::stalledPrinterWithinTimeout()
+{
+    QVERIFY(startSim());
+    const QString path = m_dir->filePath(QStringLiteral("stall.gcode"));
+    QVERIFY(writeFile(path, pattern(100 * CUsbSendThread::PieceSize)));
+    Report r;
+    CUsbSendThread *thread = makeThread(&r);
+    pauseAfterFirstLine(thread);
+    // Timed where the worker reports, not where this thread gets to it.
+    QElapsedTimer clock;
+    clock.start();
+    std::atomic<qint64> reportedAt { -1 };
+    QObject guard;
+    connect(
+        thread, &CUsbSendThread::Outcome, &guard,
+        [&clock, &reportedAt](bool, QString) { reportedAt = clock.elapsed(); },
+        Qt::DirectConnection);
+
+    constexpr int TimeoutMs = 2000;
+    thread->sendBinaryFile(TimeoutMs, path);
+    // The printer stops with the second line taken in, answered or not.
+    QTRY_COMPARE_WITH_TIMEOUT(serialLines().size(), 3, Bound);
+    QVERIFY(m_sim->suspend());
+    const qint64 stoppedAt = clock.elapsed();
+    thread->ResPauCan(ResumeCode);
+    QTRY_COMPARE_WITH_TIMEOUT(r.finished, 1, Bound);
+    QVERIFY(!r.success);
+    QVERIFY2(readTimeout.match(r.outcomeText).hasMatch(), qPrintable(r.outcomeText));
+    QVERIFY(r.progress.last() < 100);
+    // A bound on correctness, not a speed goal: well below twice the time-out.
+    const qint64 after = reportedAt - stoppedAt;
+    QVERIFY2(reportedAt >= 0 && after < TimeoutMs + 1500,
+             qPrintable(QStringLiteral("reported %1 ms after the stop").arg(after)));
+
+    QVERIFY(m_sim->resume());
+    QVERIFY(simSaw(QStringLiteral("serial: end stall.gcode")));
+    QCOMPARE(serialLines().last(), QByteArray("FILE_END:"));
 }
 
 void tst_CUsbSendThread::pauseHoldsAndKeepsCommand()

@@ -5,6 +5,7 @@
 
 #include <csignal>
 #include <sys/prctl.h>
+#include <sys/types.h>
 
 namespace TestSupport {
 
@@ -55,6 +56,7 @@ bool PrinterSimulator::stop(int timeoutMs)
     if (m_process.state() == QProcess::NotRunning)
         return m_process.exitStatus() == QProcess::NormalExit && m_process.exitCode() == 0;
     m_process.terminate();
+    resume(); // a suspended simulator takes the SIGTERM only once it runs
     if (!m_process.waitForFinished(timeoutMs)) {
         m_process.kill();
         m_process.waitForFinished(timeoutMs);
@@ -68,6 +70,16 @@ bool PrinterSimulator::stop(int timeoutMs)
 bool PrinterSimulator::isRunning() const
 {
     return m_process.state() != QProcess::NotRunning;
+}
+
+bool PrinterSimulator::suspend()
+{
+    return isRunning() && ::kill(pid_t(m_process.processId()), SIGSTOP) == 0;
+}
+
+bool PrinterSimulator::resume()
+{
+    return isRunning() && ::kill(pid_t(m_process.processId()), SIGCONT) == 0;
 }
 
 void PrinterSimulator::readOutput()

@@ -26,6 +26,9 @@ public:
     bool stop(int timeoutMs = 5000);
 
     bool isRunning() const;
+    // SIGSTOP and SIGCONT: a printer that hangs mid-exchange and comes back.
+    bool suspend();
+    bool resume();
     void setProgram(const QString &program) { m_program = program; }
     static QString defaultProgram();
 

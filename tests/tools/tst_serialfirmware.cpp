@@ -30,6 +30,7 @@ class tst_SerialFirmware : public QObject
     Q_OBJECT
 private slots:
     void linkedLineAnswersAndStores();
+    void adapterTickHandsOverPieces();
 };
 
 void tst_SerialFirmware::linkedLineAnswersAndStores()
@@ -65,6 +66,35 @@ void tst_SerialFirmware::linkedLineAnswersAndStores()
     // SIGTERM ends it cleanly and takes the link away.
     QVERIFY(sim.stop());
     QVERIFY(!QFileInfo(link).isSymLink());
+}
+
+// Through a USB-serial adapter's latency timer an answer reaches the host in
+// several reads, its line ending last; it still arrives whole.
+void tst_SerialFirmware::adapterTickHandsOverPieces()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    PrinterSimulator sim;
+    QVERIFY2(sim.start({ QStringLiteral("--storage"), dir.filePath(QStringLiteral("store")),
+                         QStringLiteral("--misbehave"), QStringLiteral("adapter-tick") }),
+             qPrintable(sim.errorString()));
+    QSerialPort port(sim.ptyPath());
+    QVERIFY(port.open(QIODevice::ReadWrite));
+    // A stalled test may find a whole answer waiting; of several, most come in pieces.
+    int split = 0;
+    for (int i = 0; i < 5; ++i) {
+        port.write("WHO ARE YOU\n");
+        QVERIFY(port.waitForBytesWritten(30000));
+        QVERIFY(port.waitForReadyRead(30000));
+        QByteArray answer = port.readAll();
+        if (!answer.contains('\n'))
+            ++split;
+        while (!answer.contains('\n') && port.waitForReadyRead(30000))
+            answer += port.readAll();
+        QCOMPARE(answer, QByteArray("IT IS ME printer-sim\n"));
+    }
+    QVERIFY(split > 0);
+    QVERIFY(sim.stop());
 }
 
 QTEST_GUILESS_MAIN(tst_SerialFirmware)

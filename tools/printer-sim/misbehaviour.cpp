@@ -32,6 +32,9 @@ const Known knownFaults[] = {
     { "long-frame", false, "file transfer: answer with a frame whose length exceeds its data" },
     { "lowercase", false, "serial: answer the detection question in lower case" },
     { "burst", false, "serial: send every answer in three pieces 3 ms apart" },
+    { "adapter-tick", false,
+      "serial: answer through a USB-serial adapter whose latency timer ticks every <ms> "
+      "(=<ms>, default 16): each answer arrives late, a third of it at each tick" },
     { "respond", true, "serial: answer every body line RESPOND <n> times before OK" },
     { "bad-checksum", false, "serial: take every body line's checksum as wrong" },
     { "serial-cancel", true, "serial: answer body line <n> (from 1) with CANCEL" },

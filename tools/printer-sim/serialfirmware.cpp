@@ -3,6 +3,7 @@
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QSocketNotifier>
+#include <QTimer>
 
 #include <cerrno>
 #include <fcntl.h>
@@ -103,6 +104,15 @@ bool SerialFirmware::open(const QString &linkPath)
         m_trace.setFileName(SimLog::traceDir() + QStringLiteral("/serial.log"));
         m_trace.open(QIODevice::WriteOnly | QIODevice::Truncate);
     }
+    if (m_misbehaviour.has(QStringLiteral("adapter-tick"))) {
+        // The adapter's timer runs on its own, whatever the printer does.
+        m_pTick = new QTimer(this);
+        m_pTick->setTimerType(Qt::PreciseTimer);
+        const qint64 tickMs = m_misbehaviour.value(QStringLiteral("adapter-tick"));
+        m_pTick->setInterval(tickMs > 0 ? int(qMin<qint64>(tickMs, 1000)) : 16);
+        connect(m_pTick, &QTimer::timeout, this, &SerialFirmware::passOnTick);
+        m_pTick->start();
+    }
     m_pNotifier = new QSocketNotifier(m_master, QSocketNotifier::Read, this);
     connect(m_pNotifier, &QSocketNotifier::activated, this, &SerialFirmware::onReadable);
     return true;
@@ -144,8 +154,25 @@ void SerialFirmware::writeMaster(const QByteArray &bytes)
         SimLog::line(QStringLiteral("serial: answer not written"));
 }
 
+void SerialFirmware::passOnTick()
+{
+    if (!m_held.isEmpty())
+        writeMaster(m_held.takeFirst());
+}
+
 void SerialFirmware::answer(const QByteArray &text)
 {
+    if (m_pTick) {
+        // The printer's bytes reach the adapter over a few ticks; the host
+        // sees each tick's share only when the timer fires.
+        const int third = qMax(1, text.size() / 3);
+        for (const QByteArray &piece :
+             { text.left(third), text.mid(third, third), text.mid(2 * third) }) {
+            if (!piece.isEmpty())
+                m_held << piece;
+        }
+        return;
+    }
     if (!m_misbehaviour.has(QStringLiteral("burst"))) {
         writeMaster(text);
         return;

@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QFile>
+#include <QList>
 #include <QObject>
 #include <QString>
 
@@ -10,6 +11,7 @@
 #include "misbehaviour.h"
 
 class QSocketNotifier;
+class QTimer;
 
 // The printer's firmware on a pseudo-terminal: answers the detection
 // question, hands "COMMAND:" lines to the remote-control handler and receives
@@ -42,6 +44,7 @@ private:
     QByteArray bodyAnswer(const QByteArray &line, bool binary);
     void answer(const QByteArray &text);
     void writeMaster(const QByteArray &bytes);
+    void passOnTick();
     void closeUpload();
 
     QString m_storage;
@@ -55,6 +58,9 @@ private:
     QSocketNotifier *m_pNotifier = nullptr;
     QByteArray m_buffer;
     QFile m_trace;
+    // The adapter's latency timer and what it still holds, one piece a tick.
+    QTimer *m_pTick = nullptr;
+    QList<QByteArray> m_held;
 
     QFile m_file;
     QString m_fileName;
