@@ -1,6 +1,7 @@
 #include "cglobalsettings.h"
 
 #include "credentialstore.h"
+#include "crunfolder.h"
 
 #include <QCoreApplication>
 #include <QDebug>
@@ -289,7 +290,11 @@ void CGlobalSettings::loadDefaultSettings()
     for (const char *sub : { "profile", "machine", "windows", "plugins" })
         makeFolder(defSettingsPath, QLatin1String(sub));
 
-    tempPath = privateTempFolder(QDir::tempPath(), defSettingsPath);
+    // The user's private folder holds one folder per running application.
+    const QString userTemp = privateTempFolder(QDir::tempPath(), defSettingsPath);
+    tempPath = CRunFolder::create(userTemp);
+    if (tempPath.isEmpty())
+        tempPath = userTemp;
 
     makeFolder(defOutputPath, appName);
     defOutputPath += QLatin1Char('/') + appName;

@@ -74,6 +74,7 @@ public:
     static QStringList getLanguageNameList();
     static QString getLanguageShortName(int index);
 
+    // This running application's own temporary folder (see CRunFolder).
     static QString getTempPath() { return tempPath; }
     static QString getWindowsPath() { return defSettingsPath + QStringLiteral("/windows"); }
     static QString getPluginsPath() { return defSettingsPath + QStringLiteral("/plugins"); }

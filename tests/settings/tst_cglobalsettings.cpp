@@ -1,5 +1,6 @@
 #include "cglobalsettings.h"
 #include "credentialstore.h"
+#include "crunfolder.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -30,6 +31,24 @@ void recordMessage(QtMsgType, const QMessageLogContext &, const QString &msg)
 }
 
 const char *const kChildFlag = "--without-secret-service";
+// A second application's start-up: prints its temporary folder, then ends at
+// once or, with "hold", when a line arrives on its input.
+const char *const kRunFolderFlag = "--run-folder";
+
+// Starts that second application and returns its temporary folder.
+QString startApplication(QProcess *child, bool hold)
+{
+    QStringList args { QString::fromLatin1(kRunFolderFlag) };
+    if (hold)
+        args << QStringLiteral("hold");
+    child->start(QCoreApplication::applicationFilePath(), args);
+    if (!child->waitForStarted(30000))
+        return QString();
+    while (!child->canReadLine())
+        if (!child->waitForReadyRead(30000))
+            return QString();
+    return QString::fromLocal8Bit(child->readLine()).trimmed();
+}
 
 } // namespace
 
@@ -44,6 +63,7 @@ private slots:
     void folderTree();
     void privateTempFolder_data();
     void privateTempFolder();
+    void runFolderPerApplication();
     void firstRunDefaults();
     void storedFallbacks();
     void saveLoadRoundTrip();
@@ -147,6 +167,53 @@ void tst_CGlobalSettings::privateTempFolder()
     QVERIFY(S_ISDIR(st.st_mode));
     QCOMPARE(st.st_uid, geteuid());
     QCOMPARE(int(st.st_mode & 0777), 0700);
+}
+
+// Every running application works in a folder of its own, gone when it ends;
+// what a killed one leaves is cleared by the next start, live ones stay.
+void tst_CGlobalSettings::runFolderPerApplication()
+{
+    const QString own = CGlobalSettings::getTempPath();
+    const QString user = QFileInfo(own).path();
+    QCOMPARE(own, CRunFolder::path());
+    QVERIFY2(QFileInfo(own).fileName().startsWith(QStringLiteral("run-%1-").arg(getpid())),
+             qPrintable(own));
+
+    QProcess live;
+    const QString liveFolder = startApplication(&live, true);
+    QVERIFY(!liveFolder.isEmpty());
+    QVERIFY(liveFolder != own);
+    QCOMPARE(QFileInfo(liveFolder).path(), user);
+    struct stat st;
+    QVERIFY(::lstat(QFile::encodeName(liveFolder).constData(), &st) == 0);
+    QCOMPARE(int(st.st_mode & 0777), 0700);
+    QCOMPARE(CRunFolder::clearStale(user), 0);
+    QVERIFY(QFileInfo(liveFolder).isDir());
+    QVERIFY(QFileInfo(own).isDir());
+
+    QProcess ended;
+    const QString endedFolder = startApplication(&ended, false);
+    QVERIFY(!endedFolder.isEmpty() && endedFolder != liveFolder && endedFolder != own);
+    QVERIFY(ended.waitForFinished(30000));
+    QCOMPARE(ended.exitCode(), 0);
+    QVERIFY(!QFileInfo::exists(endedFolder));
+
+    // Killed: nothing of it runs at exit, its folder stays behind...
+    {
+        QFile gcode(liveFolder + "/temp.gcode");
+        QVERIFY(gcode.open(QIODevice::WriteOnly));
+        gcode.write("G1 X1 Y1\n");
+    }
+    live.kill();
+    QVERIFY(live.waitForFinished(30000));
+    QVERIFY(QFileInfo::exists(liveFolder + "/temp.gcode"));
+    // ...until the next application starts.
+    QProcess next;
+    const QString nextFolder = startApplication(&next, false);
+    QVERIFY(!nextFolder.isEmpty());
+    QVERIFY(next.waitForFinished(30000));
+    QVERIFY(!QFileInfo::exists(liveFolder));
+    QVERIFY(QFileInfo(own).isDir());
 }
 
 void tst_CGlobalSettings::firstRunDefaults()
@@ -696,10 +763,23 @@ static int runWithoutSecretService(int argc, char **argv)
     return 0;
 }
 
+static int runAnotherApplication(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    CGlobalSettings settings;
+    printf("%s\n", QFile::encodeName(CGlobalSettings::getTempPath()).constData());
+    fflush(stdout);
+    if (argc > 2 && qstrcmp(argv[2], "hold") == 0)
+        getchar();
+    return 0;
+}
+
 int main(int argc, char **argv)
 {
     if (argc > 1 && qstrcmp(argv[1], kChildFlag) == 0)
         return runWithoutSecretService(argc, argv);
+    if (argc > 1 && qstrcmp(argv[1], kRunFolderFlag) == 0)
+        return runAnotherApplication(argc, argv);
     QCoreApplication app(argc, argv);
     tst_CGlobalSettings tc;
     QTEST_SET_MAIN_SOURCE_PATH
