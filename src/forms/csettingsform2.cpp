@@ -261,6 +261,9 @@ void CSettingsForm2::showValues(const baseSettings &b, const advancedSettings &a
     setInfillValue(profile::truncated(b.FillDensity));
     ui->doubleSpinBoxBottomTopThickness->setValue(b.BottomTopThickness);
     ui->doubleSpinBoxLayerThickness->setValue(b.LayerHeight);
+    // The normal page's choice shows the same value as the box, whether or
+    // not the values match a set.
+    showLayerChoice();
     ui->doubleSpinBoxInicialLayerThickness->setValue(a.InitialLayerThickness);
     ui->doubleSpinBoxShellThickness->setValue(b.ShellThickness);
     ui->doubleSpinBoxNozzleSize->setValue(a.NozzleSize);
@@ -370,12 +373,17 @@ int CSettingsForm2::printingType()
         return m_iCurSettingsIndex;
     }
     m_iCurSettingsIndex = ui->comboBoxSettings->count() - 1;
+    showLayerChoice();
+    return m_iCurSettingsIndex;
+}
+
+void CSettingsForm2::showLayerChoice()
+{
     const double v = ui->doubleSpinBoxLayerThickness->value();
     const int item = v >= 0.1 && v < 0.5 ? int(10 * v + 0.5) - 1 : -1;
     // Only the choice moves: the value the user typed into the box stays.
     const QSignalBlocker quiet(ui->comboBoxLayerThickness);
     ui->comboBoxLayerThickness->setCurrentIndex(item);
-    return m_iCurSettingsIndex;
 }
 
 void CSettingsForm2::checkSet()

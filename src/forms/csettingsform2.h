@@ -75,6 +75,9 @@ private:
     // Fills the widgets from one set's records (all but the table surface)
     // and shows or hides the rows they switch; slots must be disconnected.
     void showValues(const baseSettings &b, const advancedSettings &a, const expertSettings &e);
+    // Puts the layer thickness choice on the item of the box's value (none
+    // when no item matches).
+    void showLayerChoice();
     int printingType();
     bool isPredefinedSettings();
     void enableCooling(bool on);
