@@ -9,6 +9,7 @@
 
 #include <QDebug>
 #include <QFile>
+#include <QFileInfo>
 #include <QSaveFile>
 #include <QtEndian>
 
@@ -23,6 +24,8 @@ const char kHourText[] = QT_TRANSLATE_NOOP("CSlicer", "%1 hour %2 minutes");
 const char kHoursText[] = QT_TRANSLATE_NOOP("CSlicer", "%1 hours %2 minutes");
 const char kMinutesText[] = QT_TRANSLATE_NOOP("CSlicer", "%1 minutes");
 const char kFilamentText[] = QT_TRANSLATE_NOOP("CSlicer", "%1 meter %2 gram");
+const char kTwoFilamentsText[]
+    = QT_TRANSLATE_NOOP("CSlicer", "extruder 1: %1 meter %2 gram, extruder 2: %3 meter %4 gram");
 
 const float kPi = 3.14159265358979f;
 
@@ -146,6 +149,7 @@ void CSlicer::resetFigures()
     m_iLayerCount = 0;
     m_outputBuffer.clear();
     m_lastError.clear();
+    m_leftOut.clear();
 }
 
 void CSlicer::startSlicer()
@@ -161,7 +165,45 @@ void CSlicer::startSlicer()
         emit SliceDone(false);
         return;
     }
+    m_leftOut = leftOutModels();
+    if (m_leftOut.size() == m_scene->getObjectCount()) {
+        // The engine refuses an empty job: say why here instead.
+        emit SetInfoString(
+            tr("Nothing to print: no model lies wholly on the platform (%1 partly off it).")
+                .arg(modelList(m_leftOut)));
+        emit SetStatusMessage(tr("Nothing to print"));
+        emit SliceDone(false);
+        return;
+    }
     startApp();
+}
+
+QStringList CSlicer::leftOutModels() const
+{
+    QStringList names;
+    const int objects = m_scene ? m_scene->getObjectCount() : 0;
+    for (int o = 0; o < objects; ++o) {
+        printableObject *obj = m_scene->getObjectByInd(o);
+        if (obj && !m_scene->checkPlatform(obj))
+            names << QFileInfo(obj->getFileName()).fileName();
+    }
+    return names;
+}
+
+// "a.stl, b.stl ×2": each name once, in scene order, with its count.
+QString CSlicer::modelList(const QStringList &names)
+{
+    QStringList unique;
+    for (const QString &n : names)
+        if (!unique.contains(n))
+            unique << n;
+    QStringList shown;
+    for (const QString &n : qAsConst(unique)) {
+        const QString name = n.isEmpty() ? tr("unnamed model") : n;
+        const int count = names.count(n);
+        shown << (count > 1 ? tr("%1 ×%2").arg(name).arg(count) : name);
+    }
+    return shown.join(QStringLiteral(", "));
 }
 
 void CSlicer::startApp()
@@ -400,12 +442,19 @@ float CSlicer::getFilamentAmountFloat(int extruder) const
 QString CSlicer::filamentText(bool translated) const
 {
     const QString pattern = translated ? tr(kFilamentText) : QString::fromLatin1(kFilamentText);
-    QString text = pattern.arg(QString::number(double(m_iFilament1) / 1000.0, 'f', 2),
-                               QString::number(double(getFilamentWeight(1)) * 1000.0, 'f', 2));
-    if (m_iFilament2 != 0)
-        text += pattern.arg(QString::number(double(m_iFilament2) / 1000.0, 'f', 2),
-                            QString::number(double(getFilamentWeight(2)) * 1000.0, 'f', 2));
-    return text;
+    const auto metres = [](int millimetres) {
+        return QString::number(double(millimetres) / 1000.0, 'f', 2);
+    };
+    const auto grams = [this](int extruder) {
+        return QString::number(double(getFilamentWeight(extruder)) * 1000.0, 'f', 2);
+    };
+    if (m_iFilament2 != 0) {
+        // Each extruder's figures on their own, never run together.
+        const QString both
+            = translated ? tr(kTwoFilamentsText) : QString::fromLatin1(kTwoFilamentsText);
+        return both.arg(metres(m_iFilament1), grams(1), metres(m_iFilament2), grams(2));
+    }
+    return pattern.arg(metres(m_iFilament1), grams(1));
 }
 
 QString CSlicer::getFilamentAmount() const
@@ -540,8 +589,11 @@ void CSlicer::finished(int exitCode, QProcess::ExitStatus exitStatus)
         return;
     }
 
-    const QString info
+    QString info
         = tr("Printing time: %1 \t Filament Info: %2").arg(getPrintTime(), getFilamentAmount());
+    if (!m_leftOut.isEmpty())
+        info += QLatin1Char('\n')
+            + tr("Not printed, partly off the platform: %1").arg(modelList(m_leftOut));
     fillPlaceholders();
     // The export stage tops out at 99: a finished run is complete.
     emit SetProgress(100);

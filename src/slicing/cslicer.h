@@ -41,6 +41,9 @@ public:
     QString getFilamentCost() const;
     int getPrintTimeSeconds() const { return m_iPrintTime; }
     int getLayerCountTotal() const { return m_iLayerCount; }
+    // File names of the models the last run left out: those not wholly on
+    // the platform.
+    QStringList getLeftOutModels() const { return m_leftOut; }
 
     // One chunk of complete engine output lines.
     void parseString(const QString &chunk);
@@ -83,6 +86,8 @@ private:
     bool writeTriangleFile(QStringList *args);
     QString printTimeText(bool translated) const;
     QString filamentText(bool translated) const;
+    QStringList leftOutModels() const;
+    static QString modelList(const QStringList &names);
 
     scene *m_scene;
     profile *m_profile;
@@ -93,6 +98,7 @@ private:
     QProcess *m_process = nullptr;
     QByteArray m_outputBuffer;
     QStringList m_sliceLog;
+    QStringList m_leftOut;
     QString m_lastError;
     QString m_gcodePath;
     QString m_trianglePath;

@@ -273,9 +273,9 @@ void tst_CSlicer::filament_data()
 
     QTest::newRow("1000 mm at 1.75 mm, 1240 kg/m3") << "Filament:1000\n"
                                                     << "1.00 meter 2.98 gram" << 2.98f;
-    QTest::newRow("second extruder appended")
+    QTest::newRow("second extruder, each named")
         << "Filament:1000\nFilament2:500\n"
-        << "1.00 meter 2.98 gram0.50 meter 3.96 gram" << 2.98f;
+        << "extruder 1: 1.00 meter 2.98 gram, extruder 2: 0.50 meter 3.96 gram" << 2.98f;
     QTest::newRow("no filament") << "Filament:0\n"
                                  << "0.00 meter 0.00 gram" << 0.0f;
     QTest::newRow("unreadable count is 0") << "Filament:lots\n"
@@ -473,14 +473,21 @@ void tst_CSlicer::offPlatformObjectsLeftOut()
     QCOMPARE(blocks.size(), 1);
     QCOMPARE(blocks[0].vertices, verticesOf(on->getMeshByInd(0)));
 
-    // The engine still runs when every object is off the platform.
+    // The engine refuses an empty job: with every object off the platform it
+    // is not started, and the run says why.
     sc.removeObject(on);
-    writeFakeFile(QStringLiteral("output1"), "Layer count: 0\n");
+    addCube(&sc, 20.0f, -100.0f, 0.0f)->setFileName(QStringLiteral("/models/cube.stl"));
+    off->setFileName(QStringLiteral("/other/cube.stl"));
     QSignalSpy done(&slicer, &CSlicer::SliceDone);
+    QSignalSpy info(&slicer, &CSlicer::SetInfoString);
     slicer.runSlicer();
     QVERIFY(done.wait(30000));
-    QCOMPARE(done.at(0).at(0).toBool(), true);
-    QCOMPARE(engineRuns(), 1);
+    QCOMPARE(done.at(0).at(0).toBool(), false);
+    QCOMPARE(engineRuns(), 0);
+    QCOMPARE(info.last().at(0).toString(),
+             QStringLiteral("Nothing to print: no model lies wholly on the platform "
+                            "(cube.stl ×2 partly off it)."));
+    QCOMPARE(slicer.getLeftOutModels(), QStringList({ "cube.stl", "cube.stl" }));
 }
 
 void tst_CSlicer::debounce()

@@ -186,7 +186,8 @@ private slots:
     void cubeLayersAndWalls_data();
     void cubeLayersAndWalls();
     void twoBlocksUseTwoTools();
-    void emptyTriangleFileGivesStartAndEndOnly();
+    void emptyJobRefused_data();
+    void emptyJobRefused();
     void badInput_data();
     void badInput();
     void startAndEndCodeKeptByteForByte();
@@ -490,21 +491,26 @@ void tst_vellumslice::twoBlocksUseTwoTools()
     QVERIFY(std::fabs(f1 - f2) < 0.2 * f1);
 }
 
-void tst_vellumslice::emptyTriangleFileGivesStartAndEndOnly()
+void tst_vellumslice::emptyJobRefused_data()
 {
-    QVERIFY(TestSupport::writeFile(m_triangles, QByteArray()));
-    const QByteArray start = "M104 S210\r\nG28\r\n", end = "M84\r\n";
-    const Run r = run(commandLine(
-        { "startCode=" + QString::fromLatin1(start), "endCode=" + QString::fromLatin1(end) }, 0));
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<int>("blocks");
+    QTest::newRow("no block") << QByteArray() << 0;
+    QTest::newRow("one block of no vertex") << QByteArray(4, '\0') << 1;
+}
+
+// Nothing on the platform: no G-code that would home the printer, heat it and
+// print nothing, but a refusal the application can tell apart.
+void tst_vellumslice::emptyJobRefused()
+{
+    QFETCH(QByteArray, file);
+    QFETCH(int, blocks);
+    QVERIFY(TestSupport::writeFile(m_triangles, file));
+    const Run r = run(commandLine({ "startCode=M104 S210\r\nG28\r\n", "endCode=M84\r\n" }, blocks));
     QVERIFY(r.finished);
-    QCOMPARE(r.exitCode, 0);
-    QCOMPARE(r.value("Layer count: "), QString("0"));
-    QCOMPARE(r.value("Print time:"), QString("0"));
-    QCOMPARE(r.value("Filament:"), QString("0"));
-    QCOMPARE(r.value("Filament2:"), QString("0"));
-    QFile f(m_gcode);
-    QVERIFY(f.open(QIODevice::ReadOnly));
-    QCOMPARE(f.readAll(), start + end);
+    QCOMPARE(r.exitCode, 2);
+    QCOMPARE(r.lines.filter(QRegularExpression("^ERROR: nothing to print")).size(), 1);
+    QVERIFY(!QFile::exists(m_gcode));
 }
 
 void tst_vellumslice::badInput_data()

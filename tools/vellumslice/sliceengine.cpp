@@ -116,6 +116,10 @@ SliceEngine::ExitCode SliceEngine::run()
         triangles += b.triangleCount();
     m_console.verbose("Read " + std::to_string(triangles) + " triangles in "
                       + std::to_string(blocks.size()) + " blocks");
+    // An empty job is refused: its G-code would move the printer and print nothing.
+    if (triangles == 0)
+        return fail(BadInput, "nothing to print: the triangle file holds no triangles");
+
 
     // Cutting heights: the middle of each layer. Layers go up to the model's top.
     const double sink = double(config.objectSink);
@@ -138,7 +142,7 @@ SliceEngine::ExitCode SliceEngine::run()
     }
     const int layerCount = int(planes.size());
     // Triangles that give no layer are a mistake to report, not an empty job to print.
-    if (triangles > 0 && layerCount == 0) {
+    if (layerCount == 0) {
         if (top <= 0)
             return fail(BadInput,
                         "nothing to print: the model lies wholly below the platform (its top is "
@@ -156,21 +160,6 @@ SliceEngine::ExitCode SliceEngine::run()
     auto write = [&](const std::string &text) { return output.write(text); };
     const int toolCount = LayerPlanner::toolCount(config, int(blocks.size()));
     GCodeWriter writer(config, toolCount);
-
-    if (layerCount == 0) {
-        // Nothing on the platform: start and end code only.
-        m_console.line("Layer count: 0");
-        std::string text = config.startCode;
-        if (!text.empty() && text.back() != '\n' && !config.endCode.empty())
-            text += '\n';
-        text += config.endCode;
-        if (!write(text) || !output.commit())
-            return fail(Failed, output.error());
-        m_console.line("Print time:0");
-        m_console.line("Filament:0");
-        m_console.line("Filament2:0");
-        return Success;
-    }
 
     const int threads = workerCount();
     WorkerErrors errors;
