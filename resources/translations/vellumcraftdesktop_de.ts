@@ -419,6 +419,30 @@ Das aktuelle Profil bleibt erhalten.</translation>
         <source>Done (%1)</source>
         <translation>Fertig (%1)</translation>
     </message>
+    <message>
+        <source>extruder 1: %1 meter %2 gram, extruder 2: %3 meter %4 gram</source>
+        <translation>Extruder 1: %1 Meter %2 Gramm, Extruder 2: %3 Meter %4 Gramm</translation>
+    </message>
+    <message>
+        <source>Nothing to print: no model lies wholly on the platform (%1 partly off it).</source>
+        <translation>Nichts zu drucken: kein Modell liegt ganz auf der Druckplatte (%1 teilweise daneben).</translation>
+    </message>
+    <message>
+        <source>Nothing to print</source>
+        <translation>Nichts zu drucken</translation>
+    </message>
+    <message>
+        <source>unnamed model</source>
+        <translation>unbenanntes Modell</translation>
+    </message>
+    <message>
+        <source>%1 ×%2</source>
+        <translation>%1 ×%2</translation>
+    </message>
+    <message>
+        <source>Not printed, partly off the platform: %1</source>
+        <translation>Nicht gedruckt, teilweise neben der Druckplatte: %1</translation>
+    </message>
 </context>
 <context>
     <name>CSplitThread</name>

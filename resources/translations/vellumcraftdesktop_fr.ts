@@ -419,6 +419,30 @@ Le profil actuel est conservé.</translation>
         <source>Done (%1)</source>
         <translation>Terminé (%1)</translation>
     </message>
+    <message>
+        <source>extruder 1: %1 meter %2 gram, extruder 2: %3 meter %4 gram</source>
+        <translation>extrudeur 1 : %1 mètre %2 gramme, extrudeur 2 : %3 mètre %4 gramme</translation>
+    </message>
+    <message>
+        <source>Nothing to print: no model lies wholly on the platform (%1 partly off it).</source>
+        <translation>Rien à imprimer : aucun modèle ne se trouve entièrement sur le plateau (%1 en partie hors du plateau).</translation>
+    </message>
+    <message>
+        <source>Nothing to print</source>
+        <translation>Rien à imprimer</translation>
+    </message>
+    <message>
+        <source>unnamed model</source>
+        <translation>modèle sans nom</translation>
+    </message>
+    <message>
+        <source>%1 ×%2</source>
+        <translation>%1 ×%2</translation>
+    </message>
+    <message>
+        <source>Not printed, partly off the platform: %1</source>
+        <translation>Non imprimé, en partie hors du plateau : %1</translation>
+    </message>
 </context>
 <context>
     <name>CSplitThread</name>
