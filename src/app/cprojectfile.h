@@ -6,6 +6,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 class scene;
 
 // A project: every object of the platform as its own STL file with a support
@@ -13,6 +15,10 @@ class scene;
 // file "<name>.vcpro". The text file holds one line per model (full path,
 // ended by a line feed) and, last, the profile's full path without a line
 // feed; it is UTF-8 and replaced only once it is written whole.
+//
+// A save is all or nothing: the files that the project on disk names are
+// not replaced before the new project file is (new files take the name
+// "<name>.1" where needed), and only then are the old ones removed.
 //
 // Writing: CProjectFile(path).save(scene, profile). Reading: read() sorts the
 // listed models into those that are there and those that are missing, and
@@ -42,10 +48,17 @@ public:
     // file per object, the profile file and then the project file. The
     // project file is left untouched unless everything was written.
     bool save(scene *platform, const profileLoaderStruct &profile);
+    // For tests: called after each file save() has written or removed;
+    // false ends the save at that point, as an ended program would.
+    void setStepObserver(std::function<bool(const QString &path)> observer)
+    {
+        m_stepObserver = std::move(observer);
+    }
 
-    // Reads the project file. False only when it cannot be read or is no
-    // project; missing models or a missing profile are reported by the
-    // accessors below and leave the result true.
+    // Reads the project file (line feeds with or without carriage returns).
+    // False when it cannot be read or is no project (no regular file, no
+    // text of paths with a model line); missing models or a missing profile
+    // are reported by the accessors below and leave the result true.
     bool read();
 
     // After read(): the listed models that exist, in project order (hand them
@@ -65,6 +78,10 @@ public:
 private:
     bool fail(const QString &reason);
     bool saveFailed(const QString &reason);
+    bool stepDone(const QString &path);
+    // The files the project file on disk names: models, their support files
+    // and the profile; empty when there is none.
+    QStringList filesOfCurrentProject() const;
 
     QString m_sFileName;
     QStringList m_models;
@@ -72,4 +89,5 @@ private:
     QString m_sProfileFile;
     QString m_sMissingProfile;
     QString m_sError;
+    std::function<bool(const QString &)> m_stepObserver;
 };

@@ -4,30 +4,39 @@
 #include "meshloader.h"
 #include "printableobject.h"
 #include "profilefixtures.h"
+#include "profileloader.h"
 #include "scene.h"
 
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRandomGenerator>
 #include <QTemporaryDir>
+#include <QtConcurrent>
 #include <QtTest>
 
 #include <memory>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 // Project files written from a real scene and read back; the model files are
 // loaded again through the model loader's queue, as the main window does.
 
 namespace {
 
-// A scene of the given models (paths relative to `dir`, each a 10 mm cube);
-// the first one stands on one support column.
-std::unique_ptr<scene> makeScene(const QDir &dir, const QStringList &models)
+// A scene of the given models (paths relative to `dir`, each a cube of
+// `size` mm); the first one stands on `columns` support columns.
+std::unique_ptr<scene> makeScene(const QDir &dir, const QStringList &models, float size = 10.0f,
+                                 int columns = 1)
 {
     auto platform = std::make_unique<scene>();
     platform->setMachineSize(300, 300, 300);
     for (const QString &name : models) {
         const QString path = dir.filePath(name);
-        if (!TestSupport::writeFile(path, TestSupport::binaryStl(TestSupport::cube(10.0f))))
+        if (!TestSupport::writeFile(path, TestSupport::binaryStl(TestSupport::cube(size))))
             return nullptr;
         printableObject *obj = platform->createNewObject(path);
         MeshLoader loader;
@@ -40,11 +49,54 @@ std::unique_ptr<scene> makeScene(const QDir &dir, const QStringList &models)
     printableObject *first = platform->getObjectByInd(0);
     float x = 0, y = 0;
     first->getPosition(&x, &y);
-    QVector<glm::vec2> rel { glm::vec2(1, 1) };
-    QVector<float> tops { 4.0f }, feet { 0.0f };
-    QVector<supportSettings> settings { TestSupport::builtInProfile().support };
+    QVector<glm::vec2> rel;
+    QVector<float> tops, feet;
+    QVector<supportSettings> settings;
+    for (int i = 0; i < columns; ++i) {
+        rel << glm::vec2(1 + i, 1);
+        tops << 4.0f;
+        feet << 0.0f;
+        settings << TestSupport::builtInProfile().support;
+    }
     first->restoreSupport(glm::vec2(x, y), &rel, &tops, &feet, &settings);
     return platform;
+}
+
+// Every file a project names (models, their support files, the profile)
+// with its bytes, keyed by path.
+QMap<QString, QByteArray> projectFiles(const QString &projectFile)
+{
+    QMap<QString, QByteArray> files;
+    CProjectFile project(projectFile);
+    if (!project.read())
+        return files;
+    for (const QString &model : project.modelFiles() + project.missingModels()) {
+        files[model] = TestSupport::readFile(model);
+        files[MeshLoader::supportFileName(model)]
+            = TestSupport::readFile(MeshLoader::supportFileName(model));
+    }
+    const QString profile = project.profileFile() + project.missingProfile();
+    files[profile] = TestSupport::readFile(profile);
+    return files;
+}
+
+// Reads `path` in a worker; a reader waiting on a pipe gets a writer that
+// closes at once after a generous bound, and the read counts as hung.
+bool readsWithoutWaiting(CProjectFile *project, const QString &path, bool *result)
+{
+    QFuture<bool> read = QtConcurrent::run([project] { return project->read(); });
+    QDeadlineTimer bound(15000);
+    while (!read.isFinished() && !bound.hasExpired())
+        QThread::msleep(5);
+    const bool hung = !read.isFinished();
+    if (hung) {
+        const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_NONBLOCK);
+        if (fd >= 0)
+            ::close(fd);
+    }
+    read.waitForFinished();
+    *result = read.result();
+    return !hung;
 }
 
 bool saveProject(CProjectFile *project, scene *platform)
@@ -73,7 +125,9 @@ private slots:
     void missingParts();
     void readRefuses_data();
     void readRefuses();
+    void readTakesOlderFiles_data();
     void readTakesOlderFiles();
+    void saveIsAllOrNothing();
     void saveFailures_data();
     void saveFailures();
 };
@@ -232,34 +286,69 @@ void tst_CProjectFile::missingParts()
 
 void tst_CProjectFile::readRefuses_data()
 {
-    QTest::addColumn<bool>("exists");
+    QTest::addColumn<QString>("kind"); // "file", "none", "pipe" or "folder"
     QTest::addColumn<QByteArray>("content");
-    QTest::newRow("no file") << false << QByteArray();
-    QTest::newRow("empty") << true << QByteArray();
-    QTest::newRow("profile only") << true << QByteArray("/p/job/job.qmpro");
-    QTest::newRow("line feeds only") << true << QByteArray("\n\n\n");
+    QTest::addColumn<QString>("says");
+    const QString notAProject = "is not a vellumcraft project file.";
+    QTest::newRow("no file") << "none" << QByteArray() << "Cannot open the project file";
+    QTest::newRow("empty") << "file" << QByteArray() << notAProject;
+    QTest::newRow("profile only") << "file" << QByteArray("/p/job/job.qmpro") << notAProject;
+    QTest::newRow("line feeds only") << "file" << QByteArray("\n\n\n") << notAProject;
+    QByteArray noise(4096, '\0');
+    QRandomGenerator random(23);
+    for (char &c : noise)
+        c = char(random.bounded(256));
+    QTest::newRow("random bytes") << "file" << noise << notAProject;
+    QTest::newRow("text with no model")
+        << "file" << QByteArray("Shopping list\r\nmilk\r\nbread.qmpro\r\n") << notAProject;
+    QTest::newRow("paths with a NUL")
+        << "file" << QByteArray("/p/job/a.stl\n/p/job/job.qmpro\0\0", 30) << notAProject;
+    QTest::newRow("named pipe") << "pipe" << QByteArray() << "is a named pipe (FIFO)";
+    QTest::newRow("folder") << "folder" << QByteArray() << "is a folder";
 }
 
 void tst_CProjectFile::readRefuses()
 {
-    QFETCH(bool, exists);
+    QFETCH(QString, kind);
     QFETCH(QByteArray, content);
+    QFETCH(QString, says);
     QTemporaryDir sandbox;
     const QString fileName = QDir(sandbox.path()).filePath("job.vcpro");
-    if (exists)
+    if (kind == "file")
         QVERIFY(TestSupport::writeFile(fileName, content));
+    else if (kind == "pipe")
+        QVERIFY(::mkfifo(QFile::encodeName(fileName).constData(), 0600) == 0);
+    else if (kind == "folder")
+        QVERIFY(QDir(sandbox.path()).mkdir("job.vcpro"));
     CProjectFile reader(fileName);
-    QVERIFY(!reader.read());
-    QVERIFY(reader.errorString().contains(native(fileName)));
+    bool read = true;
+    QVERIFY2(readsWithoutWaiting(&reader, fileName, &read), "the reader waited for a writer");
+    QVERIFY(!read);
+    QVERIFY2(reader.errorString().contains(native(fileName)), qPrintable(reader.errorString()));
+    QVERIFY2(reader.errorString().contains(says), qPrintable(reader.errorString()));
     QVERIFY(reader.modelFiles().isEmpty());
+    QVERIFY(reader.missingModels().isEmpty());
     QVERIFY(reader.profileFile().isEmpty());
+    QVERIFY(reader.missingProfile().isEmpty());
+}
+
+void tst_CProjectFile::readTakesOlderFiles_data()
+{
+    QTest::addColumn<QByteArray>("lineEnd");
+    QTest::addColumn<QByteArray>("start");
+    QTest::newRow("line feeds") << QByteArray("\n") << QByteArray();
+    QTest::newRow("Windows line ends") << QByteArray("\r\n") << QByteArray();
+    QTest::newRow("Windows with byte order mark")
+        << QByteArray("\r\n") << QByteArray("\xEF\xBB\xBF");
 }
 
 void tst_CProjectFile::readTakesOlderFiles()
 {
-    // A file written by hand or by an older version: a trailing line feed,
-    // an empty line, a line that is no model, and a profile line that names
-    // no profile file (it would otherwise select a predefined set).
+    // A file written by hand, on Windows or by an older version: a trailing
+    // line end, an empty line, a line that is no model, and a profile line
+    // that names no profile file (it would otherwise select a predefined set).
+    QFETCH(QByteArray, lineEnd);
+    QFETCH(QByteArray, start);
     QTemporaryDir sandbox;
     const QDir dir(sandbox.path());
     const QString a = dir.filePath("job/a.stl"), b = dir.filePath("job/b.stl");
@@ -270,20 +359,99 @@ void tst_CProjectFile::readTakesOlderFiles()
     QVERIFY(TestSupport::writeFile(dir.filePath("job/notes.txt"), "x"));
 
     const QString fileName = dir.filePath("job.vcpro");
-    QVERIFY(TestSupport::writeFile(
-        fileName,
-        (a + "\n\n" + dir.filePath("job/notes.txt") + "\n" + b + "\n" + profile + "\n").toUtf8()));
+    const QByteArray end = lineEnd;
+    QVERIFY(TestSupport::writeFile(fileName,
+                                   start + a.toUtf8() + end + end
+                                       + dir.filePath("job/notes.txt").toUtf8() + end + b.toUtf8()
+                                       + end + profile.toUtf8() + end));
     CProjectFile reader(fileName);
-    QVERIFY(reader.read());
+    QVERIFY2(reader.read(), qPrintable(reader.errorString()));
     QCOMPARE(reader.modelFiles(), (QStringList { a, b }));
     QCOMPARE(reader.missingModels(), QStringList { dir.filePath("job/notes.txt") });
     QCOMPARE(reader.profileFile(), profile);
+    QVERIFY(!reader.missingText().isEmpty());
+    QVERIFY(!reader.missingText().contains(a));
 
-    QVERIFY(TestSupport::writeFile(fileName, (a + "\n" + "default").toUtf8()));
+    QVERIFY(TestSupport::writeFile(fileName, start + a.toUtf8() + end + "default"));
     QVERIFY(reader.read());
     QCOMPARE(reader.modelFiles(), QStringList { a });
     QVERIFY(reader.profileFile().isEmpty());
     QCOMPARE(reader.missingProfile(), QString("default"));
+}
+
+void tst_CProjectFile::saveIsAllOrNothing()
+{
+    // A project saved over an older one and ended after each file it wrote
+    // or removed: until the new project file is in place, the old one opens
+    // with every file it names as it was; from then on, the new one opens
+    // whole.
+    int stoppedBeforeCommit = 0, stoppedAfterCommit = 0;
+    for (int stopAfter = 1;; ++stopAfter) {
+        QTemporaryDir sandbox;
+        const QDir dir(sandbox.path());
+        const QString fileName = dir.filePath("job.vcpro");
+        std::unique_ptr<scene> before = makeScene(dir, { "src/a.stl", "src/b.stl" }, 10.0f, 1);
+        QVERIFY(before);
+        TestSupport::Profile oldProfile = TestSupport::builtInProfile();
+        CProjectFile first(fileName);
+        QVERIFY2(first.save(before.get(), oldProfile.bundle()), qPrintable(first.errorString()));
+        const QByteArray oldProject = TestSupport::readFile(fileName);
+        const QMap<QString, QByteArray> oldFiles = projectFiles(fileName);
+        QCOMPARE(oldFiles.size(), 2 * 2 + 1);
+
+        // The same names, other content: larger cubes, more columns, another layer height.
+        std::unique_ptr<scene> after
+            = makeScene(dir, { "new/a.stl", "new/b.stl", "new/c.stl" }, 20.0f, 2);
+        QVERIFY(after);
+        TestSupport::Profile newProfile = TestSupport::builtInProfile();
+        newProfile.base.LayerHeight = oldProfile.base.LayerHeight * 2;
+        CProjectFile second(fileName);
+        int steps = 0;
+        bool committed = false;
+        second.setStepObserver([&](const QString &path) {
+            committed = committed || path == fileName;
+            return ++steps < stopAfter;
+        });
+        const bool saved = second.save(after.get(), newProfile.bundle());
+        if (steps < stopAfter) {
+            // Every step has been ended after: the last save ran to its end.
+            QVERIFY(saved);
+            break;
+        }
+
+        CProjectFile reopened(fileName);
+        QVERIFY2(reopened.read(), qPrintable(reopened.errorString()));
+        QVERIFY(reopened.missingModels().isEmpty());
+        QVERIFY(!reopened.profileFile().isEmpty());
+        if (!committed) {
+            ++stoppedBeforeCommit;
+            QCOMPARE(TestSupport::readFile(fileName), oldProject);
+            QCOMPARE(projectFiles(fileName), oldFiles);
+        } else {
+            ++stoppedAfterCommit;
+            QCOMPARE(reopened.modelFiles().size(), 3);
+        }
+        // The models come back with their own columns.
+        MeshLoader queue(reopened.modelFiles());
+        for (int i = 0; i < reopened.modelFiles().size(); ++i) {
+            printableObject loaded(queue.getNextFileName());
+            QVERIFY2(queue.loadMeshes(&loaded), qPrintable(queue.errorString()));
+            QCOMPARE(loaded.getSupportCount(), i == 0 ? (committed ? 2 : 1) : 0);
+            float x0, y0, z0, x1, y1, z1;
+            loaded.getMinimum(&x0, &y0, &z0);
+            loaded.getMaximum(&x1, &y1, &z1);
+            QCOMPARE(qRound(x1 - x0), committed ? 20 : 10);
+        }
+        const QString written = dir.filePath("written.qmpro");
+        QVERIFY(profileLoader().saveSettings(
+            written, committed ? newProfile.bundle() : oldProfile.bundle()));
+        QCOMPARE(TestSupport::readFile(reopened.profileFile()), TestSupport::readFile(written));
+    }
+    // Three models and their support files and the profile come before the
+    // project file; the two old models, their support files and the old
+    // profile are removed after it.
+    QCOMPARE(stoppedBeforeCommit, 3 * 2 + 1);
+    QCOMPARE(stoppedAfterCommit, 1 + 2 * 2 + 1);
 }
 
 void tst_CProjectFile::saveFailures_data()

@@ -419,21 +419,27 @@ void tst_MainWindowCommands::projectWithAModelGone()
         QVERIFY(w.saveProjectFile(home("gone.vcpro")));
         w.getSlicer()->abortSlicer();
     }
+    // The project's copy of the first model (a save over an earlier project
+    // of the same name writes it under another name).
+    CProjectFile saved(home("gone.vcpro"));
+    QVERIFY(saved.read());
+    const QString first = saved.modelFiles().value(0);
+    QVERIFY2(QFileInfo(first).fileName().startsWith("first."), qPrintable(first));
     if (missing)
-        QVERIFY(QFile::remove(home("gone/first.stl")));
+        QVERIFY(QFile::remove(first));
     else
-        QVERIFY(TestSupport::writeFile(home("gone/first.stl"), QByteArray("solid x\nfacet")));
+        QVERIFY(TestSupport::writeFile(first, QByteArray("solid x\nfacet")));
 
     MainWindow w;
     QString text;
     auto told = answerMessageBox(QMessageBox::Ok, &text);
     w.loadProjectFile(home("gone.vcpro"));
     QTRY_VERIFY_WITH_TIMEOUT(*told, Slow);
-    QVERIFY2(text.contains(said) && text.contains(home("gone/first.stl")), qPrintable(text));
+    QVERIFY2(text.contains(said) && text.contains(first), qPrintable(text));
     QVERIFY(!w.isLoading());
     QVERIFY(!QApplication::overrideCursor());
     QCOMPARE(w.getScene()->getObjectCount(), 1);
-    QCOMPARE(w.getScene()->getObjectByInd(0)->getFileName(), home("gone/second.stl"));
+    QCOMPARE(w.getScene()->getObjectByInd(0)->getFileName(), saved.modelFiles().value(1));
     QCOMPARE(w.projectFileName(), home("gone.vcpro"));
     w.getSlicer()->abortSlicer();
 }
