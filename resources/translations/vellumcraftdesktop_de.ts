@@ -4,7 +4,7 @@
 <context>
     <name>CAbstractCommandSender</name>
     <message>
-        <source>Waiting respose</source>
+        <source>Waiting response</source>
         <translation>Warten auf Antwort</translation>
     </message>
 </context>
@@ -151,10 +151,6 @@
         <translation>Getrennt: Der Drucker ist über das Netzwerk verbunden</translation>
     </message>
     <message>
-        <source>Disconnected: Falied to autodetect serial port</source>
-        <translation>Getrennt: Die serielle Schnittstelle wurde nicht automatisch erkannt</translation>
-    </message>
-    <message>
         <source>Disconnected: no printer answers on %1</source>
         <translation>Getrennt: Kein Drucker antwortet an %1</translation>
     </message>
@@ -178,13 +174,13 @@
         <source>The printer did not answer the print request.</source>
         <translation>Der Drucker hat auf die Druckanfrage nicht geantwortet.</translation>
     </message>
+    <message>
+        <source>Disconnected: Failed to autodetect serial port</source>
+        <translation>Getrennt: Die serielle Schnittstelle wurde nicht automatisch erkannt</translation>
+    </message>
 </context>
 <context>
     <name>CProjectFile</name>
-    <message>
-        <source>Unable save vellumcraft project file.</source>
-        <translation>Die Vellumcraft-Projektdatei kann nicht gespeichert werden.</translation>
-    </message>
     <message>
         <source>There is no model on the platform to save.</source>
         <translation>Auf dem Druckbett liegt kein Modell, das gespeichert werden kann.</translation>
@@ -240,6 +236,10 @@
 The current profile stays.</source>
         <translation>Das Profil des Projekts wurde nicht gefunden: %1
 Das aktuelle Profil bleibt erhalten.</translation>
+    </message>
+    <message>
+        <source>Unable to save the vellumcraft project file.</source>
+        <translation>Die Vellumcraft-Projektdatei kann nicht gespeichert werden.</translation>
     </message>
 </context>
 <context>
@@ -303,20 +303,8 @@ Das aktuelle Profil bleibt erhalten.</translation>
         <translation>Der Drucker hat Daten gesendet, die kein Übertragungsrahmen sind.</translation>
     </message>
     <message>
-        <source>Refused </source>
-        <translation>Abgelehnt </translation>
-    </message>
-    <message>
         <source>The printer closed the connection.</source>
         <translation>Der Drucker hat die Verbindung geschlossen.</translation>
-    </message>
-    <message>
-        <source>Paused </source>
-        <translation>Angehalten </translation>
-    </message>
-    <message>
-        <source>Canceled </source>
-        <translation>Abgebrochen </translation>
     </message>
     <message>
         <source>Cannot read %1: the upload is cancelled.</source>
@@ -333,6 +321,18 @@ Das aktuelle Profil bleibt erhalten.</translation>
     <message>
         <source>The printer dropped the connection before it had read the whole upload.</source>
         <translation>Der Drucker hat die Verbindung getrennt, bevor er die ganze Übertragung gelesen hatte.</translation>
+    </message>
+    <message>
+        <source>Refused.</source>
+        <translation>Abgelehnt.</translation>
+    </message>
+    <message>
+        <source>Paused.</source>
+        <translation>Angehalten.</translation>
+    </message>
+    <message>
+        <source>Canceled.</source>
+        <translation>Abgebrochen.</translation>
     </message>
 </context>
 <context>
@@ -459,7 +459,7 @@ Das aktuelle Profil bleibt erhalten.</translation>
         <translation>Modell wird in Teile zerlegt (Schritt 2)</translation>
     </message>
     <message>
-        <source>The split of the model into parts have been done
+        <source>The split of the model into parts has been done
 %1 parts have been found.</source>
         <translation>Das Modell wurde in Teile zerlegt
 Es wurden %1 Teile gefunden.</translation>
@@ -498,7 +498,7 @@ Es wurden %1 Teile gefunden.</translation>
         <translation>Falscher Befehl</translation>
     </message>
     <message>
-        <source>Unable parse respond</source>
+        <source>Unable to parse the response</source>
         <translation>Die Antwort kann nicht ausgewertet werden</translation>
     </message>
 </context>
@@ -511,10 +511,6 @@ Es wurden %1 Teile gefunden.</translation>
 </context>
 <context>
     <name>CUsbSendThread</name>
-    <message>
-        <source>Falied to connect.</source>
-        <translation>Verbindung fehlgeschlagen.</translation>
-    </message>
     <message>
         <source>Error: port not open</source>
         <translation>Fehler: Schnittstelle nicht geöffnet</translation>
@@ -562,6 +558,10 @@ Es wurden %1 Teile gefunden.</translation>
     <message>
         <source>The printer did not confirm the end of the file.</source>
         <translation>Der Drucker hat das Dateiende nicht bestätigt.</translation>
+    </message>
+    <message>
+        <source>Failed to connect.</source>
+        <translation>Verbindung fehlgeschlagen.</translation>
     </message>
 </context>
 <context>
@@ -718,22 +718,6 @@ Installieren Sie FFmpeg, um den Kamerastream anzusehen.</translation>
         <translation>Filament</translation>
     </message>
     <message>
-        <source>Diametr (mm)</source>
-        <translation>Durchmesser (mm)</translation>
-    </message>
-    <message>
-        <source>Diametr2 (mm)</source>
-        <translation>Durchmesser 2 (mm)</translation>
-    </message>
-    <message>
-        <source>Diametr3 (mm)</source>
-        <translation>Durchmesser 3 (mm)</translation>
-    </message>
-    <message>
-        <source>Diametr4 (mm)</source>
-        <translation>Durchmesser 4 (mm)</translation>
-    </message>
-    <message>
         <source>Flow (%)</source>
         <translation>Fluss (%)</translation>
     </message>
@@ -794,10 +778,6 @@ Installieren Sie FFmpeg, um den Kamerastream anzusehen.</translation>
         <translation>Dicke der Zwischenschicht (mm)</translation>
     </message>
     <message>
-        <source>Intrface line width (mm)</source>
-        <translation>Linienbreite der Zwischenschicht (mm)</translation>
-    </message>
-    <message>
         <source>Airgap</source>
         <translation>Luftspalt</translation>
     </message>
@@ -848,6 +828,26 @@ Installieren Sie FFmpeg, um den Kamerastream anzusehen.</translation>
     <message>
         <source>Only follow mesh surface</source>
         <translation>Nur der Netzoberfläche folgen</translation>
+    </message>
+    <message>
+        <source>Diameter (mm)</source>
+        <translation>Durchmesser (mm)</translation>
+    </message>
+    <message>
+        <source>Diameter2 (mm)</source>
+        <translation>Durchmesser 2 (mm)</translation>
+    </message>
+    <message>
+        <source>Diameter3 (mm)</source>
+        <translation>Durchmesser 3 (mm)</translation>
+    </message>
+    <message>
+        <source>Diameter4 (mm)</source>
+        <translation>Durchmesser 4 (mm)</translation>
+    </message>
+    <message>
+        <source>Interface line width (mm)</source>
+        <translation>Linienbreite der Zwischenschicht (mm)</translation>
     </message>
 </context>
 <context>
@@ -980,10 +980,6 @@ Das Programm wird jetzt beendet.</translation>
     <message>
         <source>Online Documentation</source>
         <translation>Online-Dokumentation</translation>
-    </message>
-    <message>
-        <source>Report a porblem</source>
-        <translation>Problem melden</translation>
     </message>
     <message>
         <source>Check for update</source>
@@ -1253,6 +1249,10 @@ Wirklich zurücksetzen?</translation>
         <source>The model could not be saved to %1.</source>
         <translation>Das Modell konnte nicht in %1 gespeichert werden.</translation>
     </message>
+    <message>
+        <source>Report a problem</source>
+        <translation>Problem melden</translation>
+    </message>
 </context>
 <context>
     <name>MeshLoader</name>
@@ -1298,10 +1298,6 @@ Wirklich zurücksetzen?</translation>
     <message>
         <source>Set dual extrusion switch amount (%1)</source>
         <translation>Rückzug beim Düsenwechsel einstellen (%1)</translation>
-    </message>
-    <message>
-        <source>Set inicial layer thickness (%1)</source>
-        <translation>Dicke der ersten Schicht einstellen (%1)</translation>
     </message>
     <message>
         <source>Set cut off object bottom (%1)</source>
@@ -1444,10 +1440,6 @@ Wirklich zurücksetzen?</translation>
         <translation>Stabdurchmesser einstellen (%1)</translation>
     </message>
     <message>
-        <source>Set distance between rod (%1)</source>
-        <translation>Abstand zwischen den Stäben einstellen (%1)</translation>
-    </message>
-    <message>
         <source>Quality Normal
 Quality High</source>
         <translation>Normale Qualität
@@ -1536,6 +1528,14 @@ Hohe Qualität</translation>
     <message>
         <source>scale of the object (ID: %1) to max</source>
         <translation>Skalieren des Objekts (ID: %1) auf das Maximum</translation>
+    </message>
+    <message>
+        <source>Set initial layer thickness (%1)</source>
+        <translation>Dicke der ersten Schicht einstellen (%1)</translation>
+    </message>
+    <message>
+        <source>Set distance between rods (%1)</source>
+        <translation>Abstand zwischen den Stäben einstellen (%1)</translation>
     </message>
 </context>
 <context>
@@ -1710,10 +1710,6 @@ Hohe Qualität</translation>
         <translation>Dicke der ersten Schicht</translation>
     </message>
     <message>
-        <source>Shell thicness</source>
-        <translation>Wandstärke</translation>
-    </message>
-    <message>
         <source>Nozzle size</source>
         <translation>Düsendurchmesser</translation>
     </message>
@@ -1734,20 +1730,8 @@ Hohe Qualität</translation>
         <translation>Geschwindigkeit der ersten Schicht (mm/s)</translation>
     </message>
     <message>
-        <source>Top/Bottom layer speed (mm/s</source>
-        <translation>Geschwindigkeit oben/unten (mm/s</translation>
-    </message>
-    <message>
         <source>Inner shell speed (mm/s)</source>
         <translation>Geschwindigkeit der Innenwände (mm/s)</translation>
-    </message>
-    <message>
-        <source>Outer shell speed (mm/s</source>
-        <translation>Geschwindigkeit der Außenwand (mm/s</translation>
-    </message>
-    <message>
-        <source>Retractation</source>
-        <translation>Rückzug</translation>
     </message>
     <message>
         <source>Distance (mm)</source>
@@ -1784,6 +1768,22 @@ Hohe Qualität</translation>
     <message>
         <source>Save settings...</source>
         <translation>Einstellungen speichern...</translation>
+    </message>
+    <message>
+        <source>Shell thickness</source>
+        <translation>Wandstärke</translation>
+    </message>
+    <message>
+        <source>Top/Bottom layer speed (mm/s)</source>
+        <translation>Geschwindigkeit oben/unten (mm/s)</translation>
+    </message>
+    <message>
+        <source>Outer shell speed (mm/s)</source>
+        <translation>Geschwindigkeit der Außenwand (mm/s)</translation>
+    </message>
+    <message>
+        <source>Retraction</source>
+        <translation>Rückzug</translation>
     </message>
 </context>
 <context>
@@ -1871,6 +1871,10 @@ Hohe Qualität</translation>
     <message>
         <source>The file is too short to be an STL model</source>
         <translation>Die Datei ist zu kurz für ein STL-Modell</translation>
+    </message>
+    <message>
+        <source>The file holds no facets: its facet count is 0</source>
+        <translation>Die Datei enthält keine Facetten: ihre Facettenzahl ist 0</translation>
     </message>
 </context>
 <context>
@@ -1997,10 +2001,6 @@ Hohe Qualität</translation>
         <translation>- Weg (mm)</translation>
     </message>
     <message>
-        <source>- Dual extrusion swith amount (mm)</source>
-        <translation>- Rückzug beim Düsenwechsel (mm)</translation>
-    </message>
-    <message>
         <source>Quality</source>
         <translation>Qualität</translation>
     </message>
@@ -2059,6 +2059,10 @@ Hohe Qualität</translation>
     <message>
         <source>Save Current Settings</source>
         <translation>Aktuelle Einstellungen speichern</translation>
+    </message>
+    <message>
+        <source>- Dual extrusion switch amount (mm)</source>
+        <translation>- Rückzug beim Düsenwechsel (mm)</translation>
     </message>
 </context>
 <context>
@@ -2204,7 +2208,7 @@ Hohe Qualität</translation>
     </message>
     <message>
         <source>Exit</source>
-        <translation>Beenden</translation>
+        <translation>Schließen</translation>
     </message>
 </context>
 <context>
@@ -2274,7 +2278,7 @@ Hohe Qualität</translation>
     </message>
     <message>
         <source>Exit</source>
-        <translation>Beenden</translation>
+        <translation>Schließen</translation>
     </message>
 </context>
 <context>
@@ -2955,7 +2959,7 @@ Möchten Sie fortfahren?</translation>
     </message>
     <message>
         <source>Exit</source>
-        <translation>Beenden</translation>
+        <translation>Schließen</translation>
     </message>
 </context>
 <context>

@@ -4,7 +4,7 @@
 <context>
     <name>CAbstractCommandSender</name>
     <message>
-        <source>Waiting respose</source>
+        <source>Waiting response</source>
         <translation>En attente de la réponse</translation>
     </message>
 </context>
@@ -151,10 +151,6 @@
         <translation>Déconnecté : l&apos;imprimante est connectée par le réseau</translation>
     </message>
     <message>
-        <source>Disconnected: Falied to autodetect serial port</source>
-        <translation>Déconnecté : échec de la détection automatique du port série</translation>
-    </message>
-    <message>
         <source>Disconnected: no printer answers on %1</source>
         <translation>Déconnecté : aucune imprimante ne répond sur %1</translation>
     </message>
@@ -178,13 +174,13 @@
         <source>The printer did not answer the print request.</source>
         <translation>L&apos;imprimante n&apos;a pas répondu à la demande d&apos;impression.</translation>
     </message>
+    <message>
+        <source>Disconnected: Failed to autodetect serial port</source>
+        <translation>Déconnecté : échec de la détection automatique du port série</translation>
+    </message>
 </context>
 <context>
     <name>CProjectFile</name>
-    <message>
-        <source>Unable save vellumcraft project file.</source>
-        <translation>Impossible d&apos;enregistrer le fichier de projet Vellumcraft.</translation>
-    </message>
     <message>
         <source>There is no model on the platform to save.</source>
         <translation>Il n&apos;y a aucun modèle à enregistrer sur le plateau.</translation>
@@ -240,6 +236,10 @@
 The current profile stays.</source>
         <translation>Le profil du projet est introuvable : %1
 Le profil actuel est conservé.</translation>
+    </message>
+    <message>
+        <source>Unable to save the vellumcraft project file.</source>
+        <translation>Impossible d&apos;enregistrer le fichier de projet Vellumcraft.</translation>
     </message>
 </context>
 <context>
@@ -303,20 +303,8 @@ Le profil actuel est conservé.</translation>
         <translation>L&apos;imprimante a envoyé des données qui ne sont pas une trame de transfert.</translation>
     </message>
     <message>
-        <source>Refused </source>
-        <translation>Refusé </translation>
-    </message>
-    <message>
         <source>The printer closed the connection.</source>
         <translation>L&apos;imprimante a fermé la connexion.</translation>
-    </message>
-    <message>
-        <source>Paused </source>
-        <translation>En pause </translation>
-    </message>
-    <message>
-        <source>Canceled </source>
-        <translation>Annulé </translation>
     </message>
     <message>
         <source>Cannot read %1: the upload is cancelled.</source>
@@ -333,6 +321,18 @@ Le profil actuel est conservé.</translation>
     <message>
         <source>The printer dropped the connection before it had read the whole upload.</source>
         <translation>L&apos;imprimante a coupé la connexion avant d&apos;avoir lu tout l&apos;envoi.</translation>
+    </message>
+    <message>
+        <source>Refused.</source>
+        <translation>Refusé.</translation>
+    </message>
+    <message>
+        <source>Paused.</source>
+        <translation>En pause.</translation>
+    </message>
+    <message>
+        <source>Canceled.</source>
+        <translation>Annulé.</translation>
     </message>
 </context>
 <context>
@@ -459,7 +459,7 @@ Le profil actuel est conservé.</translation>
         <translation>Séparation du modèle en pièces (étape 2)</translation>
     </message>
     <message>
-        <source>The split of the model into parts have been done
+        <source>The split of the model into parts has been done
 %1 parts have been found.</source>
         <translation>La séparation du modèle en pièces est terminée
 %1 pièces ont été trouvées.</translation>
@@ -498,7 +498,7 @@ Le profil actuel est conservé.</translation>
         <translation>Commande incorrecte</translation>
     </message>
     <message>
-        <source>Unable parse respond</source>
+        <source>Unable to parse the response</source>
         <translation>Impossible d&apos;analyser la réponse</translation>
     </message>
 </context>
@@ -511,10 +511,6 @@ Le profil actuel est conservé.</translation>
 </context>
 <context>
     <name>CUsbSendThread</name>
-    <message>
-        <source>Falied to connect.</source>
-        <translation>Échec de la connexion.</translation>
-    </message>
     <message>
         <source>Error: port not open</source>
         <translation>Erreur : port non ouvert</translation>
@@ -562,6 +558,10 @@ Le profil actuel est conservé.</translation>
     <message>
         <source>The printer did not confirm the end of the file.</source>
         <translation>L&apos;imprimante n&apos;a pas confirmé la fin du fichier.</translation>
+    </message>
+    <message>
+        <source>Failed to connect.</source>
+        <translation>Échec de la connexion.</translation>
     </message>
 </context>
 <context>
@@ -718,22 +718,6 @@ Installez FFmpeg pour regarder le flux de la caméra.</translation>
         <translation>Filament</translation>
     </message>
     <message>
-        <source>Diametr (mm)</source>
-        <translation>Diamètre (mm)</translation>
-    </message>
-    <message>
-        <source>Diametr2 (mm)</source>
-        <translation>Diamètre 2 (mm)</translation>
-    </message>
-    <message>
-        <source>Diametr3 (mm)</source>
-        <translation>Diamètre 3 (mm)</translation>
-    </message>
-    <message>
-        <source>Diametr4 (mm)</source>
-        <translation>Diamètre 4 (mm)</translation>
-    </message>
-    <message>
         <source>Flow (%)</source>
         <translation>Débit (%)</translation>
     </message>
@@ -794,10 +778,6 @@ Installez FFmpeg pour regarder le flux de la caméra.</translation>
         <translation>Épaisseur de l&apos;interface (mm)</translation>
     </message>
     <message>
-        <source>Intrface line width (mm)</source>
-        <translation>Largeur des lignes de l&apos;interface (mm)</translation>
-    </message>
-    <message>
         <source>Airgap</source>
         <translation>Lame d&apos;air</translation>
     </message>
@@ -848,6 +828,26 @@ Installez FFmpeg pour regarder le flux de la caméra.</translation>
     <message>
         <source>Only follow mesh surface</source>
         <translation>Suivre uniquement la surface du maillage</translation>
+    </message>
+    <message>
+        <source>Diameter (mm)</source>
+        <translation>Diamètre (mm)</translation>
+    </message>
+    <message>
+        <source>Diameter2 (mm)</source>
+        <translation>Diamètre 2 (mm)</translation>
+    </message>
+    <message>
+        <source>Diameter3 (mm)</source>
+        <translation>Diamètre 3 (mm)</translation>
+    </message>
+    <message>
+        <source>Diameter4 (mm)</source>
+        <translation>Diamètre 4 (mm)</translation>
+    </message>
+    <message>
+        <source>Interface line width (mm)</source>
+        <translation>Largeur des lignes de l&apos;interface (mm)</translation>
     </message>
 </context>
 <context>
@@ -980,10 +980,6 @@ Le programme va se fermer.</translation>
     <message>
         <source>Online Documentation</source>
         <translation>Documentation en ligne</translation>
-    </message>
-    <message>
-        <source>Report a porblem</source>
-        <translation>Signaler un problème</translation>
     </message>
     <message>
         <source>Check for update</source>
@@ -1253,6 +1249,10 @@ Voulez-vous vraiment réinitialiser ?</translation>
         <source>The model could not be saved to %1.</source>
         <translation>Le modèle n&apos;a pas pu être enregistré dans %1.</translation>
     </message>
+    <message>
+        <source>Report a problem</source>
+        <translation>Signaler un problème</translation>
+    </message>
 </context>
 <context>
     <name>MeshLoader</name>
@@ -1298,10 +1298,6 @@ Voulez-vous vraiment réinitialiser ?</translation>
     <message>
         <source>Set dual extrusion switch amount (%1)</source>
         <translation>Régler la rétraction au changement de buse (%1)</translation>
-    </message>
-    <message>
-        <source>Set inicial layer thickness (%1)</source>
-        <translation>Régler l&apos;épaisseur de la première couche (%1)</translation>
     </message>
     <message>
         <source>Set cut off object bottom (%1)</source>
@@ -1444,10 +1440,6 @@ Voulez-vous vraiment réinitialiser ?</translation>
         <translation>Régler le diamètre de la tige (%1)</translation>
     </message>
     <message>
-        <source>Set distance between rod (%1)</source>
-        <translation>Régler la distance entre les tiges (%1)</translation>
-    </message>
-    <message>
         <source>Quality Normal
 Quality High</source>
         <translation>Qualité normale
@@ -1536,6 +1528,14 @@ Qualité haute</translation>
     <message>
         <source>scale of the object (ID: %1) to max</source>
         <translation>mise à l&apos;échelle maximale de l&apos;objet (ID : %1)</translation>
+    </message>
+    <message>
+        <source>Set initial layer thickness (%1)</source>
+        <translation>Régler l&apos;épaisseur de la première couche (%1)</translation>
+    </message>
+    <message>
+        <source>Set distance between rods (%1)</source>
+        <translation>Régler la distance entre les tiges (%1)</translation>
     </message>
 </context>
 <context>
@@ -1710,10 +1710,6 @@ Qualité haute</translation>
         <translation>Épaisseur de la première couche</translation>
     </message>
     <message>
-        <source>Shell thicness</source>
-        <translation>Épaisseur de paroi</translation>
-    </message>
-    <message>
         <source>Nozzle size</source>
         <translation>Diamètre de la buse</translation>
     </message>
@@ -1734,20 +1730,8 @@ Qualité haute</translation>
         <translation>Vitesse de la première couche (mm/s)</translation>
     </message>
     <message>
-        <source>Top/Bottom layer speed (mm/s</source>
-        <translation>Vitesse des couches dessus/dessous (mm/s</translation>
-    </message>
-    <message>
         <source>Inner shell speed (mm/s)</source>
         <translation>Vitesse des parois intérieures (mm/s)</translation>
-    </message>
-    <message>
-        <source>Outer shell speed (mm/s</source>
-        <translation>Vitesse de la paroi extérieure (mm/s</translation>
-    </message>
-    <message>
-        <source>Retractation</source>
-        <translation>Rétraction</translation>
     </message>
     <message>
         <source>Distance (mm)</source>
@@ -1784,6 +1768,22 @@ Qualité haute</translation>
     <message>
         <source>Save settings...</source>
         <translation>Enregistrer les réglages...</translation>
+    </message>
+    <message>
+        <source>Shell thickness</source>
+        <translation>Épaisseur de paroi</translation>
+    </message>
+    <message>
+        <source>Top/Bottom layer speed (mm/s)</source>
+        <translation>Vitesse des couches dessus/dessous (mm/s)</translation>
+    </message>
+    <message>
+        <source>Outer shell speed (mm/s)</source>
+        <translation>Vitesse de la paroi extérieure (mm/s)</translation>
+    </message>
+    <message>
+        <source>Retraction</source>
+        <translation>Rétraction</translation>
     </message>
 </context>
 <context>
@@ -1871,6 +1871,10 @@ Qualité haute</translation>
     <message>
         <source>The file is too short to be an STL model</source>
         <translation>Le fichier est trop court pour être un modèle STL</translation>
+    </message>
+    <message>
+        <source>The file holds no facets: its facet count is 0</source>
+        <translation>Le fichier ne contient aucune facette : son nombre de facettes est 0</translation>
     </message>
 </context>
 <context>
@@ -1997,10 +2001,6 @@ Qualité haute</translation>
         <translation>- Distance (mm)</translation>
     </message>
     <message>
-        <source>- Dual extrusion swith amount (mm)</source>
-        <translation>- Rétraction au changement de buse (mm)</translation>
-    </message>
-    <message>
         <source>Quality</source>
         <translation>Qualité</translation>
     </message>
@@ -2059,6 +2059,10 @@ Qualité haute</translation>
     <message>
         <source>Save Current Settings</source>
         <translation>Enregistrer les réglages actuels</translation>
+    </message>
+    <message>
+        <source>- Dual extrusion switch amount (mm)</source>
+        <translation>- Rétraction au changement de buse (mm)</translation>
     </message>
 </context>
 <context>
@@ -2204,7 +2208,7 @@ Qualité haute</translation>
     </message>
     <message>
         <source>Exit</source>
-        <translation>Quitter</translation>
+        <translation>Fermer</translation>
     </message>
 </context>
 <context>
@@ -2274,7 +2278,7 @@ Qualité haute</translation>
     </message>
     <message>
         <source>Exit</source>
-        <translation>Quitter</translation>
+        <translation>Fermer</translation>
     </message>
 </context>
 <context>
@@ -2955,7 +2959,7 @@ Voulez-vous continuer ?</translation>
     </message>
     <message>
         <source>Exit</source>
-        <translation>Quitter</translation>
+        <translation>Fermer</translation>
     </message>
 </context>
 <context>

@@ -136,7 +136,7 @@ QString CProjectFile::baseName() const
 
 bool CProjectFile::saveFailed(const QString &reason)
 {
-    return fail(tr("Unable save vellumcraft project file.") + QLatin1Char('\n') + reason);
+    return fail(tr("Unable to save the vellumcraft project file.") + QLatin1Char('\n') + reason);
 }
 
 bool CProjectFile::fail(const QString &reason)

@@ -238,7 +238,7 @@ void CSplitThread::split()
     qDebug() << Q_FUNC_INFO << "obj count" << parts << m_pPartStarts->size();
     // A stop that came after the last triangle was written changed nothing.
     const bool stopped = m_bStop.load() && write < 3 * n;
-    emit setText(tr("The split of the model into parts have been done\n%1 parts have been found.")
+    emit setText(tr("The split of the model into parts has been done\n%1 parts have been found.")
                      .arg(parts));
     if (stopped) {
         m_bStopped = true;

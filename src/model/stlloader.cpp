@@ -617,10 +617,16 @@ bool StlLoader::loadBinaryStl(QFile &file)
                     tr("The file is too short to be an STL model"));
 
     uchar countBytes[4];
-    quint32 count = 0;
-    if (file.read(reinterpret_cast<char *>(countBytes), 4) == 4)
-        count = qFromLittleEndian<quint32>(countBytes);
-    if (count == 0 || count >= kMaxFacets)
+    if (file.read(reinterpret_cast<char *>(countBytes), 4) != 4)
+        return fail(func,
+                    QStringLiteral("Wrong file format: "
+                                   "The file is too short to be an STL model"),
+                    tr("The file is too short to be an STL model"));
+    const quint32 count = qFromLittleEndian<quint32>(countBytes);
+    // An empty model is no format error: say what the file holds.
+    if (count == 0)
+        return fail(func, QT_TR_NOOP("The file holds no facets: its facet count is 0"));
+    if (count >= kMaxFacets)
         return fail(func, QT_TR_NOOP("Wrong file format"));
 
     auto endsEarly = [&](qint64 held) {

@@ -30,7 +30,7 @@ bool CAbstractCommandSender::refuseWhileWaiting(const QString &method)
 {
     if (!m_bWaiting)
         return false;
-    emit ResponseErrorCommand(method, tr("Waiting respose"));
+    emit ResponseErrorCommand(method, tr("Waiting response"));
     return true;
 }
 

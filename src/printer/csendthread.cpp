@@ -279,8 +279,8 @@ void CSendThread::handleFrame(char type, const QByteArray &payload)
         requestStep();
         return;
     case wordRefused:
-        emit SetText(tr("Refused "));
-        finish(false, tr("Refused "));
+        emit SetText(tr("Refused."));
+        finish(false, tr("Refused."));
         return;
     case wordClose:
         fail(tr("The printer closed the connection."));
@@ -295,15 +295,15 @@ void CSendThread::handleFrame(char type, const QByteArray &payload)
     case PauseCode:
         // The printer confirming the user's own pause leaves it the user's, so
         // the user's resume still works.
-        emit SetText(tr("Paused "));
+        emit SetText(tr("Paused."));
         if (m_bPaused && m_bPausedByUser)
             return;
         m_bPaused = true;
         m_bPausedByUser = false;
         return;
     case CancelCode:
-        emit SetText(tr("Canceled "));
-        finish(false, tr("Canceled "));
+        emit SetText(tr("Canceled."));
+        finish(false, tr("Canceled."));
         return;
     default:
         return; // codes the printer does not send are ignored
@@ -516,7 +516,7 @@ void CSendThread::ResPauCan(uchar code)
     if (m_pSocket->state() != QAbstractSocket::ConnectedState) {
         // Still connecting: nothing to pause yet, but a cancel ends it.
         if (code == CancelCode)
-            finish(false, tr("Canceled "));
+            finish(false, tr("Canceled."));
         return;
     }
     CWord word;
@@ -541,7 +541,7 @@ void CSendThread::ResPauCan(uchar code)
     case CancelCode:
         word.FromChar(nullptr, 0, CancelCode);
         if (writeFrame(word.frame(), word.totalLength()))
-            finish(false, tr("Canceled "));
+            finish(false, tr("Canceled."));
         return;
     default:
         return;
@@ -558,7 +558,7 @@ void CSendThread::Finish()
         if (!SEND(word.frame(), word.totalLength()))
             return;
     }
-    finish(false, tr("Canceled "));
+    finish(false, tr("Canceled."));
 }
 
 void CSendThread::SockError(QAbstractSocket::SocketError error)
@@ -707,10 +707,10 @@ bool CSendThread::takeClosingFrames(QString *reason)
         }
         switch (word.type()) {
         case CancelCode:
-            *reason = tr("Canceled ");
+            *reason = tr("Canceled.");
             return false;
         case wordRefused:
-            *reason = tr("Refused ");
+            *reason = tr("Refused.");
             return false;
         case wordClose:
             *reason = tr("The printer closed the connection.");

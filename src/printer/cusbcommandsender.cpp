@@ -198,7 +198,7 @@ void CUsbCommandSender::onResponseCommand(QByteArray result)
             emit ResponseErrorCommand(pending, tr("Wrong response"));
         return;
     }
-    emit ResponseErrorCommand(pending, tr("Unable parse respond"));
+    emit ResponseErrorCommand(pending, tr("Unable to parse the response"));
 }
 
 void CUsbCommandSender::onResponseCommandError(QString result)

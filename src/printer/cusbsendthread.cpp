@@ -94,7 +94,7 @@ bool CUsbSendThread::autoDetectPort(const QStringList &portNames, int timeoutMs)
         }
         m_sPortName.clear();
     }
-    qDebug() << Q_FUNC_INFO << "Autodetection falied";
+    qDebug() << Q_FUNC_INFO << "Autodetection failed";
     return false;
 }
 
@@ -144,7 +144,7 @@ bool CUsbSendThread::connectPort(QSerialPort *port)
     }
     if (!error.isEmpty()) {
         port->close();
-        emit SetText(tr("Falied to connect."));
+        emit SetText(tr("Failed to connect."));
         return false;
     }
     qDebug() << Q_FUNC_INFO << "Port:" << m_sPortName << "opened";
@@ -236,7 +236,7 @@ void CUsbSendThread::queueFile(int waitTimeout, const QString &fileName, bool bi
 {
     if (!isPortOpen() || fileName.isEmpty()) {
         qDebug() << Q_FUNC_INFO << "Error: port not open";
-        const QString text = tr("Falied to connect.");
+        const QString text = tr("Failed to connect.");
         emit SetText(text);
         emit Outcome(false, text);
         emit SetProgress(0);
@@ -334,9 +334,9 @@ void CUsbSendThread::run()
         if (!open) {
             // Every request gets its answer, also when the line is not there.
             if (!fileName.isEmpty())
-                endUpload(false, tr("Falied to connect."), 0);
+                endUpload(false, tr("Failed to connect."), 0);
             if (!command.isEmpty())
-                emit Response(tr("Falied to connect."));
+                emit Response(tr("Failed to connect."));
             continue;
         }
 

@@ -132,7 +132,7 @@ void CPrinterController::setSerialConnection(bool)
         delete thread;
         emit ConnectionEstablished(
             false, false,
-            detect ? tr("Disconnected: Falied to autodetect serial port")
+            detect ? tr("Disconnected: Failed to autodetect serial port")
                    : tr("Disconnected: no printer answers on %1").arg(named));
         return;
     }

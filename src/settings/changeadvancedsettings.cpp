@@ -53,7 +53,7 @@ void changeAdvancedSettings::setTxt(int var)
             QObject::tr("Set dual extrusion switch amount (%1)").arg(num(a.RetractionDualAmount)));
         break;
     case InitialLayerThickness:
-        setText(QObject::tr("Set inicial layer thickness (%1)").arg(num(a.InitialLayerThickness)));
+        setText(QObject::tr("Set initial layer thickness (%1)").arg(num(a.InitialLayerThickness)));
         break;
     case CutOffObjectBottom:
         setText(QObject::tr("Set cut off object bottom (%1)").arg(num(a.CutOffObjectBottom)));

@@ -58,7 +58,7 @@ void changeSupportSettings::setTxt(int var)
         setText(QObject::tr("Set rod diameter (%1)").arg(num(a.RodDiameter)));
         break;
     case DistanceBetweenRod:
-        setText(QObject::tr("Set distance between rod (%1)").arg(num(a.DistanceBetweenRod)));
+        setText(QObject::tr("Set distance between rods (%1)").arg(num(a.DistanceBetweenRod)));
         break;
     default:
         break;

@@ -514,7 +514,7 @@ void tst_CProjectFile::saveFailures()
 
     CProjectFile project(path);
     QVERIFY(!saveProject(&project, platform.get()));
-    QVERIFY2(project.errorString().startsWith("Unable save vellumcraft project file.\n"),
+    QVERIFY2(project.errorString().startsWith("Unable to save the vellumcraft project file.\n"),
              qPrintable(project.errorString()));
     QVERIFY2(project.errorString().contains(reason), qPrintable(project.errorString()));
     if (hadOld)

@@ -419,12 +419,19 @@ void tst_MainRoad::failedLoadChangesNothing()
 {
     const QString bad = QDir::homePath() + "/broken.stl";
     QVERIFY(TestSupport::writeFile(bad, QByteArray("solid x\nfacet normal 0 0 1\n")));
+    const QString empty = QDir::homePath() + "/empty.stl";
+    QVERIFY(TestSupport::writeFile(empty, QByteArray(80, 'x') + QByteArray(4, '\0')));
+    // A folder whose name looks like a model's.
+    const QString folder = QDir::homePath() + "/x.stl";
+    QVERIFY(QDir().mkpath(folder));
     MainWindow w;
     QSignalSpy requests(w.getScene(), &scene::StartSlicer);
     // Each refusal is told with the file and the reader's reason.
     const QList<QPair<QString, QString>> cases {
         { bad, "The file is too short to be an STL model" },
         { QDir::homePath() + "/missing.stl", "missing.stl" },
+        { empty, "The file holds no facets" },
+        { folder, "is a folder, not a file" },
         { QDir::homePath() + "/shape.obj", "not yet implemented" },
     };
     for (const auto &c : cases) {

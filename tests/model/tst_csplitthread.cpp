@@ -193,7 +193,7 @@ void tst_CSplitThread::parts()
     }
     QVERIFY(!r.stopped);
     QCOMPARE(r.texts.last(),
-             QString("The split of the model into parts have been done\n%1 parts have been found.")
+             QString("The split of the model into parts has been done\n%1 parts have been found.")
                  .arg(starts.size() - 1));
 }
 

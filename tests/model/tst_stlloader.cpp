@@ -186,7 +186,11 @@ void tst_StlLoader::load_data()
 
     // Refused: binary.
     const QByteArray first = binary.left(84 + 50);
-    QTest::newRow("count 0") << withCount(binary, 0) << none << "Wrong file format" << false << 0;
+    QTest::newRow("count 0") << withCount(binary, 0) << none
+                             << "The file holds no facets: its facet count is 0" << false << 0;
+    QTest::newRow("header and count 0 only")
+        << withCount(binary.left(84), 0) << none << "The file holds no facets: its facet count is 0"
+        << false << 0;
     QTest::newRow("count 715827881")
         << withCount(first, 715827881u) << none << "Wrong file format" << false << 0;
     // The largest count passes the format test; the file is too short for it
@@ -203,7 +207,8 @@ void tst_StlLoader::load_data()
         << 0;
     QTest::newRow("shorter than the header")
         << QByteArray(40, 'x') << none << "The file is too short to be an STL model" << false << 0;
-    QTest::newRow("no facet count") << binary.left(82) << none << "Wrong file format" << false << 0;
+    QTest::newRow("no facet count")
+        << binary.left(82) << none << "The file is too short to be an STL model" << false << 0;
     // Text read as binary: the spaces announce 538,976,288 facets.
     QTest::newRow("text read as binary")
         << QByteArray(290, ' ') << none << "The file ends after 4 of 538976288 facets" << false

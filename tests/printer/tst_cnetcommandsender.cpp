@@ -167,7 +167,7 @@ void tst_CNetCommandSender::oneRequestAtATime()
     sender->executeCommand(QStringLiteral("get_temperature"), params);
     QCOMPARE(a.errors.size(), 1);
     QCOMPARE(a.errors.first(),
-             qMakePair(QStringLiteral("get_temperature"), QStringLiteral("Waiting respose")));
+             qMakePair(QStringLiteral("get_temperature"), QStringLiteral("Waiting response")));
     QTRY_COMPARE_WITH_TIMEOUT(a.replies.size(), 2, Bound);
     QCOMPARE(a.replies.last().first, QStringLiteral("get_speed"));
     QTest::qWait(100);

@@ -323,7 +323,7 @@ void tst_CRpcController::busySenderRefusesAtOnce()
     s.rpc->requestExecuteGCode("G28");
     QCOMPARE(gcode.count(), 1);
     QCOMPARE(gcode.at(0).at(0).toBool(), false);
-    QCOMPARE(gcode.at(0).at(1).toString(), QString("Waiting respose"));
+    QCOMPARE(gcode.at(0).at(1).toString(), QString("Waiting response"));
     s.rpc->requestGetTemperature();
     QCOMPARE(temps.count(), 1);
     QCOMPARE(temps.at(0), (QList<QVariant> { -273.0f, -273.0f }));

@@ -334,7 +334,7 @@ void tst_CSendThread::refusal()
     Upload up;
     QVERIFY(runToEnd(makeThread({ path }, &up), &up));
     QVERIFY(!up.success);
-    QVERIFY(up.texts.contains(QStringLiteral("Refused ")));
+    QVERIFY(up.texts.contains(QStringLiteral("Refused.")));
     QVERIFY(simDone());
     const QVector<Frame> got = frames(trace());
     QCOMPARE(got.size(), 4);
@@ -367,7 +367,7 @@ void tst_CSendThread::userPauseAndResume()
     thread->start();
     // The printer acknowledges the pause with its own PauseCode.
     QVERIFY(m_sim->waitForLine(QStringLiteral("transfer: host paused")) >= 0);
-    QTRY_VERIFY_WITH_TIMEOUT(up.texts.contains(QStringLiteral("Paused ")), 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(up.texts.contains(QStringLiteral("Paused.")), 30000);
     const int before = up.progress.size();
     QTest::qWait(300);
     QCOMPARE(up.progress.size(), before); // nothing moves while paused
@@ -419,7 +419,7 @@ void tst_CSendThread::printerPauseIgnoresUserResume()
     CSendThread *thread = makeThread({ path, second }, &up);
     bool resumed = false;
     connect(thread, &CSendThread::SetText, this, [&](QString text) {
-        if (text == QLatin1String("Paused ") && !resumed) {
+        if (text == QLatin1String("Paused.") && !resumed) {
             resumed = true;
             ask(thread, ResumeCode); // only the printer may end its pause
         }
@@ -462,7 +462,7 @@ void tst_CSendThread::printerEndsUpload_data()
     QTest::addColumn<QString>("fault");
     QTest::addColumn<QString>("text");
     QTest::newRow("cancel") << "cancel-at=50000"
-                            << "Canceled ";
+                            << "Canceled.";
     QTest::newRow("close") << "close-at=50000"
                            << "The printer closed the connection.";
     QTest::newRow("dropped connection") << "drop-at=50000" << QString();
@@ -679,7 +679,7 @@ void tst_CSendThread::printerEndsAfterEverythingWasWritten_data()
     QTest::addColumn<QString>("fault");
     QTest::addColumn<QString>("text");
     QTest::newRow("cancel") << "cancel-at=8192"
-                            << "Canceled ";
+                            << "Canceled.";
     QTest::newRow("close") << "close-at=8192"
                            << "The printer closed the connection.";
     QTest::newRow("dropped with data unread")

@@ -184,7 +184,7 @@ void tst_CUsbCommandSender::replyParsing_data()
     QTest::newRow("short error") << QByteArray("ERROR:move_axis") << false << "get_speed"
                                  << "Wrong response";
     QTest::newRow("anything else") << QByteArray("hello") << false << "get_speed"
-                                   << "Unable parse respond";
+                                   << "Unable to parse the response";
 }
 
 void tst_CUsbCommandSender::replyParsing()
@@ -230,7 +230,7 @@ void tst_CUsbCommandSender::oneRequestAtATime()
     sender->executeCommand(QStringLiteral("get_temperature"), params);
     QCOMPARE(a.errors.size(), 1);
     QCOMPARE(a.errors.first(),
-             qMakePair(QStringLiteral("get_temperature"), QStringLiteral("Waiting respose")));
+             qMakePair(QStringLiteral("get_temperature"), QStringLiteral("Waiting response")));
     // No answer within 200 ms: the time-out text goes to the pending method.
     QTRY_COMPARE_WITH_TIMEOUT(a.errors.size(), 2, Bound);
     QCOMPARE(a.errors.last().first, QStringLiteral("get_speed"));
@@ -266,7 +266,7 @@ void tst_CUsbCommandSender::missingLineAnswers()
     sender->executeCommand(QStringLiteral("get_speed"), params);
     QTRY_COMPARE_WITH_TIMEOUT(a.errors.size(), 1, Bound);
     QCOMPARE(a.errors.first(),
-             qMakePair(QStringLiteral("get_speed"), QStringLiteral("Falied to connect.")));
+             qMakePair(QStringLiteral("get_speed"), QStringLiteral("Failed to connect.")));
     QVERIFY(!sender->isWaiting());
 }
 

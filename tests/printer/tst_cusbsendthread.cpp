@@ -609,7 +609,7 @@ void tst_CUsbSendThread::missingPortAnswersEveryRequest()
     Report r;
     CUsbSendThread *thread = makeThread(&r, m_dir->filePath(QStringLiteral("no-such-tty")));
     thread->sendCommand(200, "get_speed:00");
-    QTRY_COMPARE_WITH_TIMEOUT(r.responses, QStringList { QStringLiteral("Falied to connect.") },
+    QTRY_COMPARE_WITH_TIMEOUT(r.responses, QStringList { QStringLiteral("Failed to connect.") },
                               Bound);
     thread->sendBinaryFile(10000, m_dir->filePath(QStringLiteral("x.gcode")));
     QTRY_COMPARE_WITH_TIMEOUT(r.finished, 1, Bound);

@@ -157,8 +157,8 @@ void tst_CControlForm::requestsWaitForTheirAnswer()
     QCOMPARE(gcode.count(), 1);
     QCOMPARE(gcode.at(0).at(0).toString(), QString("M105"));
     QVERIFY(!line->isEnabled() && !forward->isEnabled());
-    panel.responseExecuteGCode(false, "Waiting respose");
-    QCOMPARE(line->text(), QString("Waiting respose"));
+    panel.responseExecuteGCode(false, "Waiting response");
+    QCOMPARE(line->text(), QString("Waiting response"));
     QVERIFY(line->isEnabled() && forward->isEnabled());
 
     // A reply time-out gives the controls back too.

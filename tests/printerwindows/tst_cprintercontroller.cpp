@@ -199,7 +199,7 @@ void tst_CPrinterController::serialWithoutPrinter_data()
     QTest::newRow("named port that is not there")
         << "/nonexistent/ttyVC0" << "Disconnected: no printer answers on /nonexistent/ttyVC0";
     QTest::newRow("auto-detection") << "auto"
-                                    << "Disconnected: Falied to autodetect serial port";
+                                    << "Disconnected: Failed to autodetect serial port";
 }
 
 void tst_CPrinterController::serialWithoutPrinter()

@@ -432,7 +432,7 @@ void tst_ProfileWatcher::undoTexts_data()
     QTest::newRow("switch amount")
         << "setRetractionDualAmount" << QVariant(12.0) << "Set dual extrusion switch amount (12)";
     QTest::newRow("initial layer")
-        << "setInitialLayerThickness" << QVariant(0.25) << "Set inicial layer thickness (0.25)";
+        << "setInitialLayerThickness" << QVariant(0.25) << "Set initial layer thickness (0.25)";
     QTest::newRow("cut off") << "setCutOffObjectBottom" << QVariant(0.5)
                              << "Set cut off object bottom (0.5)";
     QTest::newRow("overlap") << "setDualExtrusionOverlap" << QVariant(0.3)
@@ -459,7 +459,7 @@ void tst_ProfileWatcher::undoTexts_data()
     QTest::newRow("head height") << "setHeadHeight" << QVariant(1.1) << "Set head height (1.1)";
     QTest::newRow("rod") << "setRodDiameter" << QVariant(2.2) << "Set rod diameter (2.2)";
     QTest::newRow("distance") << "setDistanceBetweenRod" << QVariant(4.0)
-                              << "Set distance between rod (4)";
+                              << "Set distance between rods (4)";
 }
 
 void tst_ProfileWatcher::undoTexts()

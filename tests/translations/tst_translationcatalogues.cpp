@@ -99,6 +99,8 @@ private slots:
     void initTestCase();
     void complete_data();
     void complete();
+    void quitOnlyForTheProgram_data();
+    void quitOnlyForTheProgram();
 
 private:
     QTemporaryDir m_dir;
@@ -196,6 +198,44 @@ void tst_TranslationCatalogues::complete()
                                  .arg(QDir(QStringLiteral(VC_SOURCE_DIR)).relativeFilePath(path),
                                       problems.join(QLatin1String("\n  ")))));
     }
+}
+
+void tst_TranslationCatalogues::quitOnlyForTheProgram_data()
+{
+    QTest::addColumn<QString>("language");
+    QTest::addColumn<QString>("quit");
+    QTest::newRow("German") << "de" << "Beenden";
+    QTest::newRow("French") << "fr" << "Quitter";
+}
+
+// The word for quitting the program belongs to the main window's Quit
+// command only: a dialog's button that merely closes the dialog must not
+// read as if it ended the program.
+void tst_TranslationCatalogues::quitOnlyForTheProgram()
+{
+    QFETCH(QString, language);
+    QFETCH(QString, quit);
+    const QString path = QStringLiteral(VC_SOURCE_DIR "/resources/translations/vellumcraftdesktop_%1.ts")
+                                 .arg(language);
+    QList<Message> committed;
+    QString error;
+    QVERIFY2(readCatalogue(path, &committed, &error), qPrintable(error));
+    QStringList misused;
+    bool quitCommand = false;
+    for (const Message &m : qAsConst(committed)) {
+        if (m.context == QLatin1String("MainWindow") && m.source == QLatin1String("Quit")) {
+            quitCommand = m.forms == QStringList { quit };
+            continue;
+        }
+        for (const QString &form : m.forms) {
+            if (form.contains(quit, Qt::CaseInsensitive))
+                misused << m.where();
+        }
+    }
+    QVERIFY2(quitCommand, qPrintable(QStringLiteral("Quit is not \"%1\"").arg(quit)));
+    QVERIFY2(misused.isEmpty(),
+             qPrintable(QStringLiteral("\"%1\" for texts that do not quit the program:\n  %2")
+                                .arg(quit, misused.join(QLatin1String("\n  ")))));
 }
 
 QTEST_GUILESS_MAIN(tst_TranslationCatalogues)
