@@ -1349,6 +1349,11 @@ void MainWindow::onPrint()
             &CPrinterController::sendFileToPrinter);
     // Closed once the upload is done and the printer has started printing.
     connect(m_pPrinterController, &CPrinterController::FileHadSent, &dialog, &QDialog::accept);
+    // What did not reach the printer is said where the user is looking.
+    connect(m_pPrinterController, &CPrinterController::CommandFailed, &dialog,
+            &CSendFileMainForm::showStatus);
+    connect(m_pPrinterController, &CPrinterController::StartPrintingResult, &dialog,
+            [&dialog](bool, const QString &text) { dialog.showStatus(text); });
     applyLocale(&dialog);
     dialog.exec();
     disconnect(m_pPrinterController, nullptr, &dialog, nullptr);
@@ -1469,8 +1474,11 @@ void MainWindow::onInstallCustomFirmware()
                              nullptr);
     connect(&dialog, &CSendFileMainForm::SendFileToPrinter, m_pPrinterController,
             &CPrinterController::sendFileToPrinter);
+    connect(m_pPrinterController, &CPrinterController::CommandFailed, &dialog,
+            &CSendFileMainForm::showStatus);
     applyLocale(&dialog);
     dialog.exec();
+    disconnect(m_pPrinterController, nullptr, &dialog, nullptr);
 }
 
 void MainWindow::onRunFirstRunWizard() { }

@@ -1,6 +1,7 @@
 #include "connectionform.h"
 
 #include <QDebug>
+#include <QRegularExpression>
 #include <QRegularExpressionValidator>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -90,26 +91,53 @@ void CConnectionForm::storeFields()
     const QString ip = ui.lineEditIP->text();
     if (m_bWifi && Ipv4::isAddress(ip))
         CGlobalSettings::m_sIP = ip;
-    if (!ui.lineEditUID->text().isEmpty())
-        CGlobalSettings::m_sUID = ui.lineEditUID->text();
+    const QString uid = identifier();
+    if (!uid.isEmpty())
+        CGlobalSettings::m_sUID = uid;
     if (!ui.lineEditPassword->text().isEmpty())
         CGlobalSettings::m_sPassword = ui.lineEditPassword->text();
 }
 
+QString CConnectionForm::identifier()
+{
+    // Blanks around an identifier are typing or pasting leftovers: the field
+    // shows what is looked up and stored.
+    const QString uid = ui.lineEditUID->text().trimmed();
+    if (uid != ui.lineEditUID->text())
+        ui.lineEditUID->setText(uid);
+    return uid;
+}
+
+bool CConnectionForm::fieldsComplete(const QString &uid, const QString &password)
+{
+    if (uid.isEmpty()) {
+        ui.labelStatus->setText(tr("Enter the printer identifier (UID)."));
+        ui.lineEditUID->setFocus();
+        return false;
+    }
+    if (password.isEmpty()) {
+        ui.labelStatus->setText(tr("Enter the printer password."));
+        ui.lineEditPassword->setFocus();
+        return false;
+    }
+    return true;
+}
+
 void CConnectionForm::onWifiConnection()
 {
-    const QString uid = ui.lineEditUID->text();
+    const QString uid = identifier();
     const QString password = ui.lineEditPassword->text();
     const QString ip = ui.lineEditIP->text();
     const bool local = ui.checkBoxLocalConnection->isChecked();
 
     // Disconnecting needs neither the fields nor the lookup.
     if (!m_bConnected) {
-        if (uid.isEmpty() || password.isEmpty() || (local && ip.isEmpty()))
+        if (!fieldsComplete(uid, password))
             return;
         if (local) {
             if (!Ipv4::isAddress(ip)) {
                 ui.labelStatus->setText(tr("Enter a complete IPv4 address."));
+                ui.lineEditIP->setFocus();
                 return;
             }
             CGlobalSettings::m_sIP = ip;
@@ -130,9 +158,9 @@ void CConnectionForm::onWifiConnection()
 
 void CConnectionForm::onSerialConnection()
 {
-    const QString uid = ui.lineEditUID->text();
+    const QString uid = identifier();
     const QString password = ui.lineEditPassword->text();
-    if ((uid.isEmpty() || password.isEmpty()) && !m_bConnected)
+    if (!m_bConnected && !fieldsComplete(uid, password))
         return;
     ui.labelStatus->setText(m_bConnected ? tr("Disconnecting...") : tr("Connecting..."));
     ui.pushButtonConnectSerial->setEnabled(false);
@@ -170,6 +198,52 @@ QString CConnectionForm::dbError() const
     return e.nativeErrorCode() + QLatin1Char(' ') + e.text();
 }
 
+QString CConnectionForm::identifierRejection(const QSqlError &error)
+{
+    // MariaDB and MySQL: a string its column's character set cannot hold,
+    // and a string longer than its column.
+    const QString code = error.nativeErrorCode();
+    if (code == QLatin1String("1406")) {
+        return tr("The printer identifier is not valid: it is longer than the registration "
+                  "database allows (%1 characters).")
+            .arg(identifier().size());
+    }
+    if (code != QLatin1String("1366"))
+        return QString();
+
+    // The server quotes the bytes it refused as \xHH escapes; the first
+    // character they spell is the one to name.
+    QByteArray bytes;
+    const QRegularExpression hex(QStringLiteral("\\\\x([0-9A-Fa-f]{2})"));
+    const QString text = error.databaseText();
+    int at = text.indexOf(QLatin1String("\\x"));
+    QRegularExpressionMatch m;
+    while (at >= 0 && (m = hex.match(text, at, QRegularExpression::NormalMatch,
+                                     QRegularExpression::AnchoredMatchOption)).hasMatch()) {
+        bytes.append(char(m.captured(1).toInt(nullptr, 16)));
+        at = m.capturedEnd();
+    }
+    QString refused = QString::fromUtf8(bytes);
+    const QString uid = identifier();
+    if (refused.isEmpty() || refused.at(0) == QChar::ReplacementCharacter) {
+        // Not quoted: a character outside the Basic Multilingual Plane is
+        // what a three-byte character set cannot hold.
+        refused.clear();
+        for (int i = 0; i < uid.size() && refused.isEmpty(); ++i) {
+            if (uid.at(i).isHighSurrogate())
+                refused = uid.mid(i, 2);
+        }
+    }
+    if (refused.isEmpty())
+        return tr("The printer identifier is not valid: it holds a character that the "
+                  "registration database does not accept.");
+    const uint code32 = refused.toUcs4().value(0);
+    const QString first = refused.left(QChar::requiresSurrogates(code32) ? 2 : 1);
+    return tr("The printer identifier is not valid: the registration database does not accept "
+              "the character \"%1\" (U+%2).")
+        .arg(first, QStringLiteral("%1").arg(code32, 4, 16, QLatin1Char('0')).toUpper());
+}
+
 bool CConnectionForm::getSshPorts()
 {
     if (!m_registrationDb.open()) {
@@ -183,7 +257,7 @@ bool CConnectionForm::getSshPorts()
     QSqlQuery bind(m_registrationDb);
     QSqlQuery call(m_registrationDb);
     const bool called = bind.prepare(QStringLiteral("SET @sUid = ?"))
-        && (bind.addBindValue(ui.lineEditUID->text()), bind.exec())
+        && (bind.addBindValue(identifier()), bind.exec())
         && call.exec(QStringLiteral("CALL vps(@sUid, @sIp, @iFtp_port, @iRpc_port, "
                                     "@iStream_port, @iFile_port, @bOk)"));
     if (!called) {
@@ -193,7 +267,12 @@ bool CConnectionForm::getSshPorts()
         bind.finish();
         call.finish();
         m_registrationDb.close();
-        ui.labelStatus->setText(tr("The registration database did not answer the lookup."));
+        // The server answered, but refused the identifier itself: that is
+        // the user's to mend, so say what is wrong with it.
+        QString why = identifierRejection(e);
+        if (why.isEmpty())
+            why = tr("The registration database did not answer the lookup.");
+        ui.labelStatus->setText(why);
         return false;
     }
     call.finish();

@@ -2,6 +2,7 @@
 
 #include <QDialog>
 #include <QSqlDatabase>
+#include <QSqlError>
 #include <QString>
 
 #include "ui_connectionForm.h"
@@ -46,6 +47,13 @@ protected:
 private:
     void storeFields();
     QString dbError() const;
+    // The identifier field without blanks around it (the field is tidied too).
+    QString identifier();
+    // False, and the status line asks for what is missing, when a field is empty.
+    bool fieldsComplete(const QString &uid, const QString &password);
+    // Why the registration database refused the identifier, or empty when
+    // the error is not about the identifier.
+    QString identifierRejection(const QSqlError &error);
 
     Ui_connectionForm ui;
     bool m_bConnected = false;

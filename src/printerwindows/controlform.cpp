@@ -68,6 +68,11 @@ void CControlForm::setConnection(bool bConnected)
     m_bWaiting = false;
     updatePolling();
     enabledControl(bConnected);
+    // Greyed controls need a reason.
+    if (bConnected)
+        ui.labelStatus->clear();
+    else
+        ui.labelStatus->setText(tr("No printer is connected."));
 }
 
 void CControlForm::updatePolling()
@@ -109,30 +114,26 @@ void CControlForm::onUpdateTemp()
 
 void CControlForm::onMoveForward_1()
 {
-    m_bWaiting = true;
+    userRequest();
     emit MoveAxis(1, 0, m_fStepX, 0, 0);
-    enabledControl(false);
 }
 
 void CControlForm::onMoveReverse_1()
 {
-    m_bWaiting = true;
+    userRequest();
     emit MoveAxis(-1, 0, -m_fStepX, 0, 0);
-    enabledControl(false);
 }
 
 void CControlForm::onMoveForward_2()
 {
-    m_bWaiting = true;
+    userRequest();
     emit MoveAxis(1, 0, 0, m_fStepY, 0);
-    enabledControl(false);
 }
 
 void CControlForm::onMoveReverse_2()
 {
-    m_bWaiting = true;
+    userRequest();
     emit MoveAxis(-1, 0, 0, -m_fStepY, 0);
-    enabledControl(false);
 }
 
 void CControlForm::onSliderPressed()
@@ -144,19 +145,25 @@ void CControlForm::onSetSpeed()
 {
     const int value = ui.horizontalSliderSpeed->value();
     if (ui.horizontalSliderSpeed->isEnabled()) {
-        m_bWaiting = true;
+        userRequest();
         emit SetSpeed(value);
-        enabledControl(false);
     }
     m_bSliderPressed = false;
 }
 
 void CControlForm::onSendGCode()
 {
-    if (!ui.lineEditGCode->isEnabled())
+    // An empty line is no command: Return on it sends nothing.
+    if (!ui.lineEditGCode->isEnabled() || ui.lineEditGCode->text().trimmed().isEmpty())
         return;
-    m_bWaiting = true;
+    userRequest();
     emit ExecuteGCode(ui.lineEditGCode->text());
+}
+
+void CControlForm::userRequest()
+{
+    m_bWaiting = true;
+    ui.labelStatus->clear();
     enabledControl(false);
 }
 
@@ -187,18 +194,23 @@ void CControlForm::responseExecuteGCode(bool bOk, const QString &resStr)
     answered();
 }
 
-void CControlForm::responseMoveAxis(bool, float, float, float)
+void CControlForm::responseMoveAxis(bool bOk, float, float, float)
 {
+    if (!bOk)
+        ui.labelStatus->setText(tr("The printer did not move the print head."));
     answered();
 }
 
 void CControlForm::responseSetSpeed(bool bOk, int speed)
 {
     // A refused change leaves the printer at its last reported speed.
-    if (bOk)
+    if (bOk) {
         showSpeed(speed);
-    else if (m_iLastSpeed >= 0 && !m_bSliderPressed)
-        ui.horizontalSliderSpeed->setValue(m_iLastSpeed);
+    } else {
+        ui.labelStatus->setText(tr("The printer did not take the new speed."));
+        if (m_iLastSpeed >= 0 && !m_bSliderPressed)
+            ui.horizontalSliderSpeed->setValue(m_iLastSpeed);
+    }
     answered();
 }
 
@@ -213,6 +225,9 @@ void CControlForm::responseGetSpeed(int speed)
 
 void CControlForm::responseWaitTimeout()
 {
+    // The request did not reach the printer, or the printer did not answer
+    // (it may have restarted).
+    ui.labelStatus->setText(tr("The printer did not answer."));
     answered();
 }
 

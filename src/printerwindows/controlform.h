@@ -72,6 +72,8 @@ protected:
 private:
     void connectSlots();
     void enabledControl(bool bEnabled);
+    // A request of the user goes out: the controls wait for its answer.
+    void userRequest();
     void updatePolling();
     // Every response ends the wait for one.
     void answered();

@@ -164,6 +164,10 @@ void CPrinterController::sendFileToPrinter(bool bGCode, QString fileName)
             qDebug() << Q_FUNC_INFO << "the printer address in use is not a valid IPv4 address";
         dialog = net;
     } else {
+        // The link went (the printer restarted, say) since the chooser opened.
+        qDebug() << Q_FUNC_INFO << "no printer link: the upload cannot start";
+        emit CommandFailed(
+            tr("No printer is connected: connect to the printer again, then send the file."));
         return;
     }
 

@@ -41,6 +41,8 @@ signals:
     // The answer to the print request after an upload: started, or refused
     // (or never answered) with the reason.
     void StartPrintingResult(bool bStarted, QString statStr);
+    // A request that cannot reach the printer, with the reason.
+    void CommandFailed(QString statStr);
 
 private:
     void setWifiConnection(bool);

@@ -59,7 +59,13 @@ void CSendFileMainForm::onSendFile()
     const QString path = ui.lineEditOpenFile->text();
     if (path.isEmpty() || !QFileInfo::exists(path))
         return;
+    ui.labelStatus->clear();
     emit SendFileToPrinter(m_bGCode, path);
+}
+
+void CSendFileMainForm::showStatus(const QString &text)
+{
+    ui.labelStatus->setText(text);
 }
 
 void CSendFileMainForm::changeEvent(QEvent *event)

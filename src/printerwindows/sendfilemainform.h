@@ -26,6 +26,9 @@ public slots:
     void onBrowseFile();
     void onOpenFile();
     void onSendFile();
+    // A word about the last request (an upload that could not start, a
+    // print the printer refused).
+    void showStatus(const QString &text);
 
 protected:
     void changeEvent(QEvent *event) override;

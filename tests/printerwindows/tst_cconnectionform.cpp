@@ -68,8 +68,10 @@ private slots:
 
     void connectAndDisconnect_data();
     void connectAndDisconnect();
-    void emptyFieldsSendNothing_data();
-    void emptyFieldsSendNothing();
+    void emptyFieldsAskForThem_data();
+    void emptyFieldsAskForThem();
+    void identifierIsTrimmed_data();
+    void identifierIsTrimmed();
     void addressField_data();
     void addressField();
     void remoteLookupConnects();
@@ -212,30 +214,79 @@ void tst_CConnectionForm::connectAndDisconnect()
     QVERIFY(!controller.getRpcController());
 }
 
-void tst_CConnectionForm::emptyFieldsSendNothing_data()
+void tst_CConnectionForm::emptyFieldsAskForThem_data()
 {
+    QTest::addColumn<bool>("wifi");
     QTest::addColumn<QString>("uid");
     QTest::addColumn<QString>("password");
     QTest::addColumn<QString>("ip");
-    QTest::newRow("no user id") << "" << "pw" << "192.168.1.1";
-    QTest::newRow("no password") << "user" << "" << "192.168.1.1";
-    QTest::newRow("no address") << "user" << "pw" << "";
+    QTest::addColumn<QString>("status");
+    QTest::addColumn<QString>("focus");
+    const QString needUid = "Enter the printer identifier (UID).";
+    const QString needPassword = "Enter the printer password.";
+    QTest::newRow("no user id") << true << "" << "pw" << "192.168.1.1" << needUid << "lineEditUID";
+    QTest::newRow("blanks only") << true << " \t " << "pw" << "192.168.1.1" << needUid
+                                 << "lineEditUID";
+    QTest::newRow("no password") << true << "user" << "" << "192.168.1.1" << needPassword
+                                 << "lineEditPassword";
+    QTest::newRow("no address") << true << "user" << "pw" << ""
+                                << "Enter a complete IPv4 address." << "lineEditIP";
+    QTest::newRow("serial, no user id") << false << "" << "pw" << "" << needUid << "lineEditUID";
+    QTest::newRow("serial, no password") << false << "user" << "" << "" << needPassword
+                                         << "lineEditPassword";
 }
 
-void tst_CConnectionForm::emptyFieldsSendNothing()
+void tst_CConnectionForm::emptyFieldsAskForThem()
 {
+    QFETCH(bool, wifi);
     QFETCH(QString, uid);
     QFETCH(QString, password);
     QFETCH(QString, ip);
-    CConnectionForm form(false, true);
+    QFETCH(QString, status);
+    QFETCH(QString, focus);
+    CConnectionForm form(false, wifi);
+    form.show();
+    form.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&form));
     QSignalSpy sent(&form, &CConnectionForm::ConnectToPrinter);
     child<QLineEdit>(&form, "lineEditUID")->setText(uid);
     child<QLineEdit>(&form, "lineEditPassword")->setText(password);
     child<QLineEdit>(&form, "lineEditIP")->setText(ip);
-    child<QPushButton>(&form, "pushButtonConnectWifi")->click();
+    auto *button = child<QPushButton>(&form, wifi ? "pushButtonConnectWifi" : "pushButtonConnectSerial");
+    QTest::mouseClick(button, Qt::LeftButton);
+    // Nothing goes out, and the dialog says what is missing.
     QCOMPARE(sent.count(), 0);
-    QVERIFY(child<QLabel>(&form, "labelStatus")->text().isEmpty());
-    QVERIFY(child<QPushButton>(&form, "pushButtonConnectWifi")->isEnabled());
+    QCOMPARE(child<QLabel>(&form, "labelStatus")->text(), status);
+    QVERIFY(button->isEnabled());
+    QVERIFY(QApplication::focusWidget());
+    QCOMPARE(QApplication::focusWidget()->objectName(), focus);
+}
+
+void tst_CConnectionForm::identifierIsTrimmed_data()
+{
+    QTest::addColumn<bool>("wifi");
+    QTest::newRow("network") << true;
+    QTest::newRow("serial") << false;
+}
+
+void tst_CConnectionForm::identifierIsTrimmed()
+{
+    QFETCH(bool, wifi);
+    {
+        CConnectionForm form(false, wifi);
+        QSignalSpy sent(&form, &CConnectionForm::ConnectToPrinter);
+        auto *uid = child<QLineEdit>(&form, "lineEditUID");
+        uid->setText("  VC-PRN-0042\t ");
+        child<QLineEdit>(&form, "lineEditPassword")->setText(" pw ");
+        child<QLineEdit>(&form, "lineEditIP")->setText("127.0.0.1");
+        child<QPushButton>(&form, wifi ? "pushButtonConnectWifi" : "pushButtonConnectSerial")->click();
+        QCOMPARE(sent.count(), 1);
+        QCOMPARE(sent.at(0).at(0).toString(), QString("VC-PRN-0042"));
+        // A password is taken as typed: blanks may belong to it.
+        QCOMPARE(sent.at(0).at(1).toString(), QString(" pw "));
+        QCOMPARE(uid->text(), QString("VC-PRN-0042"));
+    }
+    QCOMPARE(CGlobalSettings::m_sUID, QString("VC-PRN-0042"));
 }
 
 void tst_CConnectionForm::addressField_data()
@@ -301,7 +352,8 @@ void tst_CConnectionForm::remoteLookupConnects()
         QCOMPARE(child<QLabel>(&form, "labelLegend")->text(), QString("Internet connection"));
 
         // The identifier typed now is the one looked up.
-        child<QLineEdit>(&form, "lineEditUID")->setText("VC-PRN-0001");
+        // Blanks around it, as a paste leaves them, are no part of it.
+        child<QLineEdit>(&form, "lineEditUID")->setText(" VC-PRN-0001 \n");
         child<QLineEdit>(&form, "lineEditPassword")->setText(Password);
         child<QPushButton>(&form, "pushButtonConnectWifi")->click();
         QCOMPARE(CGlobalSettings::m_sIPR, QString("127.0.0.1"));
@@ -329,6 +381,16 @@ void tst_CConnectionForm::lookupFailures_data()
     const QString notRegistered = "The printer identifier is not registered.";
     const QString unusable = "The registration database gave an unusable address.";
     const QString unreachable = "The registration database cannot be reached.";
+    // The server answers, but cannot take the identifier.
+    const QString emoji = QString::fromUtf8("VC-\xF0\x9F\x96\xA8-1");
+    QTest::newRow("character outside the BMP")
+        << emoji << "" << 0 << "ok"
+        << QString::fromUtf8("The printer identifier is not valid: the registration database "
+                             "does not accept the character \"\xF0\x9F\x96\xA8\" (U+1F5A8).");
+    QTest::newRow("longer than the column")
+        << QString(300, QLatin1Char('A')) << "" << 0 << "ok"
+        << "The printer identifier is not valid: it is longer than the registration database "
+           "allows (300 characters).";
     QTest::newRow("not registered") << "VC-NONE" << "" << 0 << "ok" << notRegistered;
     QTest::newRow("injection") << "x' OR '1'='1" << "" << 0 << "ok" << notRegistered;
     QTest::newRow("address out of range") << "VC-BAD-IP" << "999.1.1.1" << 5000 << "ok" << unusable;

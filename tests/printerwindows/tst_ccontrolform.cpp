@@ -1,5 +1,6 @@
 #include <QtTest>
 
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSlider>
@@ -50,6 +51,9 @@ private slots:
     void noPollWhileWaiting();
     void againstSimulator();
     void errorReplies();
+    void enterMovesNothing_data();
+    void enterMovesNothing();
+    void unansweredRequestSaysSo();
 
 private:
     template<typename T>
@@ -273,6 +277,79 @@ void tst_CControlForm::errorReplies()
     rpc.requestGetSpeed();
     QVERIFY(speed.wait(Slow));
     QCOMPARE(child<QSlider>(panel, "horizontalSliderSpeed")->value(), 80);
+}
+
+void tst_CControlForm::enterMovesNothing_data()
+{
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("temperature 1") << "lineEditTemperature_1" << "";
+    QTest::newRow("temperature 2") << "lineEditTemperature_2" << "";
+    QTest::newRow("empty G-code line") << "lineEditGCode" << "";
+    QTest::newRow("blank G-code line") << "lineEditGCode" << "   ";
+    QTest::newRow("speed slider") << "horizontalSliderSpeed" << "";
+}
+
+void tst_CControlForm::enterMovesNothing()
+{
+    QFETCH(QString, field);
+    QFETCH(QString, text);
+    CControlForm panel;
+    panel.setConnection(true);
+    panel.show();
+    panel.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&panel));
+    panel.responseGetTemperature(210, 60);
+    if (auto *line = panel.findChild<QLineEdit *>(field))
+        line->setText(text);
+    QWidget *target = panel.findChild<QWidget *>(field);
+    target->setFocus();
+    QCOMPARE(QApplication::focusWidget(), target);
+
+    QSignalSpy moved(&panel, &CControlForm::MoveAxis);
+    QSignalSpy gcode(&panel, &CControlForm::ExecuteGCode);
+    QSignalSpy speed(&panel, &CControlForm::SetSpeed);
+    QTest::keyClick(target, Qt::Key_Return);
+    QTest::keyClick(target, Qt::Key_Enter, Qt::KeypadModifier);
+    QCOMPARE(moved.count(), 0);
+    QCOMPARE(gcode.count(), 0);
+    QCOMPARE(speed.count(), 0);
+    // Nothing waits for an answer: the controls stay usable.
+    QVERIFY(child<QPushButton>(panel, "pushButtonForward_1")->isEnabled());
+    QVERIFY(panel.isVisible());
+}
+
+void tst_CControlForm::unansweredRequestSaysSo()
+{
+    // The printer takes the login, then answers nothing in time, as one
+    // that restarted behind a link still open.
+    QTemporaryDir storage;
+    PrinterSimulator sim;
+    QVERIFY2(sim.start({ "--storage", storage.path(), "--password", Password, "--misbehave",
+                         "rpc-delay=60000" }),
+             qPrintable(sim.errorString()));
+    CRpcController rpc("user", Password);
+    rpc.setTimeouts(300, Slow, Slow);
+    QSignalSpy connected(&rpc, &CRpcController::Connected);
+    rpc.setNetSender("127.0.0.1", sim.rpcPort());
+    QVERIFY(connected.wait(Slow));
+
+    CControlForm panel;
+    auto *status = child<QLabel>(panel, "labelStatus");
+    QCOMPARE(status->text(), QString("No printer is connected."));
+    wire(&panel, &rpc);
+    panel.setConnection(true);
+    QVERIFY(status->text().isEmpty());
+    panel.show();
+    auto *line = child<QLineEdit>(panel, "lineEditGCode");
+    line->setText("M105");
+    QTest::keyClick(line, Qt::Key_Return);
+    QTRY_VERIFY_WITH_TIMEOUT(line->isEnabled(), Slow);
+    QCOMPARE(status->text(), QString("The printer did not answer."));
+    // The next request starts without the old word.
+    QTest::mouseClick(child<QPushButton>(panel, "pushButtonForward_1"), Qt::LeftButton);
+    QVERIFY(status->text().isEmpty());
+    QTRY_COMPARE_WITH_TIMEOUT(status->text(), QString("The printer did not answer."), Slow);
 }
 
 QTEST_MAIN(tst_CControlForm)

@@ -10,6 +10,7 @@
 #include "filefixtures.h"
 #include "printersimulator.h"
 #include "sendfileform.h"
+#include "sendfilemainform.h"
 #include "windowfixtures.h"
 
 using TestSupport::PrinterSimulator;
@@ -74,6 +75,7 @@ private slots:
     void linkGoneDuringUpload();
     void serialUpload();
     void uploadWithoutLink();
+    void sendAfterPrinterRestart();
 
 private:
     void startSim(const QStringList &extra = {});
@@ -381,6 +383,45 @@ void tst_CPrinterController::uploadWithoutLink()
     controller.sendFileToPrinter(true, QString());
     QTest::qWait(700);
     QVERIFY(!opened);
+}
+
+void tst_CPrinterController::sendAfterPrinterRestart()
+{
+    startSim();
+    CPrinterController controller;
+    QSignalSpy links(&controller, &CPrinterController::ConnectionEstablished);
+    connectNetwork(controller, links);
+    QTemporaryDir source;
+    const QString file = source.filePath("part.gcode");
+    QVERIFY(TestSupport::writeFile(file, "G1 X1\n"));
+
+    // The chooser as the print command runs it.
+    CSendFileMainForm chooser(false, CSendFileMainForm::GCodeFile, file);
+    connect(&chooser, &CSendFileMainForm::SendFileToPrinter, &controller,
+            &CPrinterController::sendFileToPrinter);
+    connect(&controller, &CPrinterController::CommandFailed, &chooser,
+            &CSendFileMainForm::showStatus);
+    chooser.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&chooser));
+
+    // The printer restarts: its end of the link goes, and so does the link.
+    QVERIFY(m_sim->stop());
+    QVERIFY(links.wait(Slow));
+    QVERIFY(!report(links, 1).up);
+    QVERIFY2(m_sim->start({ "--storage", m_storage->path(), "--password", Password }),
+             qPrintable(m_sim->errorString()));
+
+    LogCapture log;
+    bool opened = false;
+    onModal<CSendFileForm>([&opened](CSendFileForm *dialog) {
+        opened = true;
+        dialog->close();
+    });
+    QTest::mouseClick(chooser.findChild<QPushButton *>("pushButtonSend"), Qt::LeftButton);
+    QVERIFY(!opened);
+    QCOMPARE(chooser.findChild<QLabel *>("labelStatus")->text(),
+             QString("No printer is connected: connect to the printer again, then send the file."));
+    QVERIFY(log.contains("no printer link"));
 }
 
 QTEST_MAIN(tst_CPrinterController)
