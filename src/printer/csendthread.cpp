@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHostInfo>
+#include <QLocale>
 #include <QTcpSocket>
 
 #ifdef Q_OS_UNIX
@@ -119,7 +120,12 @@ void CSendThread::run()
     connect(m_pSocket, &QTcpSocket::connected, this, &CSendThread::SockConnected,
             Qt::QueuedConnection);
     connect(m_pSocket, &QTcpSocket::readyRead, this, &CSendThread::ReadyRead, Qt::QueuedConnection);
+    connect(m_pSocket, &QTcpSocket::bytesWritten, this, &CSendThread::SockBytesWritten,
+            Qt::QueuedConnection);
     connect(this, &CSendThread::Step, this, &CSendThread::NextStep, Qt::QueuedConnection);
+    m_pPoll = new QTimer(this);
+    m_pPoll->setInterval(DeliveryPollMs);
+    connect(m_pPoll, &QTimer::timeout, this, &CSendThread::PollDelivery);
 
     emit SetText(tr("Connecting..."));
     m_pSocket->connectToHost(m_sHost, m_uPort, QIODevice::ReadWrite,
@@ -129,6 +135,8 @@ void CSendThread::run()
     if (!m_bEnded) // the loop was ended from outside
         finish(false, QString());
     disconnect(this, &CSendThread::Step, this, &CSendThread::NextStep);
+    delete m_pPoll;
+    m_pPoll = nullptr;
     delete m_pSocket;
     m_pSocket = nullptr;
     // Hand the object back, so its owner can delete it once finished() is in.
@@ -141,51 +149,130 @@ bool CSendThread::writeFrame(const char *frame, int length)
         fail(tr("Connection lost."));
         return false;
     }
-    if (m_pSocket->write(frame, length) != length)
-        return waitWritten(-1);
-    return waitWritten(0);
+    // Whole frames go into the socket's buffer, so whatever follows (a pause,
+    // a cancel) lands on a frame boundary; the event loop hands them on.
+    if (m_pSocket->write(frame, length) != length) {
+        fail(socketErrorText(m_pSocket->error()));
+        return false;
+    }
+    m_iStreamWritten += length;
+    m_pSocket->flush();
+    return true;
 }
 
 bool CSendThread::queueData(const QByteArray &frames)
 {
-    if (!m_pSocket || m_pSocket->state() != QAbstractSocket::ConnectedState) {
-        fail(tr("Connection lost."));
-        return false;
-    }
-    if (m_pSocket->write(frames) != frames.size())
-        return waitWritten(-1);
-    // Hand the kernel what it takes now; wait only when the printer has
-    // fallen far behind, so its stall is still noticed within the time-out.
-    m_pSocket->flush();
-    return waitWritten(WriteHighWater);
-}
-
-bool CSendThread::waitWritten(qint64 limit)
-{
-    // A negative limit: the write itself failed.
-    bool written = limit >= 0;
-    while (written && m_pSocket->bytesToWrite() > limit)
-        written = m_pSocket->waitForBytesWritten(m_iWriteTimeout);
-    if (written)
-        return true;
-
-    const bool timedOut = m_pSocket->state() == QAbstractSocket::ConnectedState;
-    const QString error = timedOut ? tr("The printer does not take the data (write timed out).")
-                                   : m_pSocket->errorString();
-    qDebug() << Q_FUNC_INFO << "write failed," << m_pSocket->bytesToWrite() << "bytes pending";
-    // A printer that cancels or closes usually said so before the link broke:
-    // its last frames tell the reason better than the socket does.
-    ReadyRead();
-    fail(error);
-    return false;
+    return writeFrame(frames.constData(), frames.size());
 }
 
 bool CSendThread::SEND(const char *frame, int length)
 {
-    if (!writeFrame(frame, length))
-        return false;
-    emit Bytes(uint(length));
-    return true;
+    return writeFrame(frame, length);
+}
+
+qint64 CSendThread::unacknowledged() const
+{
+    // What the socket still holds, and what the connection sent or holds
+    // without the printer's acknowledgement.
+    qint64 bytes = m_pSocket ? m_pSocket->bytesToWrite() : 0;
+#ifdef Q_OS_LINUX
+    const int fd = m_pSocket ? int(m_pSocket->socketDescriptor()) : -1;
+    int queued = 0;
+    if (fd >= 0 && ::ioctl(fd, TIOCOUTQ, &queued) == 0)
+        bytes += queued;
+#endif
+    return bytes;
+}
+
+void CSendThread::updateDelivery(bool all)
+{
+    qint64 acked = m_iStreamWritten;
+    if (!all) {
+        if (!m_pSocket || m_pSocket->state() != QAbstractSocket::ConnectedState)
+            return;
+        acked -= unacknowledged();
+    }
+    if (acked <= m_iStreamAcked)
+        return;
+    emit Bytes(uint(acked - m_iStreamAcked));
+    m_iStreamAcked = acked;
+    bool moved = false;
+    while (!m_marks.isEmpty() && m_marks.first().streamEnd <= acked) {
+        m_iFileDelivered = m_marks.first().fileOffset;
+        m_marks.removeFirst();
+        moved = true;
+    }
+    if (moved && m_iCurrentFileSize > 0)
+        showFileProgress(int(m_iFileDelivered * 100 / m_iCurrentFileSize));
+}
+
+void CSendThread::showFileProgress(int percent)
+{
+    if (percent == m_iShownPercent)
+        return;
+    m_iShownPercent = percent;
+    emit SetText(tr("Sending data... ") + QString::number(percent) + QLatin1Char('%'));
+    emit SetProgress(percent);
+}
+
+void CSendThread::SockBytesWritten()
+{
+    if (m_bWaitingForRoom && m_pSocket && m_pSocket->bytesToWrite() <= WriteHighWater) {
+        m_bWaitingForRoom = false;
+        requestStep();
+    }
+}
+
+void CSendThread::PollDelivery()
+{
+    if (m_bEnded || !m_pSocket)
+        return;
+    const qint64 before = m_iStreamAcked;
+    updateDelivery();
+    if (m_bCancelling) {
+        // Once the socket has handed on the cancel, the printer is told that
+        // nothing more comes; it reads up to the cancel and closes.
+        if (!m_bWriteShut && m_pSocket->bytesToWrite() == 0) {
+            m_bWriteShut = true;
+#ifdef Q_OS_UNIX
+            const int fd = int(m_pSocket->socketDescriptor());
+            if (fd >= 0)
+                ::shutdown(fd, SHUT_WR);
+#endif
+        }
+        if (m_cancelClock.elapsed() > CancelLingerMs)
+            endCancel(false);
+        return;
+    }
+    // A printer that takes nothing while bytes wait for it is stuck.
+    if (m_iStreamAcked != before || unacknowledged() == 0 || !m_stillSince.isValid()) {
+        m_stillSince.start();
+    } else if (m_stillSince.elapsed() > m_iWriteTimeout) {
+        qDebug() << Q_FUNC_INFO << "nothing taken for" << m_iWriteTimeout << "ms,"
+                 << unacknowledged() << "bytes waiting";
+        // Its last frames may say why better than the silence does.
+        ReadyRead();
+        fail(tr("The printer does not take the data (write timed out)."));
+    }
+}
+
+QString CSendThread::socketErrorText(QAbstractSocket::SocketError error) const
+{
+    switch (error) {
+    case QAbstractSocket::RemoteHostClosedError:
+        return m_cStepState == stepSend
+            ? tr("The printer closed the connection before the file was complete.")
+            : tr("The printer closed the connection before the upload was complete.");
+    case QAbstractSocket::ConnectionRefusedError:
+        return tr("The printer at %1 does not accept uploads on port %2.").arg(m_sHost).arg(m_uPort);
+    case QAbstractSocket::HostNotFoundError:
+        return tr("The printer address %1 cannot be found.").arg(m_sHost);
+    case QAbstractSocket::SocketTimeoutError:
+        return tr("The printer at %1 does not answer.").arg(m_sHost);
+    default:
+        return tr("The connection to the printer failed: %1")
+            .arg(m_pSocket ? m_pSocket->errorString() : QString());
+    }
 }
 
 bool CSendThread::sendWord(int type, const QByteArray &payload, bool withPayload)
@@ -199,6 +286,8 @@ void CSendThread::SockConnected()
 {
     if (m_bEnded)
         return;
+    m_pSocket->setSocketOption(QAbstractSocket::SendBufferSizeSocketOption, SendBufferSize);
+    m_pPoll->start();
     const QByteArray count = QByteArray::number(m_uFileCount);
     const QByteArray total = QByteArray::number(m_uTotalBytes);
     // The two counts carry their terminating NUL inside the payload.
@@ -222,6 +311,9 @@ void CSendThread::ReadyRead()
 
 bool CSendThread::ParseData()
 {
+    // A cancelled upload waits only for the printer to close.
+    if (m_bCancelling)
+        m_receiveBuffer.clear();
     while (!m_bEnded && !m_receiveBuffer.isEmpty()) {
         int length = 0;
         const CWord::Check check = CWord::checkFrame(
@@ -272,6 +364,8 @@ void CSendThread::handleFrame(char type, const QByteArray &payload)
                 = QString::fromLatin1(payload).trimmed().remove(QChar(0)).toLongLong(&ok);
             m_iOffset = ok && offset > 0 ? offset : 0;
         }
+        // What the printer kept from before is its already.
+        m_iFileDelivered = qMin(m_iOffset, m_iCurrentFileSize);
         requestStep();
         return;
     case wordRestart:
@@ -283,7 +377,7 @@ void CSendThread::handleFrame(char type, const QByteArray &payload)
         finish(false, tr("Refused."));
         return;
     case wordClose:
-        fail(tr("The printer closed the connection."));
+        fail(socketErrorText(QAbstractSocket::RemoteHostClosedError));
         return;
     case ResumeCode:
         if (m_bPaused) {
@@ -312,7 +406,7 @@ void CSendThread::handleFrame(char type, const QByteArray &payload)
 
 void CSendThread::requestStep()
 {
-    if (m_bEnded)
+    if (m_bEnded || m_bCancelling)
         return;
     if (m_bPaused) {
         m_bStepWanted = true;
@@ -344,12 +438,16 @@ void CSendThread::resetWalk()
     m_iShownPercent = -1;
     m_sCurrentFilePath.clear();
     m_sCurrentFileName.clear();
+    m_marks.clear();
+    m_iFileDelivered = 0;
+    m_bFileStarted = false;
+    m_bWaitingForRoom = false;
 }
 
 void CSendThread::NextStep()
 {
     m_bStepQueued = false;
-    if (m_bEnded)
+    if (m_bEnded || m_bCancelling)
         return;
     if (m_bPaused) {
         m_bStepWanted = true;
@@ -383,9 +481,22 @@ void CSendThread::NextStep()
     if (m_iRow >= m_entries.rowCount()) {
         if (!sendWord(wordAllDone, QByteArray(), false))
             return;
-        emit SetProgress(100);
+        // Everything is written; what is left is the printer's reading, so the
+        // socket may wait for the connection now.
+        m_pPoll->stop();
+        while (m_pSocket->bytesToWrite() > 0) {
+            if (!m_pSocket->waitForBytesWritten(m_iWriteTimeout)) {
+                fail(m_pSocket->state() == QAbstractSocket::ConnectedState
+                         ? tr("The printer does not take the data (write timed out).")
+                         : socketErrorText(m_pSocket->error()));
+                return;
+            }
+        }
         QString reason;
         if (awaitPrinterClose(&reason)) {
+            // The printer read everything and closed in order: all of it arrived.
+            updateDelivery(true);
+            showFileProgress(100);
             finish(true, QString());
         } else {
             emit SetText(reason);
@@ -417,6 +528,9 @@ void CSendThread::handleEntry(const QString &path)
         m_sCurrentFilePath = info.filePath();
         m_sCurrentFileName = info.fileName();
         m_iCurrentFileSize = info.size();
+        m_marks.clear();
+        m_iFileDelivered = 0;
+        m_bFileStarted = true;
         if (!sendWord(wordFileName, m_sCurrentFileName.toUtf8())
             || !sendWord(wordFileSize, QByteArray::number(m_iCurrentFileSize))
             || !sendWord(wordFileReady, QByteArray(), false))
@@ -461,15 +575,13 @@ void CSendThread::sendPieces()
     }
 
     // The pieces of one step go out as one block, each read straight into
-    // its frame. A step ends early with the piece that changes the shown
-    // percentage: the dialog sees every value, and a pause or cancel asked
-    // on seeing one acts before the next piece.
+    // its frame; each remembers where it ends, for the acknowledgements.
     QByteArray frames(PiecesPerStep * CWord::MaxFrameSize, Qt::Uninitialized);
     char *out = frames.data();
     int used = 0;
-    int percent = m_iShownPercent;
-    for (int n = 0;
-         n < PiecesPerStep && m_iOffset < m_iCurrentFileSize && percent == m_iShownPercent; ++n) {
+    const qint64 streamStart = m_iStreamWritten;
+    QVector<Mark> marks;
+    for (int n = 0; n < PiecesPerStep && m_iOffset < m_iCurrentFileSize; ++n) {
         const int wanted = int(qMin<qint64>(PieceSize, m_iCurrentFileSize - m_iOffset));
         const int header = CWord::writeHeader(out + used, wanted, wordFileData);
         // The file must still hold every byte that was announced; anything
@@ -480,18 +592,17 @@ void CSendThread::sendPieces()
         }
         used += header + wanted;
         m_iOffset += wanted;
-        percent = int(m_iOffset * 100 / m_iCurrentFileSize);
+        marks.append({ streamStart + used, m_iOffset });
     }
     frames.truncate(used);
     if (!queueData(frames))
         return;
-    emit Bytes(uint(used));
-    if (percent != m_iShownPercent) {
-        m_iShownPercent = percent;
-        emit SetText(tr("Sending data... ") + QString::number(percent) + QLatin1Char('%'));
-        emit SetProgress(percent);
-    }
-    requestStep();
+    m_marks += marks;
+    // The socket takes the next step once the connection took this one.
+    if (m_pSocket->bytesToWrite() > WriteHighWater)
+        m_bWaitingForRoom = true;
+    else
+        requestStep();
 }
 
 void CSendThread::readFailed()
@@ -539,9 +650,7 @@ void CSendThread::ResPauCan(uchar code)
         writeFrame(word.frame(), word.totalLength());
         return;
     case CancelCode:
-        word.FromChar(nullptr, 0, CancelCode);
-        if (writeFrame(word.frame(), word.totalLength()))
-            finish(false, tr("Canceled."));
+        cancelByUser();
         return;
     default:
         return;
@@ -552,6 +661,10 @@ void CSendThread::Finish()
 {
     if (m_bEnded)
         return;
+    if (m_bCancelling) {
+        endCancel(false);
+        return;
+    }
     if (m_pSocket && m_pSocket->state() == QAbstractSocket::ConnectedState) {
         CWord word;
         word.FromChar(nullptr, 0, wordClose);
@@ -561,12 +674,55 @@ void CSendThread::Finish()
     finish(false, tr("Canceled."));
 }
 
+void CSendThread::cancelByUser()
+{
+    if (m_bCancelling)
+        return;
+    m_bCancelling = true;
+    m_bStepWanted = false;
+    m_bWaitingForRoom = false;
+    m_file.close();
+    updateDelivery();
+    CWord word;
+    word.FromChar(nullptr, 0, CancelCode);
+    // Behind the data already sent: the printer keeps what came before it.
+    if (!writeFrame(word.frame(), word.totalLength()))
+        return;
+    m_cancelClock.start();
+    emit SetText(tr("Cancelling..."));
+}
+
+void CSendThread::endCancel(bool readToTheCancel)
+{
+    // A printer that closed after the cancel read everything before it;
+    // otherwise only what it acknowledged has arrived.
+    updateDelivery(readToTheCancel);
+    const QString text = keptText();
+    emit SetText(text);
+    finish(false, text);
+}
+
+QString CSendThread::keptText() const
+{
+    if (!m_bFileStarted)
+        return tr("Canceled.");
+    const QLocale locale;
+    return tr("Canceled: the printer keeps the %1 of %2 bytes of %3 that arrived.")
+        .arg(locale.toString(m_iFileDelivered), locale.toString(m_iCurrentFileSize),
+             m_sCurrentFileName);
+}
+
 void CSendThread::SockError(QAbstractSocket::SocketError error)
 {
     if (m_bEnded || !m_pSocket)
         return;
-    qDebug() << Q_FUNC_INFO << "socket error" << error;
-    fail(m_pSocket->errorString());
+    qDebug() << Q_FUNC_INFO << "socket error" << error << m_pSocket->errorString();
+    if (m_bCancelling) {
+        // The printer closing now is the answer to the cancel.
+        endCancel(error == QAbstractSocket::RemoteHostClosedError && m_bWriteShut);
+        return;
+    }
+    fail(socketErrorText(error));
 }
 
 void CSendThread::fail(const QString &text)
@@ -584,6 +740,8 @@ void CSendThread::finish(bool success, const QString &text)
     m_bEnded = true;
     m_bSucceeded = success;
     m_file.close();
+    if (m_pPoll)
+        m_pPoll->stop();
     if (m_pSocket) {
         m_pSocket->disconnect(this);
         m_pSocket->abort();
@@ -637,6 +795,7 @@ bool CSendThread::awaitPrinterClose(QString *reason)
         // While the printer keeps taking bytes it is not stuck; talk alone
         // does not count.
         const int now = unsent();
+        updateDelivery();
         if (now < queued) {
             queued = now;
             deadline.setRemainingTime(CloseLingerMs);
@@ -713,7 +872,7 @@ bool CSendThread::takeClosingFrames(QString *reason)
             *reason = tr("Refused.");
             return false;
         case wordClose:
-            *reason = tr("The printer closed the connection.");
+            *reason = tr("The printer closed the connection before it had read the whole upload.");
             return false;
         default:
             break; // pause and resume acknowledgements and the like

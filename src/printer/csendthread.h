@@ -7,6 +7,8 @@
 #include <QStandardItemModel>
 #include <QString>
 #include <QThread>
+#include <QElapsedTimer>
+#include <QTimer>
 #include <QVector>
 
 #include <atomic>
@@ -19,6 +21,10 @@ class QTcpSocket;
 // (accept, refuse, go, resume at an offset, restart, pause, resume, cancel,
 // close); the user's pause, resume and cancel arrive through ResPauCan.
 // Outcome() tells once, at the end, whether everything arrived.
+//
+// Writing never blocks the loop while data goes out, so the user's requests
+// act at once. Progress and Bytes follow what the printer's end of the
+// connection has acknowledged, not what was handed to the socket.
 class CSendThread : public QThread
 {
     Q_OBJECT
@@ -34,8 +40,18 @@ public:
     // Most pieces one step sends; between steps the event loop handles the
     // printer's frames and the user's requests.
     static constexpr int PiecesPerStep = 16;
-    // Data queued in the socket beyond this makes a step wait for the printer.
-    static constexpr qint64 WriteHighWater = 1024 * 1024;
+    // Data waiting in the socket's own buffer beyond this makes the next step
+    // wait until the connection has taken it.
+    static constexpr qint64 WriteHighWater = 64 * 1024;
+    // The connection's send buffer: what the printer has not acknowledged yet
+    // stays small, so progress is near the truth and a cancel reaches the
+    // printer soon, while a link across the internet still runs at speed.
+    static constexpr int SendBufferSize = 128 * 1024;
+    // How often the printer's acknowledgements are looked at.
+    static constexpr int DeliveryPollMs = 50;
+    // How long a cancelled upload waits for the printer to read up to the
+    // cancel and close; the dialog does not wait for it.
+    static constexpr int CancelLingerMs = 3000;
     // How long a finished upload waits, without any progress, for the printer
     // to read everything and close its side.
     static constexpr int CloseLingerMs = 5000;
@@ -51,10 +67,12 @@ public:
     // After finished(): whether every frame up to AllDone was written and the
     // printer then closed the connection without ending the upload itself.
     bool succeeded() const { return m_bSucceeded; }
+    // Bytes handed to the connection so far (call in the thread, or after it ended).
+    qint64 writtenBytes() const { return m_iStreamWritten; }
 
 signals:
     void Step();
-    // Bytes handed to the connection: one frame, or the data frames of a step.
+    // Bytes the printer's end of the connection took since the last report.
     void Bytes(uint bytes);
     void SetText(QString text);
     void SetProgress(int value);
@@ -73,6 +91,8 @@ private slots:
     void SockConnected();
     void ReadyRead();
     void NextStep();
+    void SockBytesWritten();
+    void PollDelivery();
 
 private:
     struct FolderCursor
@@ -83,11 +103,24 @@ private:
         int index = 0;
     };
 
+    // A piece of the current file: where it ends in the stream and in the file.
+    struct Mark
+    {
+        qint64 streamEnd;
+        qint64 fileOffset;
+    };
+
     bool SEND(const char *frame, int length);
     bool sendWord(int type, const QByteArray &payload = QByteArray(), bool withPayload = true);
     bool writeFrame(const char *frame, int length);
     bool queueData(const QByteArray &frames);
-    bool waitWritten(qint64 limit);
+    qint64 unacknowledged() const;
+    void updateDelivery(bool all = false);
+    void showFileProgress(int percent);
+    QString socketErrorText(QAbstractSocket::SocketError error) const;
+    void cancelByUser();
+    void endCancel(bool readToTheCancel);
+    QString keptText() const;
     bool ParseData();
     void handleFrame(char type, const QByteArray &payload);
     void FilesInfo(QStandardItem *item, QString path);
@@ -135,6 +168,26 @@ private:
     bool m_bStepWanted = false;
     bool m_bEnded = false;
     int m_iWriteTimeout = DefaultWriteTimeout;
+
+    // Stream bytes handed to the socket, and those the printer acknowledged.
+    std::atomic<qint64> m_iStreamWritten { 0 };
+    qint64 m_iStreamAcked = 0;
+    // Pieces of the current file not yet acknowledged, oldest first.
+    QVector<Mark> m_marks;
+    // Bytes of the current file the printer has (a resumed file's start counts).
+    qint64 m_iFileDelivered = 0;
+    // A file was announced and its data may have begun.
+    bool m_bFileStarted = false;
+    QTimer *m_pPoll = nullptr;
+    // Since when nothing moved while bytes were waiting (stall detection).
+    QElapsedTimer m_stillSince;
+    qint64 m_iLastUnsent = -1;
+    // Steps wait for the socket to take what it holds.
+    bool m_bWaitingForRoom = false;
+    // The user cancelled: the cancel travels behind the data already sent.
+    bool m_bCancelling = false;
+    bool m_bWriteShut = false;
+    QElapsedTimer m_cancelClock;
     QThread *m_pHomeThread = nullptr;
     std::atomic<bool> m_bSucceeded { false };
 };

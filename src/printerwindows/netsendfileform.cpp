@@ -51,11 +51,7 @@ void CNetSendFileForm::onStartSending()
 {
     if (pathCount() == 0 || !m_bAddressSet || m_bUploading)
         return;
-    setSendingState();
-    ui->pushButtonExit->hide();
-    m_bCancelled = false;
-    m_bOutcome = false;
-    m_sOutcomeText.clear();
+    uploadStarting();
     m_bUploading = true;
 
     auto *thread = new CSendThread(m_sIP, m_uPort, m_pModel);

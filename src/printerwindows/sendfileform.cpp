@@ -3,6 +3,7 @@
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDir>
+#include <QPushButton>
 #include <QStandardItemModel>
 
 #include "cword.h"
@@ -16,7 +17,11 @@ CSendFileForm::CSendFileForm(bool bGCode, QWidget *parent)
       m_bGCode(bGCode)
 {
     ui->setupUi(this);
-    ui->pushButtonPrint->hide();
+    // Print has a place of its own from the start, disabled until a whole
+    // G-code file is on the printer; a firmware upload never prints.
+    ui->pushButtonPrint->setVisible(m_bGCode);
+    ui->pushButtonPrint->setEnabled(false);
+    fitPauseButton();
     connectSlots();
     m_iSpeedTimer = startTimer(1000, Qt::CoarseTimer);
 }
@@ -92,34 +97,78 @@ void CSendFileForm::setSendingState()
     ui->pushButtonSend->setEnabled(false);
     ui->pushButtonPause->setEnabled(true);
     ui->pushButtonCancel->setEnabled(true);
+    ui->pushButtonPrint->setEnabled(false);
 }
 
 void CSendFileForm::setIdleState()
 {
+    // Close is taken first: a focused button that is disabled hands the
+    // focus to the next one, which must never be Print.
+    ui->pushButtonExit->setFocus();
     ui->pushButtonSend->setEnabled(true);
     ui->pushButtonPause->setEnabled(false);
     ui->pushButtonCancel->setEnabled(false);
+    ui->pushButtonPrint->setEnabled(false);
+}
+
+void CSendFileForm::uploadStarting()
+{
+    setSendingState();
+    showPaused(false);
+    m_bCancelled = false;
+    m_bOutcome = false;
+    m_sOutcomeText.clear();
+    m_sThreadText.clear();
+    ui->progressBar->setValue(0);
+    m_dUploadBytes = 0;
+    m_uploadClock.start();
+    m_bShowAverage = false;
+}
+
+void CSendFileForm::fitPauseButton()
+{
+    // "Pause" becomes "Resume": the button is wide enough for both, so
+    // nothing beside it moves when its text changes.
+    QPushButton probe;
+    probe.setFont(ui->pushButtonPause->font());
+    probe.setText(tr("Resume"));
+    const int resume = probe.sizeHint().width();
+    probe.setText(ui->pushButtonPause->text());
+    ui->pushButtonPause->setMinimumWidth(qMax(resume, probe.sizeHint().width()));
+}
+
+void CSendFileForm::showPaused(bool paused)
+{
+    m_bPaused = paused;
+    ui->pushButtonPause->setChecked(paused);
+    ui->pushButtonPause->setText(paused ? tr("Resume") : tr("Pause"));
+    if (paused)
+        ui->labelStatus->setText(tr("Paused: press Resume to go on."));
+    else if (!m_sThreadText.isEmpty())
+        ui->labelStatus->setText(m_sThreadText);
 }
 
 void CSendFileForm::onStartSending() { }
 
 void CSendFileForm::onPauseSending()
 {
-    m_bPaused = ui->pushButtonPause->isChecked();
-    emit ResPauCan(m_bPaused ? uchar(PauseCode) : uchar(ResumeCode));
+    const bool pause = ui->pushButtonPause->isChecked();
+    showPaused(pause);
+    emit ResPauCan(pause ? uchar(PauseCode) : uchar(ResumeCode));
 }
 
 void CSendFileForm::onCancelSending()
 {
-    if (m_bPaused) {
-        ui->pushButtonPause->setChecked(false);
-        m_bPaused = false;
-    }
-    // Send comes back only when the thread has ended: a second upload
-    // beside one that is still stopping would mix both ends in this dialog.
+    if (m_bPaused)
+        showPaused(false);
+    // The dialog is the user's again at once: Close works while the upload
+    // winds down. Send comes back only when the thread has ended: a second
+    // upload beside one that is still stopping would mix both ends here.
+    ui->pushButtonExit->setFocus();
     ui->pushButtonPause->setEnabled(false);
     ui->pushButtonCancel->setEnabled(false);
     ui->pushButtonSend->setEnabled(!m_bUploading);
+    ui->labelStatus->setText(tr("Cancelling..."));
     m_bCancelled = true;
     emit ResPauCan(uchar(CancelCode));
 }
@@ -150,17 +199,23 @@ void CSendFileForm::threadFinished()
 {
     m_bUploading = false;
     setIdleState();
+    showPaused(false);
     // Only the thread knows whether every byte arrived; a full bar does not.
     if (m_bOutcome) {
         ui->labelStatus->setText(tr("Done."));
-        ui->pushButtonSend->hide();
-        ui->pushButtonPause->hide();
-        ui->pushButtonCancel->hide();
-        ui->pushButtonExit->show();
-        ui->pushButtonPrint->setVisible(m_bGCode);
+        // Nothing more to send from here; Print and Close stay where they were.
+        ui->pushButtonSend->setEnabled(false);
+        ui->pushButtonPrint->setEnabled(m_bGCode);
     } else {
         const QString reason = m_sOutcomeText.trimmed();
-        ui->labelStatus->setText(m_bCancelled || reason.isEmpty() ? tr("Canceled.") : reason);
+        ui->labelStatus->setText(reason.isEmpty() ? tr("Canceled.") : reason);
+    }
+    // What the upload achieved on average; a last second without bytes
+    // says nothing about it.
+    const qint64 ms = m_uploadClock.isValid() ? m_uploadClock.elapsed() : 0;
+    if (m_dUploadBytes > 0 && ms > 0) {
+        ui->labelProgress->setText(speedText(float(m_dUploadBytes * 1000.0 / double(ms))));
+        m_bShowAverage = true;
     }
     m_bOutcome = false;
     m_sOutcomeText.clear();
@@ -169,10 +224,16 @@ void CSendFileForm::threadFinished()
 void CSendFileForm::uploadBytes(uint bytes)
 {
     m_fBytes += float(bytes);
+    m_dUploadBytes += bytes;
 }
 
 void CSendFileForm::statusString(QString text)
 {
+    // While paused the dialog says so, and the text of before comes back
+    // on resume (not the printer's acknowledgement of the pause).
+    if (m_bPaused)
+        return;
+    m_sThreadText = text;
     ui->labelStatus->setText(text);
 }
 
@@ -204,7 +265,8 @@ QString CSendFileForm::speedText(float bytes)
 void CSendFileForm::timerEvent(QTimerEvent *event)
 {
     if (event->timerId() == m_iSpeedTimer) {
-        ui->labelProgress->setText(speedText(m_fBytes));
+        if (!m_bShowAverage)
+            ui->labelProgress->setText(speedText(m_fBytes));
         m_fBytes = 0;
     } else if (event->timerId() == m_iCloseTimer) {
         if (m_iRunning == 0) {
@@ -236,7 +298,11 @@ void CSendFileForm::closeEvent(QCloseEvent *event)
 
 void CSendFileForm::changeEvent(QEvent *event)
 {
-    if (event->type() == QEvent::LanguageChange)
+    if (event->type() == QEvent::LanguageChange) {
         ui->retranslateUi(this);
+        fitPauseButton();
+        if (m_bPaused)
+            showPaused(true);
+    }
     QDialog::changeEvent(event);
 }

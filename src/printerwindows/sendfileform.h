@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDialog>
+#include <QElapsedTimer>
 #include <QString>
 #include <QStringList>
 
@@ -12,6 +13,10 @@ class Ui_sendFileForm;
 // Close, the thread's status texts, the progress bar and the transfer speed.
 // Subclasses start the transfer on their link; the end of a transfer counts
 // as complete only when its thread reports success.
+//
+// The buttons keep their places for the dialog's whole life (they are only
+// enabled and disabled), so a click always lands on the button the user
+// aimed at: Print never slides under a click meant for Pause.
 class CSendFileForm : public QDialog
 {
     Q_OBJECT
@@ -49,6 +54,8 @@ protected:
 
     void setSendingState();
     void setIdleState();
+    // The dialog's part of starting an upload (states, texts, speed).
+    void uploadStarting();
     QString firstPath() const;
     int pathCount() const;
 
@@ -73,5 +80,14 @@ protected:
 private:
     void connectSlots();
     void postClose();
+    void showPaused(bool paused);
+    void fitPauseButton();
+    // The thread's last text, shown again when a pause ends.
+    QString m_sThreadText;
+    // Bytes and time of the upload under way, for its average speed.
+    double m_dUploadBytes = 0;
+    QElapsedTimer m_uploadClock;
+    // The speed label holds the finished upload's average.
+    bool m_bShowAverage = false;
     QStandardItem *childNamed(QStandardItem *parent, const QString &text) const;
 };

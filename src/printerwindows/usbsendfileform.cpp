@@ -38,14 +38,10 @@ void CUsbSendFileForm::onStartSending()
 {
     if (pathCount() == 0 || m_bUploading)
         return;
-    setSendingState();
-    ui->pushButtonExit->hide();
-    m_bCancelled = false;
-    m_bOutcome = false;
-    m_sOutcomeText.clear();
+    uploadStarting();
     m_iRunning = 0; // closing never waits for the serial thread
     if (!m_pUsbThread) {
-        ui->labelStatus->setText(tr("No serial link."));
+        m_sOutcomeText = tr("No serial link.");
         CSendFileForm::threadFinished();
         return;
     }

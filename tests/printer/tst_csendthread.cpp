@@ -71,6 +71,8 @@ struct Upload
     QStringList texts;
     QList<int> progress;
     quint64 bytes = 0;
+    // Bytes the thread had handed to the connection when it ended.
+    qint64 written = 0;
 };
 
 } // namespace
@@ -85,11 +87,13 @@ private slots:
     void uploadsOneFile_data();
     void uploadsOneFile();
     void resumeAtSendsExactBytes();
-    void progressShowsEveryValueOnce();
+    void progressFollowsThePrinter();
+    void progressIsWhatThePrinterTook();
     void refusal();
     void userPauseAndResume();
     void printerPauseIgnoresUserResume();
     void userCancel();
+    void userCancelWhileWaitingForGo();
     void printerEndsUpload_data();
     void printerEndsUpload();
     void folderUpload();
@@ -177,6 +181,10 @@ CSendThread *tst_CSendThread::makeThread(const QStringList &paths, Upload *uploa
         upload->outcomeText = text;
     });
     connect(thread, &QThread::finished, this, [upload]() { upload->finished = true; });
+    // Read in the thread itself, where the count lives.
+    connect(
+        thread, &CSendThread::Outcome, thread,
+        [upload, thread]() { upload->written = thread->writtenBytes(); }, Qt::DirectConnection);
     return thread;
 }
 
@@ -268,7 +276,7 @@ void tst_CSendThread::resumeAtSendsExactBytes()
     Upload up;
     QVERIFY(runToEnd(makeThread({ path }, &up), &up));
     QVERIFY(up.success);
-    QCOMPARE(up.progress, (QList<int> { 100, 100 }));
+    QCOMPARE(up.progress, (QList<int> { 100 }));
     QVERIFY(simDone());
 
     const QByteArray expected = frameBytes(wordHostName, QHostInfo::localHostName().toUtf8())
@@ -284,10 +292,10 @@ void tst_CSendThread::resumeAtSendsExactBytes()
     QCOMPARE(readFile(m_dir->filePath(QStringLiteral("printer/part.gcode"))), data);
 }
 
-void tst_CSendThread::progressShowsEveryValueOnce()
+void tst_CSendThread::progressFollowsThePrinter()
 {
-    // Pieces go out several to a step, yet the dialog gets each percentage
-    // the pieces pass through, once, in order, and the bytes add up.
+    // Values only grow, each is shown once with its text, the last is 100,
+    // and the bytes reported add up to what the printer received.
     QVERIFY(startSim());
     const int size = 10 * 1000 * 1000 + 37;
     const QByteArray data = pattern(size, 11);
@@ -300,19 +308,15 @@ void tst_CSendThread::progressShowsEveryValueOnce()
     QVERIFY(simDone());
     QCOMPARE(readFile(m_dir->filePath(QStringLiteral("printer/long.gcode"))), data);
 
-    QList<int> expected;
+    QVERIFY(!up.progress.isEmpty());
+    QCOMPARE(up.progress.last(), 100);
     QStringList texts;
-    for (qint64 sent = 0; sent < size;) {
-        sent = qMin<qint64>(sent + CSendThread::PieceSize, size);
-        const int percent = int(sent * 100 / size);
-        if (expected.isEmpty() || expected.last() != percent) {
-            expected << percent;
-            texts << QStringLiteral("Sending data... %1%").arg(percent);
-        }
+    for (int i = 0; i < up.progress.size() - 1; ++i) {
+        QVERIFY2(up.progress.at(i) < up.progress.at(i + 1), "progress went back or repeated");
+        texts << QStringLiteral("Sending data... %1%").arg(up.progress.at(i));
     }
-    QCOMPARE(up.progress, expected + QList<int> { 100 }); // the last one from the end
-    QStringList shown = up.texts.filter(QStringLiteral("Sending data... "));
-    QCOMPARE(shown, texts);
+    texts << QStringLiteral("Sending data... 100%");
+    QCOMPARE(up.texts.filter(QStringLiteral("Sending data... ")), texts);
 
     int pieces = 0;
     for (const Frame &f : frames(trace())) {
@@ -324,6 +328,33 @@ void tst_CSendThread::progressShowsEveryValueOnce()
     }
     QCOMPARE(pieces, (size + CSendThread::PieceSize - 1) / CSendThread::PieceSize);
     QCOMPARE(up.bytes, quint64(trace().size()));
+    QCOMPARE(up.written, qint64(trace().size()));
+}
+
+void tst_CSendThread::progressIsWhatThePrinterTook()
+{
+    // The printer stops reading after 64 KB: it holds that and what its
+    // small buffers took, a few hundred KB of 8 MB. The bar may not show what
+    // merely waits in this side's buffers.
+    QVERIFY(startSim({ QStringLiteral("stall-at=65536") }));
+    const int size = 8 * 1024 * 1024;
+    const QString path = m_dir->filePath(QStringLiteral("stall.gcode"));
+    QVERIFY(writeFile(path, pattern(size, 12)));
+    Upload up;
+    CSendThread *thread = makeThread({ path }, &up);
+    thread->setWriteTimeout(1500);
+    QVERIFY(runToEnd(thread, &up));
+    QVERIFY(!up.success);
+    QVERIFY(m_sim->waitForLine(QStringLiteral("transfer: stalled")) >= 0);
+    // At most the 64 KB read, the simulator's 64 KB buffer and its kernel's
+    // receive buffer (128 KB for the 64 KB it asked for), with a margin.
+    const qint64 printerHolds = 512 * 1024;
+    const int most = up.progress.isEmpty() ? 0 : *std::max_element(up.progress.begin(), up.progress.end());
+    QVERIFY2(qint64(most) * size / 100 <= printerHolds,
+             qPrintable(QStringLiteral("the bar showed %1%").arg(most)));
+    QVERIFY2(up.bytes <= quint64(printerHolds) + 1024,
+             qPrintable(QStringLiteral("%1 bytes reported as taken").arg(up.bytes)));
+    QVERIFY(up.written > qint64(up.bytes));
 }
 
 void tst_CSendThread::refusal()
@@ -343,34 +374,25 @@ void tst_CSendThread::refusal()
 
 void tst_CSendThread::userPauseAndResume()
 {
-    QVERIFY(startSim());
+    // The printer waits before it lets the data begin: the pause comes first.
+    QVERIFY(startSim({ QStringLiteral("go-delay=1000") }));
     const QByteArray data = pattern(256 * 1024, 3);
     const QString path = m_dir->filePath(QStringLiteral("big.gcode"));
     QVERIFY(writeFile(path, data));
 
     Upload up;
     CSendThread *thread = makeThread({ path }, &up);
-    // Asked from the thread itself on its first piece, so the requests are
-    // queued before its next step however slowly this thread runs.
-    bool paused = false;
-    connect(
-        thread, &CSendThread::SetProgress, thread,
-        [&paused, thread](int) {
-            if (!paused) {
-                paused = true;
-                ask(thread, ResumeCode); // not paused: nothing to resume
-                ask(thread, PauseCode);
-            }
-        },
-        Qt::DirectConnection);
     thread->setStackSize(100000);
     thread->start();
+    QVERIFY(m_sim->waitForLine(QStringLiteral("transfer: announced")) >= 0);
+    ask(thread, ResumeCode); // not paused: nothing to resume
+    ask(thread, PauseCode);
     // The printer acknowledges the pause with its own PauseCode.
     QVERIFY(m_sim->waitForLine(QStringLiteral("transfer: host paused")) >= 0);
     QTRY_VERIFY_WITH_TIMEOUT(up.texts.contains(QStringLiteral("Paused.")), 30000);
-    const int before = up.progress.size();
-    QTest::qWait(300);
-    QCOMPARE(up.progress.size(), before); // nothing moves while paused
+    // Past the printer's Go, nothing moves while paused.
+    QTest::qWait(1500);
+    QVERIFY(up.progress.isEmpty());
     QVERIFY(!up.finished);
 
     ask(thread, ResumeCode); // still the user's pause, despite the acknowledgement
@@ -401,7 +423,7 @@ void tst_CSendThread::userPauseAndResume()
     }
     QCOMPARE(pauses, 1);
     QCOMPARE(resumes, 1);
-    QCOMPARE(dataBeforePause, 1); // the pause came right after the first piece
+    QCOMPARE(dataBeforePause, 0);
 }
 
 void tst_CSendThread::printerPauseIgnoresUserResume()
@@ -437,24 +459,59 @@ void tst_CSendThread::printerPauseIgnoresUserResume()
 
 void tst_CSendThread::userCancel()
 {
-    QVERIFY(startSim());
+    // A printer on a slow link: the cancel comes while data is on its way,
+    // and travels behind it.
+    QVERIFY(startSim({ QStringLiteral("slow-read=400000") }));
+    const int size = 4 * 1024 * 1024;
     const QString path = m_dir->filePath(QStringLiteral("c.gcode"));
-    QVERIFY(writeFile(path, pattern(256 * 1024)));
+    QVERIFY(writeFile(path, pattern(size)));
     Upload up;
     CSendThread *thread = makeThread({ path }, &up);
-    // Asked from the thread on its first piece: queued before its next step.
-    connect(
-        thread, &CSendThread::SetProgress, thread, [thread](int) { ask(thread, CancelCode); },
-        Qt::DirectConnection);
+    bool asked = false;
+    connect(thread, &CSendThread::SetProgress, this, [&asked, thread](int percent) {
+        if (percent >= 5 && !asked) {
+            asked = true;
+            ask(thread, CancelCode);
+        }
+    });
     QVERIFY(runToEnd(thread, &up));
+    QVERIFY(asked);
     QVERIFY(!up.success);
     QVERIFY(m_sim->waitForLine(QStringLiteral("upload: cancelled by host")) >= 0);
     QVERIFY(simDone());
     const QVector<Frame> got = frames(trace());
     QCOMPARE(got.last().type, char(CancelCode));
-    QCOMPARE(got.at(got.size() - 2).type, char(wordFileData)); // one piece, then the cancel
-    QCOMPARE(got.at(got.size() - 3).type, char(wordFileReady));
+    QCOMPARE(got.at(got.size() - 2).type, char(wordFileData));
     QVERIFY(m_sim->waitForLine(QStringLiteral("stored:"), 0) < 0);
+
+    // The part that arrived stays on the printer, and the text says how much.
+    const qint64 kept = QFileInfo(m_dir->filePath(QStringLiteral("printer/c.gcode"))).size();
+    QVERIFY(kept > 0 && kept < size);
+    QCOMPARE(up.outcomeText, QStringLiteral("Canceled: the printer keeps the %1 of %2 bytes of "
+                                            "c.gcode that arrived.")
+                                 .arg(QLocale().toString(kept), QLocale().toString(size)));
+    QCOMPARE(readFile(m_dir->filePath(QStringLiteral("printer/c.gcode"))), pattern(size).left(kept));
+}
+
+void tst_CSendThread::userCancelWhileWaitingForGo()
+{
+    QVERIFY(startSim({ QStringLiteral("go-delay=3000") }));
+    const QString path = m_dir->filePath(QStringLiteral("w.gcode"));
+    QVERIFY(writeFile(path, pattern(10000)));
+    Upload up;
+    CSendThread *thread = makeThread({ path }, &up);
+    thread->start();
+    QVERIFY(m_sim->waitForLine(QStringLiteral("transfer: announced")) >= 0);
+    ask(thread, CancelCode);
+    QVERIFY(waitForEnd(thread, &up));
+    QVERIFY(!up.success);
+    QCOMPARE(up.outcomeText,
+             QStringLiteral("Canceled: the printer keeps the 0 of %1 bytes of w.gcode that arrived.")
+                 .arg(QLocale().toString(10000)));
+    QVERIFY(m_sim->waitForLine(QStringLiteral("upload: cancelled by host")) >= 0);
+    const QVector<Frame> got = frames(trace());
+    QCOMPARE(got.last().type, char(CancelCode));
+    QCOMPARE(got.at(got.size() - 2).type, char(wordFileReady));
 }
 
 void tst_CSendThread::printerEndsUpload_data()
@@ -464,8 +521,9 @@ void tst_CSendThread::printerEndsUpload_data()
     QTest::newRow("cancel") << "cancel-at=50000"
                             << "Canceled.";
     QTest::newRow("close") << "close-at=50000"
-                           << "The printer closed the connection.";
-    QTest::newRow("dropped connection") << "drop-at=50000" << QString();
+                           << "The printer closed the connection before the file was complete.";
+    QTest::newRow("dropped connection")
+        << "drop-at=50000" << "The printer closed the connection before the file was complete.";
 }
 
 void tst_CSendThread::printerEndsUpload()
@@ -681,7 +739,7 @@ void tst_CSendThread::printerEndsAfterEverythingWasWritten_data()
     QTest::newRow("cancel") << "cancel-at=8192"
                             << "Canceled.";
     QTest::newRow("close") << "close-at=8192"
-                           << "The printer closed the connection.";
+                           << "The printer closed the connection before it had read the whole upload.";
     QTest::newRow("dropped with data unread")
         << "drop-at=8192"
         << "The printer dropped the connection before it had read the whole upload.";
@@ -716,7 +774,7 @@ void tst_CSendThread::printerEndsAfterEverythingWasWritten()
 
     Upload up;
     QVERIFY(runToEnd(makeThread({ path }, &up), &up));
-    QCOMPARE(up.bytes, quint64(all.size())); // every frame was written
+    QCOMPARE(up.written, qint64(all.size())); // every frame was written
     QVERIFY(!up.success);
     QCOMPARE(up.outcomeText, text);
     QVERIFY(up.texts.contains(text));
@@ -725,23 +783,17 @@ void tst_CSendThread::printerEndsAfterEverythingWasWritten()
 
 void tst_CSendThread::localReadErrorCancels()
 {
-    QVERIFY(startSim());
+    QVERIFY(startSim({ QStringLiteral("go-delay=1000") }));
     const QString path = m_dir->filePath(QStringLiteral("shrinks.gcode"));
     QVERIFY(writeFile(path, pattern(20000)));
     Upload up;
     CSendThread *thread = makeThread({ path }, &up);
-    // The file shrinks once it is announced (its seventh frame, written by
-    // the thread) and before the printer's Go lets the data start.
-    int written = 0;
-    connect(
-        thread, &CSendThread::Bytes, thread,
-        [&written, path](uint) {
-            if (++written == 7)
-                QFile::resize(path, 100);
-        },
-        Qt::DirectConnection);
-    QVERIFY(runToEnd(thread, &up));
-    QCOMPARE(QFileInfo(path).size(), qint64(100));
+    thread->start();
+    // The file shrinks once it is announced and before the printer's Go
+    // lets the data start.
+    QVERIFY(m_sim->waitForLine(QStringLiteral("transfer: announced")) >= 0);
+    QVERIFY(QFile::resize(path, 100));
+    QVERIFY(waitForEnd(thread, &up));
     QVERIFY(!up.success);
     QVERIFY(up.outcomeText.startsWith(QStringLiteral("Cannot read shrinks.gcode")));
     QVERIFY(m_sim->waitForLine(QStringLiteral("upload: cancelled by host")) >= 0);
@@ -764,7 +816,8 @@ void tst_CSendThread::connectionRefused()
     Upload up;
     QVERIFY(runToEnd(makeThread({ path }, &up, port), &up));
     QVERIFY(!up.success);
-    QVERIFY(!up.outcomeText.isEmpty());
+    QCOMPARE(up.outcomeText,
+             QStringLiteral("The printer at 127.0.0.1 does not accept uploads on port %1.").arg(port));
     QVERIFY(up.texts.contains(up.outcomeText));
 }
 

@@ -2,6 +2,7 @@
 
 #include <QLabel>
 #include <QProgressBar>
+#include <QProcess>
 #include <QPushButton>
 #include <QTemporaryDir>
 
@@ -38,6 +39,21 @@ QString status(QWidget *w)
     return w->findChild<QLabel *>("labelStatus")->text();
 }
 
+// A click through the X server, as a user's mouse gives it: the click lands
+// on whatever is under the pointer when the server delivers it.
+bool xClick(const QPoint &global)
+{
+    return QProcess::execute("xdotool", { "mousemove", "--sync", QString::number(global.x()),
+                                          QString::number(global.y()), "click", "1" })
+        == 0;
+}
+
+// The number in a speed text such as "1.5 Kb/s".
+double speedFigure(const QString &text)
+{
+    return text.section(QLatin1Char(' '), 0, 0).toDouble();
+}
+
 } // namespace
 
 class tst_CSendFileForm : public QObject
@@ -61,6 +77,8 @@ private slots:
     void fullBarIsNotDone();
     void pauseAndResume();
     void pauseThenCancel();
+    void cancelGivesTheDialogBack();
+    void clickMeantForPauseNeverPrints();
     void closeDuringUpload();
     void serialUpload_data();
     void serialUpload();
@@ -190,14 +208,26 @@ void tst_CSendFileForm::netUploadComplete()
     QSignalSpy progress(form.findChild<QProgressBar *>("progressBar"), &QProgressBar::valueChanged);
     QTest::mouseClick(button(&form, "pushButtonSend"), Qt::LeftButton);
     QVERIFY(!button(&form, "pushButtonSend")->isEnabled());
-    QVERIFY(!button(&form, "pushButtonExit")->isVisible());
+    // Every button keeps its place; Print waits, disabled, for a whole file.
+    QVERIFY(button(&form, "pushButtonExit")->isVisible());
+    QVERIFY(button(&form, "pushButtonExit")->isEnabled());
+    QCOMPARE(button(&form, "pushButtonPrint")->isVisible(), gcode);
+    QVERIFY(!button(&form, "pushButtonPrint")->isEnabled());
     QTRY_COMPARE_WITH_TIMEOUT(status(&form), QString("Done."), Slow);
     QVERIFY(!progress.isEmpty());
-    QVERIFY(!button(&form, "pushButtonSend")->isVisible());
-    QVERIFY(!button(&form, "pushButtonPause")->isVisible());
-    QVERIFY(!button(&form, "pushButtonCancel")->isVisible());
-    QVERIFY(button(&form, "pushButtonExit")->isVisible());
+    QCOMPARE(form.findChild<QProgressBar *>("progressBar")->value(), 100);
+    for (const char *name : { "pushButtonSend", "pushButtonPause", "pushButtonCancel" }) {
+        QVERIFY(button(&form, name)->isVisible());
+        QVERIFY(!button(&form, name)->isEnabled());
+    }
+    QVERIFY(button(&form, "pushButtonExit")->isEnabled());
     QCOMPARE(button(&form, "pushButtonPrint")->isVisible(), gcode);
+    QCOMPARE(button(&form, "pushButtonPrint")->isEnabled(), gcode);
+    // The speed is the upload's own, also once whole seconds without bytes
+    // passed (two ticks of the speed display).
+    QTest::qWait(2500);
+    auto *speed = form.findChild<QLabel *>("labelProgress");
+    QVERIFY2(speedFigure(speed->text()) > 0, qPrintable(speed->text()));
     QCOMPARE(TestSupport::readFile(QDir(m_storage->path()).filePath("part.gcode")),
              TestSupport::readFile(file));
 
@@ -209,15 +239,18 @@ void tst_CSendFileForm::netUploadComplete()
 void tst_CSendFileForm::netFailureNeverDone_data()
 {
     QTest::addColumn<QString>("misbehave");
-    QTest::newRow("refused") << "refuse";
-    QTest::newRow("printer cancels") << "cancel-at=20000";
-    QTest::newRow("connection dropped") << "drop-at=20000";
-    QTest::newRow("printer closes") << "close-at=20000";
+    QTest::addColumn<QString>("text");
+    const QString closed = "The printer closed the connection before the file was complete.";
+    QTest::newRow("refused") << "refuse" << "Refused.";
+    QTest::newRow("printer cancels") << "cancel-at=20000" << "Canceled.";
+    QTest::newRow("connection dropped") << "drop-at=20000" << closed;
+    QTest::newRow("printer closes") << "close-at=20000" << closed;
 }
 
 void tst_CSendFileForm::netFailureNeverDone()
 {
     QFETCH(QString, misbehave);
+    QFETCH(QString, text);
     startSim(misbehave);
     CNetSendFileForm form(true);
     QVERIFY(form.setIPAddress("127.0.0.1", m_sim->transferPort()));
@@ -228,10 +261,10 @@ void tst_CSendFileForm::netFailureNeverDone()
     QTest::mouseClick(button(&form, "pushButtonSend"), Qt::LeftButton);
     // The end of the upload gives Send back.
     QTRY_VERIFY_WITH_TIMEOUT(button(&form, "pushButtonSend")->isEnabled(), Slow);
-    QVERIFY(status(&form) != "Done.");
-    QVERIFY(!status(&form).isEmpty());
-    QVERIFY(!button(&form, "pushButtonPrint")->isVisible());
+    QCOMPARE(status(&form), text);
+    QVERIFY(!button(&form, "pushButtonPrint")->isEnabled());
     QVERIFY(!button(&form, "pushButtonPause")->isEnabled());
+    QVERIFY(button(&form, "pushButtonExit")->isEnabled());
 }
 
 void tst_CSendFileForm::fullBarIsNotDone_data()
@@ -259,7 +292,7 @@ void tst_CSendFileForm::fullBarIsNotDone()
     form.uploadOutcome(success, text);
     form.threadFinished();
     QCOMPARE(status(&form), shown);
-    QCOMPARE(button(&form, "pushButtonPrint")->isVisibleTo(&form), success);
+    QCOMPARE(button(&form, "pushButtonPrint")->isEnabled(), success);
 }
 
 void tst_CSendFileForm::pauseAndResume()
@@ -274,13 +307,22 @@ void tst_CSendFileForm::pauseAndResume()
     auto *pause = button(&form, "pushButtonPause");
     QTest::mouseClick(button(&form, "pushButtonSend"), Qt::LeftButton);
     QVERIFY(m_sim->waitForLine("transfer: announced", Slow) >= 0);
+    const QRect place = pause->geometry();
     QTest::mouseClick(pause, Qt::LeftButton);
     QVERIFY(pause->isChecked());
+    // The dialog shows the pause and how to end it.
+    QCOMPARE(pause->text(), QString("Resume"));
+    QCOMPARE(status(&form), QString("Paused: press Resume to go on."));
+    QCOMPARE(pause->geometry(), place);
     QVERIFY(m_sim->waitForLine("transfer: host paused", Slow) >= 0);
-    // Past the printer's go, nothing moves while paused.
+    // Past the printer's go, nothing moves while paused, and the printer's
+    // acknowledgement does not hide the pause.
     QTest::qWait(2000);
     QCOMPARE(form.findChild<QProgressBar *>("progressBar")->value(), 0);
+    QCOMPARE(status(&form), QString("Paused: press Resume to go on."));
     QTest::mouseClick(pause, Qt::LeftButton);
+    QCOMPARE(pause->text(), QString("Pause"));
+    QVERIFY(status(&form) != "Paused: press Resume to go on.");
     QVERIFY(m_sim->waitForLine("transfer: host resumed", Slow) >= 0);
     QTRY_COMPARE_WITH_TIMEOUT(status(&form), QString("Done."), Slow);
     QCOMPARE(codes.count(), 2);
@@ -307,8 +349,82 @@ void tst_CSendFileForm::pauseThenCancel()
     // Send waits for the thread to end.
     QVERIFY(!send->isEnabled());
     QTRY_VERIFY_WITH_TIMEOUT(send->isEnabled(), Slow);
-    QCOMPARE(status(&form), QString("Canceled."));
-    QVERIFY(TestSupport::readFile(QDir(m_storage->path()).filePath("part.gcode")).size() < 200000);
+    // Cancelled before the printer's go: the file it made holds nothing.
+    QCOMPARE(status(&form), "Canceled: the printer keeps the 0 of " + QLocale().toString(200000)
+                 + " bytes of part.gcode that arrived.");
+    QVERIFY(m_sim->waitForLine("transfer: disconnected", Slow) >= 0);
+    QCOMPARE(TestSupport::readFile(QDir(m_storage->path()).filePath("part.gcode")).size(), 0);
+}
+
+void tst_CSendFileForm::cancelGivesTheDialogBack()
+{
+    // A printer on a slow link: much of the file is still on its way when
+    // the user cancels.
+    startSim("slow-read=300000");
+    CNetSendFileForm form(true);
+    QVERIFY(form.setIPAddress("127.0.0.1", m_sim->transferPort()));
+    const int size = 6 << 20;
+    const QString file = makeFile("part.gcode", size);
+    form.addFiles({ file });
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    auto *bar = form.findChild<QProgressBar *>("progressBar");
+    auto *speed = form.findChild<QLabel *>("labelProgress");
+    QTest::mouseClick(button(&form, "pushButtonSend"), Qt::LeftButton);
+    QTRY_VERIFY_WITH_TIMEOUT(bar->value() >= 3, Slow);
+    // While it runs, the speed is a real figure.
+    QTRY_VERIFY_WITH_TIMEOUT(speedFigure(speed->text()) > 0, Slow);
+
+    QTest::mouseClick(button(&form, "pushButtonCancel"), Qt::LeftButton);
+    // The dialog is the user's again at once: it says what happens and can
+    // be closed; nothing is greyed while the upload winds down but what
+    // would start another one beside it.
+    QCOMPARE(status(&form), QString("Cancelling..."));
+    QVERIFY(button(&form, "pushButtonExit")->isVisible());
+    QVERIFY(button(&form, "pushButtonExit")->isEnabled());
+    QVERIFY(!button(&form, "pushButtonPause")->isEnabled());
+    QVERIFY(!button(&form, "pushButtonCancel")->isEnabled());
+
+    // Then it tells what the printer kept.
+    QTRY_VERIFY_WITH_TIMEOUT(button(&form, "pushButtonSend")->isEnabled(), Slow);
+    QVERIFY(m_sim->waitForLine("transfer: disconnected", Slow) >= 0);
+    const qint64 kept = QFileInfo(QDir(m_storage->path()).filePath("part.gcode")).size();
+    QVERIFY(kept > 0 && kept < size);
+    QCOMPARE(status(&form), "Canceled: the printer keeps the " + QLocale().toString(kept) + " of "
+                 + QLocale().toString(size) + " bytes of part.gcode that arrived.");
+    QVERIFY(bar->value() < 100);
+    QVERIFY(!button(&form, "pushButtonPrint")->isEnabled());
+
+    QTest::mouseClick(button(&form, "pushButtonExit"), Qt::LeftButton);
+    QTRY_VERIFY_WITH_TIMEOUT(!form.isVisible(), Slow);
+    QVERIFY(!form.isStartPrinting());
+}
+
+void tst_CSendFileForm::clickMeantForPauseNeverPrints()
+{
+    // A fast upload ends before the user's click on Pause arrives: the click
+    // finds the disabled Pause, never Print.
+    startSim();
+    CNetSendFileForm form(true);
+    QVERIFY(form.setIPAddress("127.0.0.1", m_sim->transferPort()));
+    form.addFiles({ makeFile("part.gcode", 100000) });
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    auto *pause = button(&form, "pushButtonPause");
+    auto *print = button(&form, "pushButtonPrint");
+    // Aimed at Pause while the upload runs, a little left of its middle.
+    QTest::mouseClick(button(&form, "pushButtonSend"), Qt::LeftButton);
+    const QPoint aim = pause->mapToGlobal(QPoint(pause->width() / 4, pause->height() / 2));
+    QTRY_COMPARE_WITH_TIMEOUT(status(&form), QString("Done."), Slow);
+    QVERIFY(xClick(aim));
+    QTest::qWait(500); // the server's click reaches the dialog
+    QVERIFY(form.isVisible());
+    QVERIFY(!form.isStartPrinting());
+
+    // The same way of clicking does reach Print where Print is.
+    QVERIFY(xClick(print->mapToGlobal(print->rect().center())));
+    QTRY_VERIFY_WITH_TIMEOUT(!form.isVisible(), Slow);
+    QVERIFY(form.isStartPrinting());
 }
 
 void tst_CSendFileForm::closeDuringUpload()

@@ -27,6 +27,7 @@ const Known knownFaults[] = {
     { "nap-at", true,
       "file transfer: stop reading after <bytes> of file data for nap-ms, then send Resume" },
     { "nap-ms", true, "file transfer: how long a nap lasts (default 1000)" },
+    { "slow-read", true, "file transfer: read at most <bytes> a second, as a printer on a slow link" },
     { "restart-file", true, "file transfer: answer file <n> (from 1) once with Restart" },
     { "garbage-header", false, "file transfer: answer the announcement with a garbage header" },
     { "long-frame", false, "file transfer: answer with a frame whose length exceeds its data" },

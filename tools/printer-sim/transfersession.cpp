@@ -15,6 +15,8 @@ constexpr qint64 ReadBufferSize = 64 * 1024;
 constexpr int LingerMs = 10000;
 // File data is stored in blocks of this size, as a copy to disk would write.
 constexpr int StoreBlock = 64 * 1024;
+// A slow printer reads its share this often.
+constexpr int SlowTickMs = 20;
 } // namespace
 
 TransferSession::TransferSession(QTcpSocket *socket, const QString &storage,
@@ -25,9 +27,15 @@ TransferSession::TransferSession(QTcpSocket *socket, const QString &storage,
     m_pSocket->setReadBufferSize(ReadBufferSize);
     // A session that will stall keeps a small kernel buffer too, so the host's
     // writes back up after a few megabytes instead of tens.
-    if (m_misbehaviour.has(QStringLiteral("stall-at")))
+    m_slowRate = m_misbehaviour.value(QStringLiteral("slow-read"));
+    if (m_misbehaviour.has(QStringLiteral("stall-at")) || m_slowRate > 0)
         m_pSocket->setSocketOption(QAbstractSocket::ReceiveBufferSizeSocketOption,
                                    int(ReadBufferSize));
+    if (m_slowRate > 0) {
+        auto *tick = new QTimer(this);
+        connect(tick, &QTimer::timeout, this, &TransferSession::readSlowly);
+        tick->start(SlowTickMs);
+    }
     connect(m_pSocket, &QTcpSocket::readyRead, this, &TransferSession::onReadyRead);
     connect(m_pSocket, &QTcpSocket::disconnected, this, &TransferSession::onDisconnected);
     if (!SimLog::traceDir().isEmpty()) {
@@ -119,6 +127,8 @@ void TransferSession::onReadyRead()
         m_pSocket->readAll(); // lingering: the host's last frames are dropped
         return;
     }
+    if (m_slowRate > 0)
+        return; // the slow reader takes its share on its own tick
     // Frames already buffered go first: a session that stopped reading for a
     // while may have left some there.
     while (parseBuffered() && !m_stalled && m_pSocket->bytesAvailable() > 0) {
@@ -133,6 +143,22 @@ void TransferSession::onReadyRead()
             m_trace.flush();
         }
     }
+}
+
+void TransferSession::readSlowly()
+{
+    if (m_ended || m_stalled || !parseBuffered())
+        return;
+    const qint64 share = qMax<qint64>(1, m_slowRate * SlowTickMs / 1000);
+    const QByteArray got = m_pSocket->read(share);
+    if (got.isEmpty())
+        return;
+    if (m_trace.isOpen()) {
+        m_trace.write(got);
+        m_trace.flush();
+    }
+    m_buffer.append(got);
+    parseBuffered();
 }
 
 bool TransferSession::parseBuffered()

@@ -23,6 +23,8 @@ public:
 
 private:
     void onReadyRead();
+    // Reads the next slice of a slow printer's input.
+    void readSlowly();
     // Acts on the whole frames buffered so far; false once the session ended.
     bool parseBuffered();
     void onDisconnected();
@@ -55,6 +57,8 @@ private:
     qint64 m_dataBytes = 0;
     bool m_announced = false;
     bool m_stalled = false;
+    // Bytes a second a slow printer reads; 0 reads as fast as data comes.
+    qint64 m_slowRate = 0;
     bool m_ended = false;
     QStringList m_triggered;
 };
