@@ -3,6 +3,7 @@
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDir>
+#include <QLayout>
 #include <QPushButton>
 #include <QStandardItemModel>
 
@@ -209,6 +210,11 @@ void CSendFileForm::threadFinished()
     } else {
         const QString reason = m_sOutcomeText.trimmed();
         ui->labelStatus->setText(reason.isEmpty() ? tr("Canceled.") : reason);
+        // A long reason gets the lines it needs; nothing can be printed
+        // now, so buttons that move down a little catch no stray click.
+        const int needed = layout()->totalHeightForWidth(width());
+        if (needed > height())
+            resize(width(), needed);
     }
     // What the upload achieved on average; a last second without bytes
     // says nothing about it.

@@ -2,6 +2,7 @@
 
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QLayout>
 
 #include "cglobalsettings.h"
 
@@ -66,6 +67,10 @@ void CSendFileMainForm::onSendFile()
 void CSendFileMainForm::showStatus(const QString &text)
 {
     ui.labelStatus->setText(text);
+    // A wrapped text needs its lines: the dialog grows rather than cut it.
+    const int needed = layout()->totalHeightForWidth(width());
+    if (needed > height())
+        resize(width(), needed);
 }
 
 void CSendFileMainForm::changeEvent(QEvent *event)
