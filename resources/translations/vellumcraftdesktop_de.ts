@@ -54,12 +54,48 @@
         <source>The printer identifier is not registered.</source>
         <translation>Die Druckerkennung ist nicht registriert.</translation>
     </message>
+    <message>
+        <source>Enter the printer identifier (UID).</source>
+        <translation>Geben Sie die Druckerkennung (UID) ein.</translation>
+    </message>
+    <message>
+        <source>Enter the printer password.</source>
+        <translation>Geben Sie das Druckerpasswort ein.</translation>
+    </message>
+    <message>
+        <source>The printer identifier is not valid: it is longer than the registration database allows (%1 characters).</source>
+        <translation>Die Druckerkennung ist ungültig: Sie ist länger, als die Registrierungsdatenbank zulässt (%1 Zeichen).</translation>
+    </message>
+    <message>
+        <source>The printer identifier is not valid: it holds a character that the registration database does not accept.</source>
+        <translation>Die Druckerkennung ist ungültig: Sie enthält ein Zeichen, das die Registrierungsdatenbank nicht annimmt.</translation>
+    </message>
+    <message>
+        <source>The printer identifier is not valid: the registration database does not accept the character &quot;%1&quot; (U+%2).</source>
+        <translation>Die Druckerkennung ist ungültig: Die Registrierungsdatenbank nimmt das Zeichen „%1“ (U+%2) nicht an.</translation>
+    </message>
 </context>
 <context>
     <name>CControlForm</name>
     <message>
         <source>Control</source>
         <translation>Steuerung</translation>
+    </message>
+    <message>
+        <source>No printer is connected.</source>
+        <translation>Kein Drucker ist verbunden.</translation>
+    </message>
+    <message>
+        <source>The printer did not move the print head.</source>
+        <translation>Der Drucker hat den Druckkopf nicht bewegt.</translation>
+    </message>
+    <message>
+        <source>The printer did not take the new speed.</source>
+        <translation>Der Drucker hat die neue Geschwindigkeit nicht übernommen.</translation>
+    </message>
+    <message>
+        <source>The printer did not answer.</source>
+        <translation>Der Drucker hat nicht geantwortet.</translation>
     </message>
 </context>
 <context>
@@ -178,6 +214,10 @@
         <source>Disconnected: Failed to autodetect serial port</source>
         <translation>Getrennt: Die serielle Schnittstelle wurde nicht automatisch erkannt</translation>
     </message>
+    <message>
+        <source>No printer is connected: connect to the printer again, then send the file.</source>
+        <translation>Kein Drucker ist verbunden: Verbinden Sie den Drucker erneut und senden Sie dann die Datei.</translation>
+    </message>
 </context>
 <context>
     <name>CProjectFile</name>
@@ -268,6 +308,22 @@ Das aktuelle Profil bleibt erhalten.</translation>
         <source>...closing...</source>
         <translation>...wird geschlossen...</translation>
     </message>
+    <message>
+        <source>Resume</source>
+        <translation>Fortsetzen</translation>
+    </message>
+    <message>
+        <source>Pause</source>
+        <translation>Pause</translation>
+    </message>
+    <message>
+        <source>Paused: press Resume to go on.</source>
+        <translation>Angehalten: Drücken Sie „Fortsetzen“, um weiterzumachen.</translation>
+    </message>
+    <message>
+        <source>Cancelling...</source>
+        <translation>Wird abgebrochen...</translation>
+    </message>
 </context>
 <context>
     <name>CSendFileMainForm</name>
@@ -303,10 +359,6 @@ Das aktuelle Profil bleibt erhalten.</translation>
         <translation>Der Drucker hat Daten gesendet, die kein Übertragungsrahmen sind.</translation>
     </message>
     <message>
-        <source>The printer closed the connection.</source>
-        <translation>Der Drucker hat die Verbindung geschlossen.</translation>
-    </message>
-    <message>
         <source>Cannot read %1: the upload is cancelled.</source>
         <translation>%1 kann nicht gelesen werden: Die Übertragung wird abgebrochen.</translation>
     </message>
@@ -333,6 +385,42 @@ Das aktuelle Profil bleibt erhalten.</translation>
     <message>
         <source>Canceled.</source>
         <translation>Abgebrochen.</translation>
+    </message>
+    <message>
+        <source>The printer closed the connection before the file was complete.</source>
+        <translation>Der Drucker hat die Verbindung geschlossen, bevor die Datei vollständig war.</translation>
+    </message>
+    <message>
+        <source>The printer closed the connection before the upload was complete.</source>
+        <translation>Der Drucker hat die Verbindung geschlossen, bevor die Übertragung vollständig war.</translation>
+    </message>
+    <message>
+        <source>The printer at %1 does not accept uploads on port %2.</source>
+        <translation>Der Drucker unter %1 nimmt auf Port %2 keine Übertragungen an.</translation>
+    </message>
+    <message>
+        <source>The printer address %1 cannot be found.</source>
+        <translation>Die Druckeradresse %1 wurde nicht gefunden.</translation>
+    </message>
+    <message>
+        <source>The printer at %1 does not answer.</source>
+        <translation>Der Drucker unter %1 antwortet nicht.</translation>
+    </message>
+    <message>
+        <source>The connection to the printer failed: %1</source>
+        <translation>Die Verbindung zum Drucker ist fehlgeschlagen: %1</translation>
+    </message>
+    <message>
+        <source>Cancelling...</source>
+        <translation>Wird abgebrochen...</translation>
+    </message>
+    <message>
+        <source>Canceled: the printer keeps the %1 of %2 bytes of %3 that arrived.</source>
+        <translation>Abgebrochen: Der Drucker behält die %1 von %2 Bytes von %3, die angekommen sind.</translation>
+    </message>
+    <message>
+        <source>The printer closed the connection before it had read the whole upload.</source>
+        <translation>Der Drucker hat die Verbindung geschlossen, bevor er die ganze Übertragung gelesen hatte.</translation>
     </message>
 </context>
 <context>

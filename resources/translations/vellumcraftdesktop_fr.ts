@@ -54,12 +54,48 @@
         <source>The printer identifier is not registered.</source>
         <translation>L&apos;identifiant de l&apos;imprimante n&apos;est pas enregistré.</translation>
     </message>
+    <message>
+        <source>Enter the printer identifier (UID).</source>
+        <translation>Saisissez l&apos;identifiant de l&apos;imprimante (UID).</translation>
+    </message>
+    <message>
+        <source>Enter the printer password.</source>
+        <translation>Saisissez le mot de passe de l&apos;imprimante.</translation>
+    </message>
+    <message>
+        <source>The printer identifier is not valid: it is longer than the registration database allows (%1 characters).</source>
+        <translation>L&apos;identifiant de l&apos;imprimante n&apos;est pas valide : il est plus long que ce qu&apos;accepte la base de données d&apos;enregistrement (%1 caractères).</translation>
+    </message>
+    <message>
+        <source>The printer identifier is not valid: it holds a character that the registration database does not accept.</source>
+        <translation>L&apos;identifiant de l&apos;imprimante n&apos;est pas valide : il contient un caractère que la base de données d&apos;enregistrement n&apos;accepte pas.</translation>
+    </message>
+    <message>
+        <source>The printer identifier is not valid: the registration database does not accept the character &quot;%1&quot; (U+%2).</source>
+        <translation>L&apos;identifiant de l&apos;imprimante n&apos;est pas valide : la base de données d&apos;enregistrement n&apos;accepte pas le caractère « %1 » (U+%2).</translation>
+    </message>
 </context>
 <context>
     <name>CControlForm</name>
     <message>
         <source>Control</source>
         <translation>Contrôle</translation>
+    </message>
+    <message>
+        <source>No printer is connected.</source>
+        <translation>Aucune imprimante n&apos;est connectée.</translation>
+    </message>
+    <message>
+        <source>The printer did not move the print head.</source>
+        <translation>L&apos;imprimante n&apos;a pas déplacé la tête d&apos;impression.</translation>
+    </message>
+    <message>
+        <source>The printer did not take the new speed.</source>
+        <translation>L&apos;imprimante n&apos;a pas pris la nouvelle vitesse.</translation>
+    </message>
+    <message>
+        <source>The printer did not answer.</source>
+        <translation>L&apos;imprimante n&apos;a pas répondu.</translation>
     </message>
 </context>
 <context>
@@ -178,6 +214,10 @@
         <source>Disconnected: Failed to autodetect serial port</source>
         <translation>Déconnecté : échec de la détection automatique du port série</translation>
     </message>
+    <message>
+        <source>No printer is connected: connect to the printer again, then send the file.</source>
+        <translation>Aucune imprimante n&apos;est connectée : reconnectez l&apos;imprimante, puis envoyez le fichier.</translation>
+    </message>
 </context>
 <context>
     <name>CProjectFile</name>
@@ -268,6 +308,22 @@ Le profil actuel est conservé.</translation>
         <source>...closing...</source>
         <translation>...fermeture...</translation>
     </message>
+    <message>
+        <source>Resume</source>
+        <translation>Reprendre</translation>
+    </message>
+    <message>
+        <source>Pause</source>
+        <translation>Pause</translation>
+    </message>
+    <message>
+        <source>Paused: press Resume to go on.</source>
+        <translation>En pause : appuyez sur Reprendre pour continuer.</translation>
+    </message>
+    <message>
+        <source>Cancelling...</source>
+        <translation>Annulation...</translation>
+    </message>
 </context>
 <context>
     <name>CSendFileMainForm</name>
@@ -303,10 +359,6 @@ Le profil actuel est conservé.</translation>
         <translation>L&apos;imprimante a envoyé des données qui ne sont pas une trame de transfert.</translation>
     </message>
     <message>
-        <source>The printer closed the connection.</source>
-        <translation>L&apos;imprimante a fermé la connexion.</translation>
-    </message>
-    <message>
         <source>Cannot read %1: the upload is cancelled.</source>
         <translation>Impossible de lire %1 : l&apos;envoi est annulé.</translation>
     </message>
@@ -333,6 +385,42 @@ Le profil actuel est conservé.</translation>
     <message>
         <source>Canceled.</source>
         <translation>Annulé.</translation>
+    </message>
+    <message>
+        <source>The printer closed the connection before the file was complete.</source>
+        <translation>L&apos;imprimante a fermé la connexion avant que le fichier soit complet.</translation>
+    </message>
+    <message>
+        <source>The printer closed the connection before the upload was complete.</source>
+        <translation>L&apos;imprimante a fermé la connexion avant la fin de l&apos;envoi.</translation>
+    </message>
+    <message>
+        <source>The printer at %1 does not accept uploads on port %2.</source>
+        <translation>L&apos;imprimante à l&apos;adresse %1 n&apos;accepte pas d&apos;envoi sur le port %2.</translation>
+    </message>
+    <message>
+        <source>The printer address %1 cannot be found.</source>
+        <translation>L&apos;adresse d&apos;imprimante %1 est introuvable.</translation>
+    </message>
+    <message>
+        <source>The printer at %1 does not answer.</source>
+        <translation>L&apos;imprimante à l&apos;adresse %1 ne répond pas.</translation>
+    </message>
+    <message>
+        <source>The connection to the printer failed: %1</source>
+        <translation>La connexion à l&apos;imprimante a échoué : %1</translation>
+    </message>
+    <message>
+        <source>Cancelling...</source>
+        <translation>Annulation...</translation>
+    </message>
+    <message>
+        <source>Canceled: the printer keeps the %1 of %2 bytes of %3 that arrived.</source>
+        <translation>Annulé : l&apos;imprimante garde les %1 octets sur %2 de %3 qui sont arrivés.</translation>
+    </message>
+    <message>
+        <source>The printer closed the connection before it had read the whole upload.</source>
+        <translation>L&apos;imprimante a fermé la connexion avant d&apos;avoir lu tout l&apos;envoi.</translation>
     </message>
 </context>
 <context>
