@@ -1,0 +1,39 @@
+#pragma once
+
+// Helpers MainWindow's sources share: dialog locale and the file-name
+// pieces status texts and file choosers show.
+
+#include "mainwindow.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QLocale>
+#include <QString>
+#include <QWidget>
+
+namespace MainWindowPrivate {
+
+// Dialogs opened by commands use the chosen language's numbers.
+inline void applyLocale(QWidget *dialog)
+{
+    if (!MainWindow::m_sLang.isEmpty())
+        dialog->setLocale(QLocale(MainWindow::m_sLang));
+}
+
+// A file's name up to its first ".", for status texts.
+inline QString baseName(const QString &path)
+{
+    return QFileInfo(path).fileName().section(QLatin1Char('.'), 0, 0);
+}
+
+inline QString folderOf(const QString &path)
+{
+    return QFileInfo(path).absolutePath();
+}
+
+inline QString native(const QString &path)
+{
+    return QDir::toNativeSeparators(path);
+}
+
+} // namespace MainWindowPrivate
