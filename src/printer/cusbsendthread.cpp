@@ -4,6 +4,7 @@
 #include <QDebug>
 #include <QFile>
 #include <QFileInfo>
+#include <QLocale>
 #include <QSerialPort>
 #include <QSerialPortInfo>
 #include <QTextStream>
@@ -463,6 +464,9 @@ void CUsbSendThread::upload(QSerialPort *port, const QString &fileName, bool bin
     QString failure;
     bool stalled = false; // the printer let a line's time-out pass
     qint64 accepted = 0;
+    // File bytes in the lines the printer took: what it keeps when the upload
+    // ends early, as the file end follows in every case.
+    qint64 kept = 0;
     char buffer[PieceSize];
     for (;;) {
         QByteArray line;
@@ -520,21 +524,20 @@ void CUsbSendThread::upload(QSerialPort *port, const QString &fileName, bool bin
         if (!taken)
             break;
         accepted += amount;
+        kept = binary ? kept + amount : lines.pos();
 
+        bool cancelled = false;
         {
             // Paused between lines until resumed, cancelled or stopped.
             QMutexLocker locker(&m_mutex);
             while (m_bPaused && !m_bCancel && !m_bQuit)
                 m_waitCondition.wait(&m_mutex);
-            if (m_bQuit && failure.isEmpty())
-                failure = tr("Canceled.");
+            cancelled = m_bCancel || m_bQuit;
         }
-        if (m_bCancel) {
-            failure = tr("Canceled.");
+        if (cancelled) {
+            failure = keptText(kept, file.size(), QFileInfo(fileName).fileName());
             break;
         }
-        if (!failure.isEmpty())
-            break;
         emit SetProgress(total > 0 ? int(accepted * 100.0 / total + 0.5) : 100);
     }
     file.close();
@@ -562,6 +565,13 @@ void CUsbSendThread::upload(QSerialPort *port, const QString &fileName, bool bin
     const bool success = failure.isEmpty();
     // Only a whole, confirmed file shows 100.
     endUpload(success, failure, success ? 100 : qMin(progress, 99));
+}
+
+QString CUsbSendThread::keptText(qint64 kept, qint64 size, const QString &name) const
+{
+    const QLocale locale;
+    return tr("Canceled: the printer keeps the %1 of %2 bytes of %3 that arrived.")
+        .arg(locale.toString(kept), locale.toString(size), name);
 }
 
 void CUsbSendThread::endUpload(bool success, const QString &text, int progress)

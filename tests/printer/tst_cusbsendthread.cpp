@@ -82,6 +82,8 @@ private slots:
     void stalledPrinterWithinTimeout();
     void pauseHoldsAndKeepsCommand();
     void cancelWakesPausedUpload();
+    void cancelSaysWhatThePrinterKeeps_data();
+    void cancelSaysWhatThePrinterKeeps();
     void finishEndsPausedUpload();
     void lineGoesAway();
     void missingPortAnswersEveryRequest();
@@ -556,6 +558,12 @@ void tst_CUsbSendThread::cancelWakesPausedUpload()
     QCOMPARE(serialLines().size(), 4); // no line after the pause but the file end
     QCOMPARE(serialLines().last(), QByteArray("FILE_END:"));
     QCOMPARE(r.progress.last(), 2);
+    // The two lines the printer took stay on it.
+    QVERIFY(simSaw(QStringLiteral("serial: end c.gcode 1024 lines 2")));
+    QCOMPARE(
+        r.outcomeText,
+        QStringLiteral("Canceled: the printer keeps the %1 of %2 bytes of c.gcode that arrived.")
+            .arg(QLocale().toString(1024), QLocale().toString(100 * 512)));
 
     // The cancel belonged to that upload: the next one runs through.
     const QString next = m_dir->filePath(QStringLiteral("n.gcode"));
@@ -563,6 +571,55 @@ void tst_CUsbSendThread::cancelWakesPausedUpload()
     thread->sendBinaryFile(10000, next);
     QTRY_COMPARE_WITH_TIMEOUT(r.finished, 2, Bound);
     QVERIFY(r.success);
+}
+
+void tst_CUsbSendThread::cancelSaysWhatThePrinterKeeps_data()
+{
+    QTest::addColumn<bool>("binary");
+    QTest::newRow("binary pieces") << true;
+    QTest::newRow("text lines") << false;
+}
+
+void tst_CUsbSendThread::cancelSaysWhatThePrinterKeeps()
+{
+    QFETCH(bool, binary);
+    QVERIFY(startSim());
+    QByteArray data;
+    if (binary) {
+        data = pattern(2000 * 512);
+    } else {
+        for (int i = 0; i < 20000; ++i)
+            data += QStringLiteral("G1 X%1 Y%2 ; \u00fcber %3\n")
+                        .arg(i % 200)
+                        .arg(i % 7)
+                        .arg(i)
+                        .toUtf8();
+    }
+    const QString path = m_dir->filePath(QStringLiteral("k.gcode"));
+    QVERIFY(writeFile(path, data));
+    Report r;
+    CUsbSendThread *thread = makeThread(&r);
+    // Cancelled while lines keep going, at whatever line the worker is on.
+    connect(thread, &CUsbSendThread::SetProgress, this, [thread](int p) {
+        if (p == 5)
+            thread->ResPauCan(CancelCode);
+    });
+    if (binary)
+        thread->sendBinaryFile(10000, path);
+    else
+        thread->sendFile(10000, path);
+    QTRY_COMPARE_WITH_TIMEOUT(r.finished, 1, Bound);
+    QVERIFY(!r.success);
+    QVERIFY(simSaw(QStringLiteral("serial: end k.gcode")));
+    QCOMPARE(serialLines().last(), QByteArray("FILE_END:"));
+    const QByteArray stored = readFile(m_dir->filePath(QStringLiteral("printer/k.gcode")));
+    QVERIFY(!stored.isEmpty() && stored.size() < data.size());
+    QCOMPARE(stored, data.left(stored.size()));
+    QCOMPARE(
+        r.outcomeText,
+        QStringLiteral("Canceled: the printer keeps the %1 of %2 bytes of k.gcode that arrived.")
+            .arg(QLocale().toString(stored.size()), QLocale().toString(data.size())));
+    QVERIFY(r.progress.last() < 100);
 }
 
 void tst_CUsbSendThread::finishEndsPausedUpload()

@@ -82,6 +82,7 @@ private slots:
     void closeDuringUpload();
     void serialUpload_data();
     void serialUpload();
+    void serialCancel();
 
 private:
     void startSim(const QString &misbehave = QString());
@@ -479,6 +480,38 @@ void tst_CSendFileForm::serialUpload()
     if (done)
         QCOMPARE(TestSupport::readFile(QDir(m_storage->path()).filePath("fw.bin")),
                  TestSupport::readFile(file));
+}
+
+void tst_CSendFileForm::serialCancel()
+{
+    startSim();
+    CUsbSendThread thread(m_sim->ptyPath());
+    QVERIFY(thread.isPortOpen());
+    const int size = 4000 * 512;
+    const QString file = makeFile("part.gcode", size);
+    CUsbSendFileForm form(true);
+    QVERIFY(form.setUSBport(&thread));
+    form.addFiles({ file });
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    auto *bar = form.findChild<QProgressBar *>("progressBar");
+    QTest::mouseClick(button(&form, "pushButtonSend"), Qt::LeftButton);
+    QTRY_VERIFY_WITH_TIMEOUT(bar->value() >= 3, Slow);
+    QTest::mouseClick(button(&form, "pushButtonCancel"), Qt::LeftButton);
+    QCOMPARE(status(&form), QString("Cancelling..."));
+    QVERIFY(button(&form, "pushButtonExit")->isEnabled());
+
+    // The file end follows the cancel: the part that arrived stays on the
+    // printer under the file's name, and the dialog says how much of it.
+    QTRY_VERIFY_WITH_TIMEOUT(button(&form, "pushButtonSend")->isEnabled(), Slow);
+    QVERIFY(m_sim->waitForLine("serial: end part.gcode", Slow) >= 0);
+    const QByteArray kept = TestSupport::readFile(QDir(m_storage->path()).filePath("part.gcode"));
+    QVERIFY(kept.size() > 0 && kept.size() < size);
+    QCOMPARE(kept, TestSupport::readFile(file).left(kept.size()));
+    QCOMPARE(status(&form), "Canceled: the printer keeps the " + QLocale().toString(kept.size())
+                 + " of " + QLocale().toString(size) + " bytes of part.gcode that arrived.");
+    QVERIFY(bar->value() < 100);
+    QVERIFY(!button(&form, "pushButtonPrint")->isEnabled());
 }
 
 QTEST_MAIN(tst_CSendFileForm)
