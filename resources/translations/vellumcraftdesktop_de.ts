@@ -335,6 +335,30 @@ Das aktuelle Profil bleibt erhalten.</translation>
         <source>Firmware File:</source>
         <translation>Firmware-Datei:</translation>
     </message>
+    <message>
+        <source>There is no G-code of the current parts to send.</source>
+        <translation>Es gibt keinen G-Code der aktuellen Teile zum Senden.</translation>
+    </message>
+    <message>
+        <source>Choose a file to send.</source>
+        <translation>Wählen Sie eine Datei zum Senden.</translation>
+    </message>
+    <message>
+        <source>%1 does not exist.</source>
+        <translation>%1 existiert nicht.</translation>
+    </message>
+    <message>
+        <source>The folder %1 cannot be read.</source>
+        <translation>Der Ordner %1 kann nicht gelesen werden.</translation>
+    </message>
+    <message>
+        <source>%1 is not a file that can be sent.</source>
+        <translation>%1 ist keine Datei, die gesendet werden kann.</translation>
+    </message>
+    <message>
+        <source>The file %1 cannot be read: %2.</source>
+        <translation>Die Datei %1 kann nicht gelesen werden: %2.</translation>
+    </message>
 </context>
 <context>
     <name>CSendThread</name>

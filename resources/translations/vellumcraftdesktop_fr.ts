@@ -335,6 +335,30 @@ Le profil actuel est conservé.</translation>
         <source>Firmware File:</source>
         <translation>Fichier du micrologiciel :</translation>
     </message>
+    <message>
+        <source>There is no G-code of the current parts to send.</source>
+        <translation>Il n&apos;y a pas de G-code des pièces actuelles à envoyer.</translation>
+    </message>
+    <message>
+        <source>Choose a file to send.</source>
+        <translation>Choisissez un fichier à envoyer.</translation>
+    </message>
+    <message>
+        <source>%1 does not exist.</source>
+        <translation>%1 n&apos;existe pas.</translation>
+    </message>
+    <message>
+        <source>The folder %1 cannot be read.</source>
+        <translation>Le dossier %1 ne peut pas être lu.</translation>
+    </message>
+    <message>
+        <source>%1 is not a file that can be sent.</source>
+        <translation>%1 n&apos;est pas un fichier qui peut être envoyé.</translation>
+    </message>
+    <message>
+        <source>The file %1 cannot be read: %2.</source>
+        <translation>Le fichier %1 ne peut pas être lu : %2.</translation>
+    </message>
 </context>
 <context>
     <name>CSendThread</name>

@@ -1,5 +1,7 @@
 #include "sendfilemainform.h"
 
+#include <QDir>
+#include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QLayout>
@@ -55,11 +57,43 @@ void CSendFileMainForm::onOpenFile()
     ui.lineEditOpenFile->setText(QFileDialog::getOpenFileName(this, QString()));
 }
 
+QString CSendFileMainForm::sendableProblem(const QString &path) const
+{
+    const bool currentParts = !ui.checkBox->isChecked();
+    if (path.isEmpty())
+        return currentParts ? tr("There is no G-code of the current parts to send.")
+                            : tr("Choose a file to send.");
+    const QFileInfo info(path);
+    const QString shown = QDir::toNativeSeparators(path);
+    if (!info.exists())
+        return currentParts ? tr("There is no G-code of the current parts to send.")
+                            : tr("%1 does not exist.").arg(shown);
+    // A folder travels whole over the network.
+    if (info.isDir())
+        return info.isReadable() && info.isExecutable()
+            ? QString()
+            : tr("The folder %1 cannot be read.").arg(shown);
+    // A device or a pipe would never end, or never start.
+    if (!info.isFile())
+        return tr("%1 is not a file that can be sent.").arg(shown);
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return tr("The file %1 cannot be read: %2.").arg(shown, file.errorString());
+    return QString();
+}
+
 void CSendFileMainForm::onSendFile()
 {
     const QString path = ui.lineEditOpenFile->text();
-    if (path.isEmpty() || !QFileInfo::exists(path))
+    const QString problem = sendableProblem(path);
+    if (!problem.isEmpty()) {
+        showStatus(problem);
+        if (ui.lineEditOpenFile->isVisible()) {
+            ui.lineEditOpenFile->setFocus();
+            ui.lineEditOpenFile->selectAll();
+        }
         return;
+    }
     ui.labelStatus->clear();
     emit SendFileToPrinter(m_bGCode, path);
 }

@@ -35,6 +35,9 @@ protected:
 
 private:
     void setLegend();
+    // Why the path cannot be sent, or nothing when it can: an existing,
+    // readable file or folder.
+    QString sendableProblem(const QString &path) const;
 
     Ui_sendFileMainForm ui;
     QString m_sFileName;

@@ -6,6 +6,8 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 
+#include <sys/stat.h>
+
 #include "cglobalsettings.h"
 #include "filefixtures.h"
 #include "sendfilemainform.h"
@@ -57,28 +59,52 @@ void tst_CSendFileMainForm::sendChoices_data()
 {
     QTest::addColumn<QString>("path");
     QTest::addColumn<bool>("sent");
-    QTest::newRow("existing file") << "part.gcode" << true;
-    QTest::newRow("existing folder") << "folder" << true;
-    QTest::newRow("missing file") << "gone.gcode" << false;
-    QTest::newRow("empty") << "" << false;
+    // %1 stands for the path as the user sees it.
+    QTest::addColumn<QString>("message");
+    QTest::newRow("existing file") << "part.gcode" << true << "";
+    QTest::newRow("existing folder") << "folder" << true << "";
+    QTest::newRow("missing file") << "gone.gcode" << false << "%1 does not exist.";
+    QTest::newRow("empty") << "" << false << "Choose a file to send.";
+    QTest::newRow("pipe") << "pipe" << false << "%1 is not a file that can be sent.";
+    QTest::newRow("unreadable file")
+        << "locked.gcode" << false << "The file %1 cannot be read: Permission denied.";
 }
 
 void tst_CSendFileMainForm::sendChoices()
 {
     QFETCH(QString, path);
     QFETCH(bool, sent);
+    QFETCH(QString, message);
     QVERIFY(TestSupport::writeFile(m_temp->filePath("part.gcode"), "G1\n"));
     QVERIFY(QDir(m_temp->path()).mkdir("folder"));
+    QVERIFY(::mkfifo(QFile::encodeName(m_temp->filePath("pipe")).constData(), 0600) == 0);
+    QString full = path.isEmpty() ? QString() : m_temp->filePath(path);
+    if (path == "locked.gcode") {
+        QVERIFY(TestSupport::writeFile(full, "G1\n"));
+        QVERIFY(QFile::setPermissions(full, QFileDevice::Permissions()));
+        // Permissions do not stop root; the kernel's write-only switches do.
+        if (QFile(full).open(QIODevice::ReadOnly))
+            full = "/proc/sys/vm/drop_caches";
+        if (!QFileInfo(full).isFile() || QFile(full).open(QIODevice::ReadOnly))
+            QSKIP("no file here that this user cannot read");
+    }
     CSendFileMainForm form(false, CSendFileMainForm::GCodeFile, "/somewhere/current.gcode");
+    form.show();
     QSignalSpy spy(&form, &CSendFileMainForm::SendFileToPrinter);
+    auto *status = form.findChild<QLabel *>("labelStatus");
+    status->setText("left from before");
     form.findChild<QCheckBox *>("checkBox")->click();
-    form.findChild<QLineEdit *>("lineEditOpenFile")
-        ->setText(path.isEmpty() ? QString() : m_temp->filePath(path));
+    form.findChild<QLineEdit *>("lineEditOpenFile")->setText(full);
     form.findChild<QPushButton *>("pushButtonSend")->click();
     QCOMPARE(spy.count(), sent ? 1 : 0);
     if (sent) {
         QCOMPARE(spy.at(0).at(0).toBool(), true);
-        QCOMPARE(spy.at(0).at(1).toString(), m_temp->filePath(path));
+        QCOMPARE(spy.at(0).at(1).toString(), full);
+        QVERIFY(status->text().isEmpty());
+    } else {
+        // A path that cannot be sent is said, not ignored.
+        QCOMPARE(status->text(), message.contains("%1") ? message.arg(full) : message);
+        QVERIFY(status->isVisible());
     }
 }
 
@@ -93,6 +119,8 @@ void tst_CSendFileMainForm::browseToggle()
     QSignalSpy spy(&form, &CSendFileMainForm::SendFileToPrinter);
     form.findChild<QPushButton *>("pushButtonSend")->click();
     QCOMPARE(spy.count(), 0); // not written yet
+    QCOMPARE(form.findChild<QLabel *>("labelStatus")->text(),
+             QString("There is no G-code of the current parts to send."));
     QVERIFY(TestSupport::writeFile(temp, "G1\n"));
     form.findChild<QPushButton *>("pushButtonSend")->click();
     QCOMPARE(spy.count(), 1);
