@@ -1369,6 +1369,12 @@ Wirklich zurücksetzen?</translation>
         <source>Report a problem</source>
         <translation>Problem melden</translation>
     </message>
+    <message>
+        <source>The platform or the profile has changes that are not saved.
+Do you want to save them?</source>
+        <translation>Das Druckbett oder das Profil hat Änderungen, die nicht gespeichert sind.
+Möchten Sie sie speichern?</translation>
+    </message>
 </context>
 <context>
     <name>MeshLoader</name>

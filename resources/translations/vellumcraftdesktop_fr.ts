@@ -1369,6 +1369,12 @@ Voulez-vous vraiment réinitialiser ?</translation>
         <source>Report a problem</source>
         <translation>Signaler un problème</translation>
     </message>
+    <message>
+        <source>The platform or the profile has changes that are not saved.
+Do you want to save them?</source>
+        <translation>Le plateau ou le profil comporte des modifications non enregistrées.
+Voulez-vous les enregistrer ?</translation>
+    </message>
 </context>
 <context>
     <name>MeshLoader</name>

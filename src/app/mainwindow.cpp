@@ -21,6 +21,7 @@
 #include "vcresources.h"
 
 #include <QApplication>
+#include <QDeadlineTimer>
 #include <QDebug>
 #include <QDesktopServices>
 #include <QEvent>
@@ -32,17 +33,22 @@
 #include <QMessageBox>
 #include <QProgressBar>
 #include <QSaveFile>
+#include <QThread>
 #include <QTimer>
 #include <QUndoStack>
 #include <QUndoView>
 #include <QUrl>
 
 QString MainWindow::m_sLang;
+bool MainWindow::s_bLoadLeftBehind = false;
 
 namespace {
 
 // A layout file is a few hundred bytes; anything far larger is not one.
 constexpr qint64 kMaxLayoutBytes = 64 * 1024;
+// How long quitting waits for a model load to end: a worker stuck in the
+// kernel (a stalled network mount) may never come back.
+constexpr int kQuitWaitMs = 3000;
 
 } // namespace
 
@@ -118,12 +124,23 @@ MainWindow::~MainWindow()
     m_pSlicer = nullptr;
 
     // A model still being read: the worker finishes with the object it
-    // fills, which never joined the scene.
+    // fills, which never joined the scene. One that does not finish within a
+    // few seconds keeps that object and its loader: the program ends without
+    // it (see loadLeftBehind()).
     if (m_pMeshLoader) {
-        m_loadFuture.waitForFinished();
-        m_pScene->deleteNewObject(m_pLoadingObject);
+        QDeadlineTimer bound(kQuitWaitMs);
+        while (!m_loadFuture.isFinished() && !bound.hasExpired())
+            QThread::msleep(10);
+        if (m_loadFuture.isFinished()) {
+            m_pScene->deleteNewObject(m_pLoadingObject);
+            delete m_pMeshLoader;
+        } else {
+            qWarning() << Q_FUNC_INFO << "a model load did not end within" << kQuitWaitMs
+                       << "ms; the program ends without it";
+            m_pMeshLoader->disconnect();
+            s_bLoadLeftBehind = true;
+        }
         m_pLoadingObject = nullptr;
-        delete m_pMeshLoader;
         m_pMeshLoader = nullptr;
     }
     delete m_pLoadWatcher;
@@ -354,7 +371,11 @@ void MainWindow::connectSlots()
     };
     for (const auto &command : commands)
         connect(command.first, &QAction::triggered, this, command.second);
-    connect(ui->actionQuitter, &QAction::triggered, qApp, &QCoreApplication::quit);
+    // Quitting closes the window first, so unsaved work is asked about.
+    connect(ui->actionQuitter, &QAction::triggered, this, [this] {
+        if (close())
+            QCoreApplication::quit();
+    });
     const QList<QPair<QAction *, void (M::*)()>> more {
         { ui->actionWifi, &M::onWifi },
         { ui->actionCable, &M::onCable },

@@ -15,6 +15,7 @@ class CVideoPlayerLauncher;
 class GLWidget;
 class MeshLoader;
 class QAction;
+class QCloseEvent;
 class QDragEnterEvent;
 class QDropEvent;
 class QEvent;
@@ -97,6 +98,14 @@ public:
     void loadProjectFile(const QString &fileName);
     // Writes the platform and the profile as a project; a failure is shown.
     bool saveProjectFile(const QString &fileName);
+    // When the scene or the profile changed since the last save, asks whether
+    // to save (as a project, or the profile alone with no model), discard or
+    // cancel; true when the work may go.
+    bool askToSaveChanges();
+    // True when quitting left a model load behind that did not end within a
+    // few seconds (a worker stuck in the kernel): the process must end
+    // without waiting for the worker threads.
+    static bool loadLeftBehind() { return s_bLoadLeftBehind; }
 
 signals:
     void saveSettings(QString name);
@@ -152,6 +161,7 @@ protected:
     void dragEnterEvent(QDragEnterEvent *event) override;
     void dropEvent(QDropEvent *event) override;
     void changeEvent(QEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
 
 private:
     void modifyMainWindowControls();
@@ -165,6 +175,11 @@ private:
     // Enables an action unless its command does nothing.
     void setCommandEnabled(QAction *action, bool enabled);
     void loadProjectFile_2();
+    // "Save project" (as... when askName or when there is no project yet);
+    // true when the project was written.
+    bool saveProject(bool askName);
+    // "Save profile..."; true when the profile was written.
+    bool saveProfile();
     void finishProjectLoad();
     // The six parts of the live profile that go into files.
     profileLoaderStruct currentProfile() const;
@@ -219,4 +234,5 @@ private:
     QTimer *m_pStepTimer = nullptr;
     // G-code is being produced or loaded into the preview.
     bool m_bProducing = false;
+    static bool s_bLoadLeftBehind;
 };

@@ -12,6 +12,7 @@
 #include "supportform.h"
 
 #include <QApplication>
+#include <QCloseEvent>
 #include <QDebug>
 #include <QDragEnterEvent>
 #include <QDropEvent>
@@ -337,15 +338,16 @@ void MainWindow::loadProjectFile(const QString &fileName)
         statusBar()->showMessage(tr("A model is still loading; try again when it is done."), 2000);
         return;
     }
-    onNewJob();
-    if (m_pScene->getObjectCount() != 0)
-        return;
-
+    // A file that is no project changes nothing: it is read before the
+    // platform is cleared.
     CProjectFile project(fileName);
     if (!project.read()) {
         QMessageBox::warning(nullptr, tr("Warning"), project.errorString());
         return;
     }
+    onNewJob();
+    if (m_pScene->getObjectCount() != 0)
+        return;
     // The profile first, so the models are sliced with it.
     const QString profileFile = project.profileFile();
     if (!profileFile.isEmpty() && m_pProfileWatcher->LoadPredefinedSettings(profileFile)) {
@@ -434,6 +436,8 @@ void MainWindow::finishProjectLoad()
     delete m_pMeshLoader;
     m_pMeshLoader = nullptr;
     m_pScene->pushFree(true);
+    // What is on the platform now is what the project holds.
+    m_pUndoStack->setClean();
     if (!m_projectProblems.isEmpty()) {
         const QString text = m_projectProblems.join(QStringLiteral("\n\n"));
         m_projectProblems.clear();
@@ -443,33 +447,57 @@ void MainWindow::finishProjectLoad()
 
 void MainWindow::onSaveProjectFile()
 {
-    if (m_pScene->getObjectCount() == 0)
-        return;
-    if (m_sProjectFileName.isEmpty()) {
-        onSaveAsProjectFile();
-        return;
-    }
-    const QString path = m_sProjectFileName;
-    if (saveProjectFile(path)) {
-        CGlobalSettings::setLastPath(CGlobalSettings::ProjectFile, folderOf(path));
-        setCurrentFile(path, true);
-    }
+    saveProject(false);
 }
 
 void MainWindow::onSaveAsProjectFile()
 {
+    saveProject(true);
+}
+
+bool MainWindow::saveProject(bool askName)
+{
     if (m_pScene->getObjectCount() == 0)
-        return;
-    const QString name = QFileDialog::getSaveFileName(
-        this, tr("Save vellumcraft project file"),
-        CGlobalSettings::getLastPath(CGlobalSettings::ProjectFile), tr("*.vcpro"));
-    if (name.isEmpty())
-        return;
-    const QString path = CProjectFile::fileNameFor(name);
-    if (saveProjectFile(path)) {
-        CGlobalSettings::setLastPath(CGlobalSettings::ProjectFile, folderOf(path));
-        setCurrentFile(path, true);
+        return false;
+    QString path = m_sProjectFileName;
+    if (askName || path.isEmpty()) {
+        const QString name = QFileDialog::getSaveFileName(
+            this, tr("Save vellumcraft project file"),
+            CGlobalSettings::getLastPath(CGlobalSettings::ProjectFile), tr("*.vcpro"));
+        if (name.isEmpty())
+            return false;
+        path = CProjectFile::fileNameFor(name);
     }
+    if (!saveProjectFile(path))
+        return false;
+    CGlobalSettings::setLastPath(CGlobalSettings::ProjectFile, folderOf(path));
+    setCurrentFile(path, true);
+    return true;
+}
+
+bool MainWindow::askToSaveChanges()
+{
+    if (m_pUndoStack->isClean())
+        return true;
+    const QMessageBox::StandardButton answer = QMessageBox::question(
+        this, tr("Attention"),
+        tr("The platform or the profile has changes that are not saved.\n"
+           "Do you want to save them?"),
+        QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, QMessageBox::Save);
+    if (answer == QMessageBox::Discard)
+        return true;
+    if (answer != QMessageBox::Save)
+        return false;
+    // With models the project holds the work; without, the profile alone.
+    return m_pScene->getObjectCount() != 0 ? saveProject(false) : saveProfile();
+}
+
+void MainWindow::closeEvent(QCloseEvent *event)
+{
+    if (askToSaveChanges())
+        event->accept();
+    else
+        event->ignore();
 }
 
 bool MainWindow::saveProjectFile(const QString &fileName)
@@ -483,6 +511,7 @@ bool MainWindow::saveProjectFile(const QString &fileName)
         return false;
     }
     m_sProjectFileName = fileName;
+    m_pUndoStack->setClean();
     statusBar()->showMessage(tr("Project: %1 saved.").arg(project.baseName()), 2000);
     return true;
 }

@@ -20,6 +20,7 @@
 #include <QFileDialog>
 #include <QMessageBox>
 #include <QStatusBar>
+#include <QUndoStack>
 
 using namespace MainWindowPrivate;
 
@@ -105,6 +106,11 @@ void MainWindow::onOpenProfile()
 
 void MainWindow::onSaveProfile()
 {
+    saveProfile();
+}
+
+bool MainWindow::saveProfile()
+{
     qDebug() << CGlobalSettings::getLastPath(CGlobalSettings::ProfileFile);
     profileLoader loader;
     const QString extension = loader.getExtension();
@@ -112,16 +118,20 @@ void MainWindow::onSaveProfile()
         nullptr, tr("Save a file"), CGlobalSettings::getLastPath(CGlobalSettings::ProfileFile),
         QStringLiteral("*") + extension);
     if (path.isEmpty())
-        return;
+        return false;
     if (!path.contains(extension))
         path += extension;
     if (!loader.saveSettings(path, currentProfile())) {
         QMessageBox::warning(nullptr, tr("Warning"),
                              tr("The profile could not be written to %1.").arg(native(path)));
-        return;
+        return false;
     }
     CGlobalSettings::setLastPath(CGlobalSettings::ProfileFile, folderOf(path));
     statusBar()->showMessage(tr("Profile: %1 saved").arg(baseName(path)), 2000);
+    // With no model on the platform the profile is all the work there is.
+    if (m_pScene->getObjectCount() == 0)
+        m_pUndoStack->setClean();
+    return true;
 }
 
 void MainWindow::onLoadProfileFromGCode()

@@ -291,12 +291,12 @@ void tst_MainWindowCommands::everyActionIsConnected()
             QVERIFY2(inMenus.contains(a), qPrintable(a->objectName()));
     }
 
-    // Each reaches the window (Quit the application); taking the connection
-    // away tells that there was one. "www" has none.
+    // Each reaches the window (Quit closes it before it ends the
+    // application); taking the connection away tells that there was one.
+    // "www" has none.
     QCOMPARE(form.size(), 32);
     for (QAction *a : form) {
-        QObject *receiver = a == ui->actionQuitter ? static_cast<QObject *>(qApp) : &w;
-        const bool connected = QObject::disconnect(a, &QAction::triggered, receiver, nullptr);
+        const bool connected = QObject::disconnect(a, &QAction::triggered, &w, nullptr);
         QVERIFY2(connected == (a != ui->actionWww), qPrintable(a->objectName()));
     }
     for (QAction *a : w.recentProjectActions())
