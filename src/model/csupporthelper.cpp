@@ -463,7 +463,7 @@ void CSupportHelper::findBoundaries() const
             ++start[size_t(std::min(number[size_t(f + e[0])], number[size_t(f + e[1])])) + 1];
     for (int i = 0; i < vertexCount; ++i)
         start[size_t(i) + 1] += start[size_t(i)];
-    std::vector<int> others(size_t(start[size_t(vertexCount)]));
+    std::vector<int> others(static_cast<size_t>(start[size_t(vertexCount)]));
     std::vector<int> fill(start.begin(), start.end() - 1);
     for (int f = 0; f < facetEnd; f += 3)
         for (const auto &e : edges) {
