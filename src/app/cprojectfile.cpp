@@ -294,12 +294,11 @@ bool CProjectFile::read()
     const QString notAProject
         = tr("%1 is not a vellumcraft project file.").arg(native(m_sFileName));
     QFile file(m_sFileName);
-    QString refused;
-    if (!RegularFile::open(file, &refused)) {
+    QString refused, error;
+    if (!RegularFile::open(file, &refused, &error)) {
         if (!refused.isEmpty())
             return fail(notAProject + QLatin1Char('\n') + refused);
-        return fail(
-            tr("Cannot open the project file %1: %2").arg(native(m_sFileName), file.errorString()));
+        return fail(tr("Cannot open the project file %1: %2").arg(native(m_sFileName), error));
     }
     if (file.size() > kMaxProjectBytes)
         return fail(notAProject);

@@ -59,7 +59,7 @@ QString RegularFile::refusal(const QString &path)
 #endif
 }
 
-bool RegularFile::open(QFile &file, QString *whatItIs)
+bool RegularFile::open(QFile &file, QString *whatItIs, QString *systemError)
 {
     QString reason = refusal(file.fileName());
     if (reason.isEmpty()) {
@@ -70,9 +70,12 @@ bool RegularFile::open(QFile &file, QString *whatItIs)
         const QByteArray path = QFile::encodeName(file.fileName());
         const int fd = ::open(path.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
         if (fd < 0) {
-            if (errno == EWOULDBLOCK || errno == EAGAIN)
+            const int error = errno;
+            if (error == EWOULDBLOCK || error == EAGAIN)
                 reason = tr("%1 is held by another program; try again later.")
                              .arg(native(file.fileName()));
+            else if (systemError)
+                *systemError = qt_error_string(error);
         } else {
             struct stat st;
             if (::fstat(fd, &st) != 0)
@@ -97,6 +100,8 @@ bool RegularFile::open(QFile &file, QString *whatItIs)
                 whatItIs->clear();
             return true;
         }
+        if (systemError)
+            *systemError = file.errorString();
 #endif
     }
     if (whatItIs)

@@ -18,8 +18,9 @@ public:
     // reason for the user when the path is something other than a regular
     // file, or is held by another program; it stays empty when the file
     // simply cannot be opened (missing, no permission), so the caller can
-    // give its own message for that.
-    static bool open(QFile &file, QString *whatItIs);
+    // give its own message for that; `systemError` then gets the system's
+    // reason.
+    static bool open(QFile &file, QString *whatItIs, QString *systemError = nullptr);
     // Why the path is not a regular file, for the user; empty when it is one
     // or when nothing is there.
     static QString refusal(const QString &path);

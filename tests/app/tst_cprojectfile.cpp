@@ -290,7 +290,7 @@ void tst_CProjectFile::readRefuses_data()
     QTest::addColumn<QByteArray>("content");
     QTest::addColumn<QString>("says");
     const QString notAProject = "is not a vellumcraft project file.";
-    QTest::newRow("no file") << "none" << QByteArray() << "Cannot open the project file";
+    QTest::newRow("no file") << "none" << QByteArray() << "No such file or directory";
     QTest::newRow("empty") << "file" << QByteArray() << notAProject;
     QTest::newRow("profile only") << "file" << QByteArray("/p/job/job.qmpro") << notAProject;
     QTest::newRow("line feeds only") << "file" << QByteArray("\n\n\n") << notAProject;
