@@ -210,6 +210,9 @@ private slots:
     void coolingOnShortLayers();
     void supportUnderOverhangs_data();
     void supportUnderOverhangs();
+    void supportAngleAtEveryLayerHeight_data();
+    void supportAngleAtEveryLayerHeight();
+    void supportUnderRoundOverhang_data();
     void supportUnderRoundOverhang();
     void builtInProfileSupportsOverhangs_data();
     void builtInProfileSupportsOverhangs();
@@ -1544,6 +1547,18 @@ Triangles ledgeModel()
     return box(-15, -5, 0, 15, 5, 5) + box(-15, -5, 4, -5, 5, 20) + box(-6, -5, 15, 15, 5, 20);
 }
 
+// A plate standing on its lower edge, leaning over towards +x so that its underside is
+// `underside` degrees from the vertical: a 3 mm by 10 mm box sheared along x as it rises, its
+// top and bottom level.
+Triangles leaningPlate(double underside, float height)
+{
+    Triangles t = box(0, -5, 0, 3, 5, height);
+    const double lean = std::tan(underside * M_PI / 180);
+    for (size_t i = 0; i < t.size(); i += 3)
+        t[i] += float(t[i + 2] * lean);
+    return t;
+}
+
 const QStringList kSupportSettings { "layerThickness=200",    "initialLayerThickness=300",
                                      "extrusionWidth=400",    "supportLineDistance=2000",
                                      "supportXYDistance=700", "supportZDistance=150",
@@ -1652,20 +1667,97 @@ void tst_vellumslice::supportUnderOverhangs()
         QVERIFY(alongY > 0 && alongX > 0);
 }
 
-// A ball on a thin stem: its underside overhangs more than 60 degrees within half its radius
-// of the axis, and every layer there reaches out only a little past the layer below. The
-// support must still fill the whole ring under it, around the stem.
+void tst_vellumslice::supportAngleAtEveryLayerHeight_data()
+{
+    QTest::addColumn<double>("angle"); // the support angle, from the vertical
+    QTest::addColumn<double>("underside"); // the plate's underside, from the vertical
+    QTest::addColumn<int>("layer"); // micrometres
+    // One degree either side of the angle decides, however thin the layers: per layer the
+    // two differ by only a few micrometres. A slope exactly at the angle needs no support.
+    for (const int angle : { 30, 45, 60, 75 }) {
+        for (const int layer : { 50, 100, 200, 300, 400 }) {
+            for (const int side : { 1, -1 }) {
+                QTest::addRow("%d deg, %d um layers, underside %d deg", angle, layer,
+                              angle + side)
+                    << double(angle) << double(angle + side) << layer;
+            }
+        }
+        QTest::addRow("%d deg, 100 um layers, underside at the angle", angle)
+            << double(angle) << double(angle) << 100;
+    }
+}
+
+void tst_vellumslice::supportAngleAtEveryLayerHeight()
+{
+    QFETCH(double, angle);
+    QFETCH(double, underside);
+    QFETCH(int, layer);
+    const bool supported = underside > angle;
+    const double height = 6, lean = std::tan(underside * M_PI / 180), h = layer / 1000.0;
+    QVERIFY(TestSupport::writeFile(m_triangles,
+                                   triangleFile({ leaningPlate(underside, float(height)) })));
+    const Run r = run(commandLine(
+        kSupportSettings
+            + QStringList { "layerThickness=" + QString::number(layer),
+                            "initialLayerThickness=" + QString::number(layer),
+                            "supportAngle=" + QString::number(angle), "supportEverywhere=0",
+                            "supportType=1" },
+        1));
+    QCOMPARE(r.exitCode, 0);
+    QFile f(m_gcode);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    const GCode g = parseGCode(f.readAll(), QByteArray());
+    QVERIFY2(g.badLines.isEmpty(), qPrintable(g.badLines.mid(0, 5).join(" | ")));
+    // The underside runs from the foot of the plate (x = 3) up to its top edge.
+    const double foot = 3, reach = foot + height * lean;
+    int count = 0;
+    double farthest = -1e9;
+    for (const Move &m : g.moves) {
+        if (!m.extrude || m.type != "SUPPORT")
+            continue;
+        ++count;
+        const double x = m.x - 102, y = m.y - 102;
+        QVERIFY2(x > foot && x <= reach + 1e-3 && std::fabs(y) <= 5 + 1e-3,
+                 qPrintable(QString("layer %1: %2 %3").arg(m.layer).arg(x).arg(y)));
+        farthest = std::max(farthest, x);
+    }
+    if (!supported) {
+        QCOMPARE(count, 0);
+        return;
+    }
+    QVERIFY2(count > 0, "no support printed");
+    // Out under the top edge, less what the last layer's cut and a line's end leave.
+    QVERIFY2(farthest >= reach - h * lean - 0.5, qPrintable(QString::number(farthest)));
+}
+
+void tst_vellumslice::supportUnderRoundOverhang_data()
+{
+    QTest::addColumn<double>("angle");
+    QTest::addColumn<int>("layer"); // micrometres
+    QTest::newRow("60 deg, 0.2 mm") << 60.0 << 200;
+    QTest::newRow("60 deg, 0.1 mm") << 60.0 << 100;
+    QTest::newRow("45 deg, 0.1 mm") << 45.0 << 100;
+}
+
+// A ball on a thin stem: its underside is steeper than the angle out to the radius where the
+// surface turns that steep, and every layer there reaches out only a little past the layer
+// below. The support must fill the whole disc under it out to that radius, around the stem.
 void tst_vellumslice::supportUnderRoundOverhang()
 {
+    QFETCH(double, angle);
+    QFETCH(int, layer);
     const double radius = 15, centre = 18;
+    // Rings of facets about 1.6 degrees apart: the surface's angle is known to within 0.8.
     QVERIFY(TestSupport::writeFile(
         m_triangles,
         triangleFile({ box(-2, -2, 0, 2, 2, 6)
-                       + TestSupport::sphere(float(radius), 8000, 0, 0, float(centre)) })));
-    const Run r = run(commandLine(kSupportSettings
-                                      + QStringList { "supportAngle=60", "supportEverywhere=1",
-                                                      "supportType=1", "supportLineDistance=800" },
-                                  1));
+                       + TestSupport::sphere(float(radius), 50000, 0, 0, float(centre)) })));
+    const Run r = run(commandLine(
+        kSupportSettings
+            + QStringList { "layerThickness=" + QString::number(layer),
+                            "supportAngle=" + QString::number(angle), "supportEverywhere=1",
+                            "supportType=1", "supportLineDistance=800" },
+        1));
     QCOMPARE(r.exitCode, 0);
     QFile f(m_gcode);
     QVERIFY(f.open(QIODevice::ReadOnly));
@@ -1687,10 +1779,18 @@ void tst_vellumslice::supportUnderRoundOverhang()
             widest = std::max(widest, d);
         }
     }
-    // Out to where the surface turns steeper than 60 degrees (half the radius), on every
-    // layer up to under the ball; lines 0.8 mm apart over that ring are metres of support.
-    QVERIFY2(widest > radius / 2 - 1, qPrintable(QString::number(widest)));
-    QVERIFY2(layers.size() >= 15, qPrintable(QString::number(layers.size())));
+    // The surface is `angle` from the vertical at radius × cos(angle) from the axis. Lines end
+    // half a line inside the support's edge, and the rings of facets place that edge within
+    // 0.2 mm of the circle.
+    const double edge = radius * std::cos(angle * M_PI / 180);
+    QVERIFY2(std::fabs(widest - (edge - 0.2)) <= 0.2,
+             qPrintable(QString("support out to %1 mm, the angle gives %2 mm")
+                            .arg(widest)
+                            .arg(edge)));
+    // On every layer from the 0.3 mm first one up to the Z distance under the ball; lines
+    // 0.8 mm apart over that disc are metres.
+    QVERIFY2(layers.size() >= 1 + int((centre - radius - 0.15 - 0.3) / (layer / 1000.0)),
+             qPrintable(QString::number(layers.size())));
     QVERIFY2(length > 500, qPrintable(QString::number(length)));
 }
 

@@ -7,6 +7,7 @@
 #include "outputfile.h"
 #include "parallel.h"
 #include "printconfig.h"
+#include "steepundersides.h"
 #include "supportgenerator.h"
 #include "trianglefile.h"
 
@@ -172,6 +173,20 @@ SliceEngine::ExitCode SliceEngine::run()
         slicers.push_back(std::make_unique<LayerSlicer>(b.coords, sink, planes, threads));
     std::vector<std::vector<BlockLayer>> geometry(size_t(layerCount),
                                                   std::vector<BlockLayer>(blocks.size()));
+    // Overhangs come from the facets' slope, so they are found while the facets are at hand.
+    std::vector<std::unique_ptr<SteepUndersides>> steepFacets;
+    if (config.support()) {
+        errors.guard([&]() {
+            for (const TriangleBlock &b : blocks)
+                steepFacets.push_back(std::make_unique<SteepUndersides>(
+                    b.coords, sink, planes, config.supportAngle, threads));
+        });
+        if (errors.failed())
+            return fail(Failed, "support failed: " + errors.message());
+    }
+    std::vector<std::vector<ClipperLib::Paths>> steep(
+        steepFacets.empty() ? 0 : size_t(layerCount),
+        std::vector<ClipperLib::Paths>(blocks.size()));
     std::atomic<int> done { 0 }, stitched { 0 }, dropped { 0 }, droppedLayers { 0 };
     std::atomic<int> thinDropped { 0 };
     const double stitchGap = config.fixHorrible & PrintConfig::FixExtensiveStitching
@@ -191,6 +206,8 @@ SliceEngine::ExitCode SliceEngine::run()
                 layerDropped += cut.dropped;
                 outlines[b] = LayerGeometry::outlines(cut.polygons, config.fixHorrible);
                 openLines[b] = std::move(cut.openLines);
+                if (!steepFacets.empty())
+                    steep[size_t(l)][b] = steepFacets[b]->band(l);
             }
             LayerGeometry::overlapVolumes(&outlines, double(config.multiVolumeOverlap));
             for (size_t b = 0; b < blocks.size(); ++b) {
@@ -211,6 +228,7 @@ SliceEngine::ExitCode SliceEngine::run()
     if (errors.failed())
         return fail(Failed, "slicing failed: " + errors.message());
     slicers.clear();
+    steepFacets.clear();
     for (TriangleBlock &b : blocks)
         std::vector<float>().swap(b.coords);
     if (dropped > 0)
@@ -240,7 +258,7 @@ SliceEngine::ExitCode SliceEngine::run()
     if (config.support() || config.enableOozeShield) {
         m_console.line("Generating support...");
         errors.guard([&]() {
-            support = SupportGenerator::supportAreas(config, geometry, threads);
+            support = SupportGenerator::supportAreas(config, geometry, steep, threads);
             shield = SupportGenerator::oozeShield(config, geometry, support, threads);
         });
         if (errors.failed())
@@ -266,6 +284,7 @@ SliceEngine::ExitCode SliceEngine::run()
     if (errors.failed())
         return fail(Failed, "planning failed: " + errors.message());
     std::vector<std::vector<BlockLayer>>().swap(geometry);
+    std::vector<std::vector<ClipperLib::Paths>>().swap(steep);
     std::vector<std::vector<SupportArea>>().swap(support);
     std::vector<ClipperLib::Paths>().swap(shield);
     m_console.verbose("Skin, infill and paths: " + seconds(phase));

@@ -11,12 +11,9 @@ using namespace ClipperLib;
 
 namespace {
 
-// Overhangs thinner than this (micrometres) are rounding between two cuts of one wall, not
-// an overhang: a wall exactly at the support angle must not grow a sliver of support.
-constexpr double kSliverUm = 15.0;
-
 // How far the overhang of a layer reaches back over the layer below: the bands of a slope
-// then overlap instead of touching along a seam.
+// then overlap instead of touching along a seam. It also closes the hairline seams between
+// the pieces of neighbouring facets.
 constexpr double kJoinUm = 20.0;
 
 // Support needs no finer outline than this (micrometres); coarser outlines keep the layer to
@@ -81,7 +78,8 @@ Paths SupportGenerator::modelArea(const std::vector<BlockLayer> &blocks)
 
 std::vector<std::vector<SupportArea>>
 SupportGenerator::supportAreas(const PrintConfig &config,
-                               const std::vector<std::vector<BlockLayer>> &geometry, int threads)
+                               const std::vector<std::vector<BlockLayer>> &geometry,
+                               const std::vector<std::vector<Paths>> &steep, int threads)
 {
     const int layers = int(geometry.size());
     std::vector<std::vector<SupportArea>> result(static_cast<size_t>(layers));
@@ -89,9 +87,6 @@ SupportGenerator::supportAreas(const PrintConfig &config,
         return result;
     const int blocks = int(geometry[0].size());
     const double h = double(config.layerThickness);
-    // A wall steeper than the support angle steps out less than this from one layer to the next.
-    const double angle = config.supportAngle * 3.14159265358979323846 / 180.0;
-    const double step = h * std::tan(angle);
     // Whole layers of air between support and the model above or below it.
     const int gap = int(std::ceil(double(config.supportZDistance) / h - 1e-9));
 
@@ -99,27 +94,27 @@ SupportGenerator::supportAreas(const PrintConfig &config,
     parallelFor(layers, threads,
                 [&](int l) { model[size_t(l)] = coarse(modelArea(geometry[size_t(l)])); });
 
-    // What each block overhangs on each layer: where it reaches beyond the layer below by
-    // more than the step the support angle allows, the whole part of it over air needs
-    // holding up, not only the part past the step: on a shallow slope the bands past the
-    // step alone are thinner than a line and would leave nothing to print.
+    // What each block overhangs on each layer: the part of it over air that steep facets
+    // cover. Facets that only pass through the model, or face up over the layer below, fall
+    // outside what is over air.
     std::vector<std::vector<Paths>> overhang(size_t(blocks),
                                              std::vector<Paths>(static_cast<size_t>(layers)));
     parallelFor(layers - 1, threads, [&](int i) {
         const int l = i + 1;
+        if (size_t(l) >= steep.size())
+            return;
         const Paths &below = model[size_t(l - 1)];
-        const Paths reach = LayerGeometry::offset(below, step);
         for (int b = 0; b < blocks; ++b) {
             const Paths &own = geometry[size_t(l)][size_t(b)].outline;
-            if (own.empty())
+            const Paths &facets = steep[size_t(l)][size_t(b)];
+            if (own.empty() || facets.empty())
                 continue;
             const Paths bare = LayerGeometry::clip(own, below, ctDifference);
-            const Paths steep = opened(LayerGeometry::clip(bare, reach, ctDifference), kSliverUm);
-            if (steep.empty())
+            if (bare.empty())
                 continue;
             // Grown a little into the layer below, so the bands of successive layers join.
             overhang[size_t(b)][size_t(l)]
-                = LayerGeometry::clip(LayerGeometry::offset(steep, step + kJoinUm, jtRound),
+                = LayerGeometry::clip(LayerGeometry::offset(facets, kJoinUm),
                                       LayerGeometry::offset(bare, kJoinUm), ctIntersection);
         }
     });

@@ -19,13 +19,14 @@ struct SupportArea
 class SupportGenerator
 {
 public:
-    // geometry[layer][block]. Support under the parts of a layer that overhang the layer
-    // below by more than the support angle, down to the platform (or, everywhere, down to
-    // the model), kept the XY distance from the model beside it and the Z distance from the
-    // model above and below. Empty when support is off.
+    // geometry[layer][block]; steep[layer][block]: what the block's facets steeper than the
+    // support angle cover between the cuts of layer - 1 and layer (SteepUndersides::band).
+    // Support under the parts of a layer over air that those facets cover, down to the
+    // platform (or, everywhere, down to the model), kept the XY distance from the model beside
+    // it and the Z distance from the model above and below. Empty when support is off.
     static std::vector<std::vector<SupportArea>>
     supportAreas(const PrintConfig &config, const std::vector<std::vector<BlockLayer>> &geometry,
-                 int threads);
+                 const std::vector<std::vector<ClipperLib::Paths>> &steep, int threads);
 
     // The ooze shield's outline on each layer: the fixed distance around the model and its
     // support, never stepping inwards faster than one layer height a layer, so that it
