@@ -1,16 +1,21 @@
 #include "layergeometry.h"
 
+#include "parallel.h"
 #include "printconfig.h"
 #include "thinwalls.h"
 
 #include <algorithm>
 #include <cmath>
+#include <exception>
 
 namespace Vellum {
 
 using namespace ClipperLib;
 
 namespace {
+
+// Fewer islands than this are not worth a worker of their own.
+constexpr int kIslandsPerChunk = 64;
 
 void collectIslands(const PolyNode &node, std::vector<Island> *islands)
 {
@@ -59,18 +64,52 @@ void thinParts(Island *island, const Paths &outerWallArea, double w, int *droppe
     const double minArea = w * w / 16;
     const Paths wide = LayerGeometry::offset(outerWallArea, w / 4);
     Paths thin;
-    for (Paths &piece : pieces(LayerGeometry::clip(quarter, wide, ctDifference)))
-        if (area(piece) >= minArea)
-            thin.insert(thin.end(), piece.begin(), piece.end());
+    const Paths beside = LayerGeometry::clip(quarter, wide, ctDifference);
+    if (!beside.empty())
+        for (Paths &piece : pieces(beside))
+            if (area(piece) >= minArea)
+                thin.insert(thin.end(), piece.begin(), piece.end());
     if (!thin.empty()) {
         island->thinLines
             = ThinWalls::centreLines(island->outline, LayerGeometry::offset(thin, w / 8), w / 2, w);
     }
     const Paths lost = LayerGeometry::clip(island->outline,
                                            LayerGeometry::offset(quarter, w / 4 + 1), ctDifference);
+    if (lost.empty())
+        return;
     for (const Paths &piece : pieces(lost))
         if (area(piece) >= w * w / 4)
             ++*dropped;
+}
+
+// True when `p` is convex, no corner is sharper than the offsets' miter limit lets through
+// unclipped, and every edge outlasts an inward offset by `depth`. Offsetting such an outline
+// in and back out again gives it back unchanged, so nothing of it is narrower than its walls.
+bool plainConvex(const Path &p, double depth)
+{
+    const size_t n = p.size();
+    if (n < 3 || Area(p) <= 0)
+        return false;
+    std::vector<double> turn(n); // tan(half the turn) at each corner
+    for (size_t i = 0; i < n; ++i) {
+        const IntPoint &a = p[(i + n - 1) % n], &b = p[i], &c = p[(i + 1) % n];
+        const double ux = double(b.X - a.X), uy = double(b.Y - a.Y);
+        const double vx = double(c.X - b.X), vy = double(c.Y - b.Y);
+        const double cross = ux * vy - uy * vx, dot = ux * vx + uy * vy;
+        const double lu = std::hypot(ux, uy), lv = std::hypot(vx, vy);
+        // Miter limit 2 (offset()): corners of 60 degrees and more keep their points.
+        if (cross < 0 || lu == 0 || lv == 0 || dot < -0.5 * lu * lv)
+            return false;
+        const double angle = std::atan2(cross, dot);
+        turn[i] = std::tan(angle / 2);
+    }
+    for (size_t i = 0; i < n; ++i) {
+        const IntPoint &a = p[i], &b = p[(i + 1) % n];
+        const double length = std::hypot(double(b.X - a.X), double(b.Y - a.Y));
+        if (length < depth * (turn[i] + turn[(i + 1) % n]) + 4)
+            return false;
+    }
+    return true;
 }
 
 } // namespace
@@ -262,7 +301,8 @@ void LayerGeometry::overlapVolumes(std::vector<Paths> *blocks, double overlap)
     }
 }
 
-void LayerGeometry::build(const Paths &cleaned, int insetCount, cInt lineWidth, BlockLayer *out)
+void LayerGeometry::build(const Paths &cleaned, int insetCount, cInt lineWidth, BlockLayer *out,
+                          int threads)
 {
     out->islands.clear();
     out->inner.clear();
@@ -279,21 +319,52 @@ void LayerGeometry::build(const Paths &cleaned, int insetCount, cInt lineWidth, 
         collectIslands(*node, &out->islands);
 
     const double w = double(lineWidth);
-    for (Island &island : out->islands) {
-        out->outline.insert(out->outline.end(), island.outline.begin(), island.outline.end());
+    auto walls = [&](Island &island) {
+        int dropped = 0;
         for (int i = 0; i < insetCount; ++i) {
             Paths loops = offset(island.outline, -(w / 2 + w * i));
             if (loops.empty())
                 break;
             island.walls.push_back(std::move(loops));
         }
-        if (insetCount > 0)
-            thinParts(&island, island.walls.empty() ? Paths() : island.walls[0], w,
-                      &out->thinDropped);
+        if (insetCount > 0
+            && !(island.outline.size() == 1 && plainConvex(island.outline[0], w / 2)))
+            thinParts(&island, island.walls.empty() ? Paths() : island.walls[0], w, &dropped);
         // Without walls the fill lines still keep half a line inside the outline.
         const double innerDelta = insetCount > 0 ? w * insetCount : w / 2;
         if (insetCount == 0 || int(island.walls.size()) == insetCount)
             island.inner = offset(island.outline, -innerDelta);
+        return dropped;
+    };
+    // A plate of many small parts has few layers and many islands on each: the islands
+    // share the workers then.
+    const int count = int(out->islands.size());
+    const int chunks = threads > 1 ? std::min(count / kIslandsPerChunk, threads * 4) : 0;
+    if (chunks > 1) {
+        std::vector<int> dropped(static_cast<size_t>(chunks), 0);
+        // Clipper reports trouble by exception; it must reach the caller, not end a worker.
+        std::vector<std::exception_ptr> failure(static_cast<size_t>(chunks));
+        parallelFor(chunks, threads, [&](int c) {
+            const int begin = int(int64_t(count) * c / chunks);
+            const int end = int(int64_t(count) * (c + 1) / chunks);
+            try {
+                for (int i = begin; i < end; ++i)
+                    dropped[size_t(c)] += walls(out->islands[size_t(i)]);
+            } catch (...) {
+                failure[size_t(c)] = std::current_exception();
+            }
+        });
+        for (const std::exception_ptr &e : failure)
+            if (e)
+                std::rethrow_exception(e);
+        for (int d : dropped)
+            out->thinDropped += d;
+    } else {
+        for (Island &island : out->islands)
+            out->thinDropped += walls(island);
+    }
+    for (const Island &island : out->islands) {
+        out->outline.insert(out->outline.end(), island.outline.begin(), island.outline.end());
         out->inner.insert(out->inner.end(), island.inner.begin(), island.inner.end());
     }
 }

@@ -44,8 +44,9 @@ public:
     // bond across a band `overlap` wide. blocks[b]: the outlines of block b.
     static void overlapVolumes(std::vector<ClipperLib::Paths> *blocks, double overlap);
 
+    // Islands with their walls and inner areas; `threads` workers share the islands.
     static void build(const ClipperLib::Paths &outlines, int insetCount, ClipperLib::cInt lineWidth,
-                      BlockLayer *out);
+                      BlockLayer *out, int threads = 1);
 
     // Drops points while every dropped point stays within `tolerance` of the segment that
     // replaces it (a closed path's last point joins its first).

@@ -193,6 +193,8 @@ SliceEngine::ExitCode SliceEngine::run()
         ? LayerSlicer::kExtensiveStitchGapUm
         : LayerSlicer::kStitchGapUm;
     const bool keepOpen = (config.fixHorrible & PrintConfig::FixKeepOpen) != 0;
+    // Workers left over when there are fewer layers than workers help with the islands.
+    const int islandThreads = std::max(1, threads / std::min(threads, layerCount));
     m_console.startStage();
     parallelFor(layerCount, threads, [&](int l) {
         errors.guard([&]() {
@@ -212,7 +214,8 @@ SliceEngine::ExitCode SliceEngine::run()
             LayerGeometry::overlapVolumes(&outlines, double(config.multiVolumeOverlap));
             for (size_t b = 0; b < blocks.size(); ++b) {
                 BlockLayer &out = geometry[size_t(l)][b];
-                LayerGeometry::build(outlines[b], config.insetCount, config.extrusionWidth, &out);
+                LayerGeometry::build(outlines[b], config.insetCount, config.extrusionWidth, &out,
+                                     islandThreads);
                 out.openLines = std::move(openLines[b]);
                 thinDropped += out.thinDropped;
             }
