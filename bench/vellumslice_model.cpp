@@ -2,7 +2,7 @@
 //   vellumslice_model sphere <facets> <diameter mm> <file>
 //   vellumslice_model torus <facets> <outer diameter mm> <file>
 //   vellumslice_model tube <facets> <outer diameter mm> <file>   (0.3 mm wall, half as high)
-//   vellumslice_model cubes <parts> <pitch mm> <file>   (0.2 mm cubes 0.6 mm high in a square grid)
+//   vellumslice_model cubes <parts> <pitch mm> <file>   (1 mm cubes in a square grid)
 //   vellumslice_model stemsphere <facets> <diameter mm> <file>   (sphere on a stem a sixth as wide)
 //   vellumslice_model wheel <facets> <outer diameter mm> <file>   (torus standing on its rim)
 // Prints the number of facets written.
@@ -123,7 +123,7 @@ std::vector<V> cubes(int parts, double pitch)
     t.reserve(size_t(parts) * 36);
     for (int n = 0; n < parts; ++n) {
         const double x = origin + pitch * (n % side), y = origin + pitch * (n / side);
-        box(t, float(x - 0.1), float(y - 0.1), 0.0f, float(x + 0.1), float(y + 0.1), 0.6f);
+        box(t, float(x - 0.5), float(y - 0.5), 0.0f, float(x + 0.5), float(y + 0.5), 1.0f);
     }
     return t;
 }
