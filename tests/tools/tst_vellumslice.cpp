@@ -1672,6 +1672,7 @@ void tst_vellumslice::supportAngleAtEveryLayerHeight_data()
     QTest::addColumn<double>("angle"); // the support angle, from the vertical
     QTest::addColumn<double>("underside"); // the plate's underside, from the vertical
     QTest::addColumn<int>("layer"); // micrometres
+    QTest::addColumn<bool>("insideOut"); // every facet wound the wrong way round
     // One degree either side of the angle decides, however thin the layers: per layer the
     // two differ by only a few micrometres. A slope exactly at the angle needs no support.
     for (const int angle : { 30, 45, 60, 75 }) {
@@ -1679,12 +1680,17 @@ void tst_vellumslice::supportAngleAtEveryLayerHeight_data()
             for (const int side : { 1, -1 }) {
                 QTest::addRow("%d deg, %d um layers, underside %d deg", angle, layer,
                               angle + side)
-                    << double(angle) << double(angle + side) << layer;
+                    << double(angle) << double(angle + side) << layer << false;
             }
         }
         QTest::addRow("%d deg, 100 um layers, underside at the angle", angle)
-            << double(angle) << double(angle) << 100;
+            << double(angle) << double(angle) << 100 << false;
     }
+    // The engine prints a mesh turned inside out as it is; its overhangs stay overhangs.
+    QTest::newRow("inside out, 60 deg, 100 um layers, underside 61 deg")
+        << 60.0 << 61.0 << 100 << true;
+    QTest::newRow("inside out, 60 deg, 100 um layers, underside 59 deg")
+        << 60.0 << 59.0 << 100 << true;
 }
 
 void tst_vellumslice::supportAngleAtEveryLayerHeight()
@@ -1692,10 +1698,15 @@ void tst_vellumslice::supportAngleAtEveryLayerHeight()
     QFETCH(double, angle);
     QFETCH(double, underside);
     QFETCH(int, layer);
+    QFETCH(bool, insideOut);
     const bool supported = underside > angle;
     const double height = 6, lean = std::tan(underside * M_PI / 180), h = layer / 1000.0;
-    QVERIFY(TestSupport::writeFile(m_triangles,
-                                   triangleFile({ leaningPlate(underside, float(height)) })));
+    Triangles plate = leaningPlate(underside, float(height));
+    if (insideOut)
+        for (size_t i = 0; i < plate.size(); i += 9)
+            std::swap_ranges(plate.begin() + long(i) + 3, plate.begin() + long(i) + 6,
+                             plate.begin() + long(i) + 6);
+    QVERIFY(TestSupport::writeFile(m_triangles, triangleFile({ plate })));
     const Run r = run(commandLine(
         kSupportSettings
             + QStringList { "layerThickness=" + QString::number(layer),
