@@ -715,6 +715,34 @@ Installieren Sie FFmpeg, um den Kamerastream anzusehen.</translation>
         <source>Select Folder</source>
         <translation>Ordner auswählen</translation>
     </message>
+    <message>
+        <source>The address answered, but not with a camera stream.</source>
+        <translation>Die Adresse hat geantwortet, aber nicht mit einem Kamerastream.</translation>
+    </message>
+    <message>
+        <source>The camera stream ended.</source>
+        <translation>Der Kamerastream wurde beendet.</translation>
+    </message>
+    <message>
+        <source>The camera stopped sending pictures.</source>
+        <translation>Die Kamera sendet keine Bilder mehr.</translation>
+    </message>
+    <message>
+        <source>The camera sends pictures that cannot be read; they are skipped.</source>
+        <translation>Die Kamera sendet Bilder, die sich nicht lesen lassen; sie werden übersprungen.</translation>
+    </message>
+    <message>
+        <source>The camera stream carries a picture larger than %1 MB; the stream was dropped.</source>
+        <translation>Der Kamerastream enthält ein Bild größer als %1 MB; der Stream wurde verworfen.</translation>
+    </message>
+    <message>
+        <source>The camera stream is damaged; it was dropped.</source>
+        <translation>Der Kamerastream ist beschädigt; er wurde verworfen.</translation>
+    </message>
+    <message>
+        <source>Trying again every %1 seconds.</source>
+        <translation>Neuer Versuch alle %1 Sekunden.</translation>
+    </message>
 </context>
 <context>
     <name>Dialog</name>

@@ -715,6 +715,34 @@ Installez FFmpeg pour regarder le flux de la caméra.</translation>
         <source>Select Folder</source>
         <translation>Choisir un dossier</translation>
     </message>
+    <message>
+        <source>The address answered, but not with a camera stream.</source>
+        <translation>L&apos;adresse a répondu, mais pas avec un flux de caméra.</translation>
+    </message>
+    <message>
+        <source>The camera stream ended.</source>
+        <translation>Le flux de la caméra s&apos;est arrêté.</translation>
+    </message>
+    <message>
+        <source>The camera stopped sending pictures.</source>
+        <translation>La caméra n&apos;envoie plus d&apos;images.</translation>
+    </message>
+    <message>
+        <source>The camera sends pictures that cannot be read; they are skipped.</source>
+        <translation>La caméra envoie des images illisibles ; elles sont ignorées.</translation>
+    </message>
+    <message>
+        <source>The camera stream carries a picture larger than %1 MB; the stream was dropped.</source>
+        <translation>Le flux de la caméra contient une image de plus de %1 Mo ; le flux a été abandonné.</translation>
+    </message>
+    <message>
+        <source>The camera stream is damaged; it was dropped.</source>
+        <translation>Le flux de la caméra est endommagé ; il a été abandonné.</translation>
+    </message>
+    <message>
+        <source>Trying again every %1 seconds.</source>
+        <translation>Nouvel essai toutes les %1 secondes.</translation>
+    </message>
 </context>
 <context>
     <name>Dialog</name>

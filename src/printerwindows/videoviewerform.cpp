@@ -9,10 +9,7 @@
 #include <QPixmap>
 #include <QSaveFile>
 #include <QTimer>
-
-#include <opencv2/videoio.hpp>
-
-#include <vector>
+#include <QUrl>
 
 #include "cglobalsettings.h"
 #include "ui_videoForm.h"
@@ -48,6 +45,7 @@ CVideoViewerForm::CVideoViewerForm(bool styled, QWidget *parent)
     : QDialog(parent), ui(new Ui_VideoForm)
 {
     ui->setupUi(this);
+    m_formPictureSize = ui->label->minimumSize();
     if (styled) {
         QPalette pal = palette();
         pal.setBrush(backgroundRole(), QBrush(QColor(241, 241, 241), Qt::SolidPattern));
@@ -61,19 +59,10 @@ CVideoViewerForm::CVideoViewerForm(bool styled, QWidget *parent)
 CVideoViewerForm::~CVideoViewerForm()
 {
     if (m_pCaptureThread) {
-        CVidcap *thread = m_pCaptureThread;
+        disconnect(m_pCaptureThread, nullptr, this, nullptr);
+        // Stops the thread's loop and waits for it; nothing in it blocks.
+        delete m_pCaptureThread;
         m_pCaptureThread = nullptr;
-        disconnect(thread, &CVidcap::redy, this, &CVideoViewerForm::showNewFrame);
-        thread->stop();
-        // A stalled stream holds the thread in its read until the read
-        // time-out: the viewer does not wait that long. The thread, which
-        // owns the capture, deletes itself when it ends.
-        if (thread->waitStopped(CloseWaitMs) || !thread->detach()) {
-            thread->wait();
-            delete thread;
-        } else {
-            qDebug() << Q_FUNC_INFO << "the capture ends at its read time-out";
-        }
     }
     delete ui;
 }
@@ -107,26 +96,10 @@ void CVideoViewerForm::openMedia()
 
 bool CVideoViewerForm::createCaptureThread(QString url)
 {
-    try {
-        auto *capture = new cv::VideoCapture;
-        const std::vector<int> params { cv::CAP_PROP_OPEN_TIMEOUT_MSEC, OpenTimeoutMs,
-                                        cv::CAP_PROP_READ_TIMEOUT_MSEC, ReadTimeoutMs };
-        if (capture->open(url.toLocal8Bit().toStdString(), cv::CAP_FFMPEG, params)
-            && capture->isOpened())
-            m_pCapture = capture;
-        else
-            delete capture;
-    } catch (const cv::Exception &e) {
-        qDebug() << Q_FUNC_INFO << "Error create capture" << e.what();
-    }
-    if (!m_pCapture) {
-        ui->label->setText(tr("Video device not found."));
-        return false;
-    }
-
-    m_pCaptureThread = new CVidcap(m_pCapture);
+    m_pCaptureThread = new CVidcap(QUrl(url));
     m_pCaptureThread->setSize(m_frameSize);
     connect(m_pCaptureThread, &CVidcap::redy, this, &CVideoViewerForm::showNewFrame);
+    connect(m_pCaptureThread, &CVidcap::stateChanged, this, &CVideoViewerForm::onStreamState);
     m_pCaptureThread->start(QThread::InheritPriority);
     return true;
 }
@@ -138,7 +111,14 @@ void CVideoViewerForm::showNewFrame()
     const QImage image = m_pCaptureThread->takeFrame();
     if (image.isNull())
         return;
+    // The form's minimum size would clip a larger frame: the picture grows to
+    // the frame, and the dialog with it.
+    const int border = 2 * ui->label->frameWidth();
+    const QSize needed = image.size() + QSize(border, border);
+    if (ui->label->minimumSize() != needed.expandedTo(m_formPictureSize))
+        ui->label->setMinimumSize(needed.expandedTo(m_formPictureSize));
     ui->label->setPixmap(QPixmap::fromImage(image));
+    m_bMessageShown = false;
     ++m_iFramesShown;
     if (m_bCaptureScreen) {
         m_bCaptureScreen = false;
@@ -146,6 +126,58 @@ void CVideoViewerForm::showNewFrame()
         const bool ok = saveCapturedImage(image, name);
         emit ScreenshotSaved(ok, cleanScreenshotPath(name));
     }
+}
+
+void CVideoViewerForm::onStreamState()
+{
+    if (!m_pCaptureThread)
+        return;
+    showState(m_pCaptureThread->state(), m_pCaptureThread->isRetrying());
+    if (m_pCaptureThread->hasGivenUp()) {
+        // Its loop is ending by itself.
+        disconnect(m_pCaptureThread, nullptr, this, nullptr);
+        delete m_pCaptureThread;
+        m_pCaptureThread = nullptr;
+    }
+}
+
+void CVideoViewerForm::showState(CMjpegStreamReader::State state, bool retrying)
+{
+    QString text;
+    switch (state) {
+    case CMjpegStreamReader::Connecting:
+    case CMjpegStreamReader::Streaming:
+        return; // the frames speak for themselves
+    case CMjpegStreamReader::NotFound:
+        text = tr("Video device not found.");
+        break;
+    case CMjpegStreamReader::NotACameraStream:
+        text = tr("The address answered, but not with a camera stream.");
+        break;
+    case CMjpegStreamReader::Ended:
+        text = tr("The camera stream ended.");
+        break;
+    case CMjpegStreamReader::Stalled:
+        text = tr("The camera stopped sending pictures.");
+        break;
+    case CMjpegStreamReader::BrokenFrames:
+        text = tr("The camera sends pictures that cannot be read; they are skipped.");
+        break;
+    case CMjpegStreamReader::PartTooLarge:
+        text = tr("The camera stream carries a picture larger than %1 MB; the stream was dropped.")
+                   .arg(CMjpegParser::MaxPartBytes >> 20);
+        break;
+    case CMjpegStreamReader::Damaged:
+        text = tr("The camera stream is damaged; it was dropped.");
+        break;
+    }
+    if (retrying)
+        text += QLatin1Char('\n')
+            + tr("Trying again every %1 seconds.").arg(CMjpegStreamReader::RetryMs / 1000);
+    ui->label->setText(text);
+    m_bMessageShown = true;
+    m_shownState = state;
+    m_bShownRetrying = retrying;
 }
 
 void CVideoViewerForm::onCaptureScreen()
@@ -172,7 +204,10 @@ void CVideoViewerForm::onFullScreen()
 
 void CVideoViewerForm::changeEvent(QEvent *event)
 {
-    if (event->type() == QEvent::LanguageChange)
+    if (event->type() == QEvent::LanguageChange) {
         ui->retranslateUi(this);
+        if (m_bMessageShown)
+            showState(m_shownState, m_bShownRetrying);
+    }
     QDialog::changeEvent(event);
 }

@@ -10,17 +10,12 @@ class Ui_VideoForm;
 
 // Shows the printer's camera stream (MJPEG over HTTP) and saves single
 // frames as PNG screenshots. It opens the stream by itself a second after
-// construction; a capture thread reads the frames.
+// construction; a capture thread reads the frames. What goes wrong with the
+// stream is said in the picture area.
 class CVideoViewerForm : public QDialog
 {
     Q_OBJECT
 public:
-    // Opening the stream, waiting for one frame, and waiting for the capture
-    // thread when the viewer goes (ms).
-    static constexpr int OpenTimeoutMs = 5000;
-    static constexpr int ReadTimeoutMs = 3000;
-    static constexpr int CloseWaitMs = 500;
-
     explicit CVideoViewerForm(bool styled, QWidget *parent = nullptr);
     ~CVideoViewerForm() override;
 
@@ -45,15 +40,17 @@ signals:
 
 private slots:
     void showNewFrame();
+    void onStreamState();
     bool createCaptureThread(QString url = QString());
 
 protected:
     void changeEvent(QEvent *event) override;
 
 private:
+    void showState(CMjpegStreamReader::State state, bool retrying);
+
     Ui_VideoForm *ui;
     CVidcap *m_pCaptureThread = nullptr;
-    cv::VideoCapture *m_pCapture = nullptr;
     CVidcap::FrameSize m_frameSize {};
     QString m_sAddress;
     QString m_sScreenFolder;
@@ -61,6 +58,12 @@ private:
     bool m_bFullScreen = false;
     bool m_bCaptureScreen = false;
     int m_iFramesShown = 0;
+    QSize m_formPictureSize;
+    // The message in the picture area, kept for a language change; none
+    // while frames are shown.
+    bool m_bMessageShown = false;
+    CMjpegStreamReader::State m_shownState = CMjpegStreamReader::Connecting;
+    bool m_bShownRetrying = false;
 };
 
 // The screenshot's path with blanks and colons of its file name replaced by

@@ -16,7 +16,7 @@ class tst_CameraService : public QObject
 private slots:
     void initTestCase();
     void streamAtViewerAddress();
-    void decoderOfTheViewerReadsStream();
+    void stockDecoderReadsStream();
     void snapshot();
     void refusals_data();
     void refusals();
@@ -102,9 +102,9 @@ void tst_CameraService::streamAtViewerAddress()
     QVERIFY(bytes.at(0) != bytes.at(1) || bytes.at(1) != bytes.at(2));
 }
 
-void tst_CameraService::decoderOfTheViewerReadsStream()
+void tst_CameraService::stockDecoderReadsStream()
 {
-    // The camera viewer decodes the stream with OpenCV's capture.
+    // A stock decoder (OpenCV's FFmpeg capture) reads the stream as well.
     const QString address
         = QString("http://127.0.0.1:%1/?action=stream?dummy=param.mjpg").arg(m_sim.cameraPort());
     cv::VideoCapture capture(address.toStdString());
