@@ -2667,6 +2667,10 @@ Möchten Sie fortfahren?</translation>
         <source>Rendering layers failed.</source>
         <translation>Darstellen der Schichten fehlgeschlagen.</translation>
     </message>
+    <message>
+        <source>The layers cannot be shown: the sliced G-code %1 is gone. Change the platform or the profile to slice again.</source>
+        <translation>Die Schichten können nicht angezeigt werden: der geslicte G-Code %1 ist nicht mehr vorhanden. Ändern Sie die Druckplatte oder das Profil, um erneut zu slicen.</translation>
+    </message>
 </context>
 <context>
     <name>main</name>

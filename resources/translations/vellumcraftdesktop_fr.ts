@@ -2667,6 +2667,10 @@ Voulez-vous continuer ?</translation>
         <source>Rendering layers failed.</source>
         <translation>Échec du rendu des couches.</translation>
     </message>
+    <message>
+        <source>The layers cannot be shown: the sliced G-code %1 is gone. Change the platform or the profile to slice again.</source>
+        <translation>Les couches ne peuvent pas être affichées : le G-code découpé %1 a disparu. Modifiez le plateau ou le profil pour le découper à nouveau.</translation>
+    </message>
 </context>
 <context>
     <name>main</name>

@@ -213,6 +213,10 @@ private:
     bool prepareLoaderWriting();
     bool frameWouldDelayTheEnd(int loaded) const;
     void clearToolpaths();
+    // The information label: the engine's text and the layer view's notice.
+    void showInfo();
+    // Says that the G-code of the last run is gone, when one was expected.
+    void reportMissingGCode();
 
     QUndoStack *m_pUndoStack = nullptr;
     QToolBar *m_pBottomBar = nullptr;
@@ -261,6 +265,12 @@ private:
     profile *m_pProfile = nullptr;
     CGCode *m_pGCode = nullptr;
     bool m_bSlicing = false;
+    // The last engine run ended with G-code for the layer view to load.
+    bool m_bGCodeExpected = false;
+    // The engine's print information and, below it, why the layer view is
+    // empty when it should not be.
+    QString m_sSliceInfo;
+    QString m_sLayerNotice;
     int m_iViewMode = 0;
     bool m_bTranslateOpen = false;
     bool m_bRotateOpen = false;

@@ -8,6 +8,7 @@
 #include "glwidgetcontainer_p.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QEvent>
 #include <QFileInfo>
@@ -93,11 +94,22 @@ void glWidgetContainer::updateLayerView(bool bStart)
         stopLoader();
         clearToolpaths();
     }
-    if (m_iViewMode == GLWidget::viewLayers && !m_bSlicing && bStart) {
+    const bool load = m_iViewMode == GLWidget::viewLayers && !m_bSlicing && bStart;
+    if (!m_sLayerNotice.isEmpty() && (!bStart || load)) {
+        m_sLayerNotice.clear();
+        showInfo();
+    }
+    if (load) {
         // A new load replaces a running one from the start.
         stopLoader();
-        emit StartRenderingLayer();
         clearToolpaths();
+        if (!QFileInfo::exists(m_pGCode->getGCodePath())) {
+            // Nothing to load: said, not shown as an empty print.
+            reportMissingGCode();
+            m_pGLWidget->updateGL();
+            return;
+        }
+        emit StartRenderingLayer();
         m_pGCode->setLayerCount(m_pLayerSlider->maximum());
         m_pGCode->setTargetMesh(prepareLoaderWriting() ? m_pGLWidget->getLayerMesh() : nullptr);
         m_loadClock.start();
@@ -105,6 +117,27 @@ void glWidgetContainer::updateLayerView(bool bStart)
         m_bRendering = true;
         m_pGCode->start();
     }
+}
+
+void glWidgetContainer::reportMissingGCode()
+{
+    if (!m_bGCodeExpected)
+        return; // nothing sliced yet: an empty view says enough
+    m_sLayerNotice = tr("The layers cannot be shown: the sliced G-code %1 is gone. Change the "
+                        "platform or the profile to slice again.")
+                         .arg(QDir::toNativeSeparators(m_pGCode->getGCodePath()));
+    showInfo();
+    emit SetStatusMessage(m_sLayerNotice);
+}
+
+void glWidgetContainer::showInfo()
+{
+    if (!m_pInfoLabel)
+        return;
+    QString text = m_sSliceInfo;
+    if (!m_sLayerNotice.isEmpty())
+        text += (text.isEmpty() ? QString() : QStringLiteral("\n")) + m_sLayerNotice;
+    m_pInfoLabel->setText(text);
 }
 
 bool glWidgetContainer::prepareLoaderWriting()
@@ -131,8 +164,8 @@ void glWidgetContainer::setLayerCount(int layerCount)
 
 void glWidgetContainer::setInfo(const QString &str)
 {
-    if (m_pInfoLabel)
-        m_pInfoLabel->setText(str);
+    m_sSliceInfo = str;
+    showInfo();
 }
 
 void glWidgetContainer::setInfoString(int hours, int minutes, double meters, int gram)
@@ -149,11 +182,13 @@ void glWidgetContainer::setInfoString(int hours, int minutes, double meters, int
 void glWidgetContainer::sliceStart()
 {
     m_bSlicing = true;
+    m_bGCodeExpected = false;
 }
 
 void glWidgetContainer::sliceDone(bool bOk)
 {
     m_bSlicing = false;
+    m_bGCodeExpected = bOk;
     updateLayerView(bOk);
 }
 
@@ -296,6 +331,9 @@ void glWidgetContainer::renderingLayerDone()
         m_iPendingLayer = -1;
         m_pGLWidget->updateGL();
         emit SetStatusMessage(tr("Rendering layers failed."));
+        // Gone while it was read.
+        if (!QFileInfo::exists(m_pGCode->getGCodePath()))
+            reportMissingGCode();
     }
     emit StopRenderingLayer(ok);
 }

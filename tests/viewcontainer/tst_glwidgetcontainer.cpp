@@ -98,6 +98,7 @@ private slots:
     void newLoadReplacesTheRunningOne();
     void destroyedMidLoad_data() { loaderWrites_data(); }
     void failedLoadIsReportedAsFailed();
+    void goneGCodeIsSaid();
     void slicingRequestHoldsTheLoadBack();
     void destroyedMidLoad();
 
@@ -764,16 +765,71 @@ void tst_glWidgetContainer::newLoadReplacesTheRunningOne()
 
 void tst_glWidgetContainer::failedLoadIsReportedAsFailed()
 {
+    // A G-code "file" that cannot be read.
+    QVERIFY(QDir().mkpath(gcodePath()));
+    const auto removeFolder = qScopeGuard([] { QDir().rmdir(gcodePath()); });
     build();
     QSignalSpy stopped(m_c.get(), &glWidgetContainer::StopRenderingLayer);
     QSignalSpy status(m_c.get(), &glWidgetContainer::SetStatusMessage);
     m_c->setLayerCount(10);
-    setLayers(); // no G-code file
+    setLayers();
     QTRY_COMPARE_WITH_TIMEOUT(stopped.count(), 1, 60000);
     QCOMPARE(stopped.first().first().toBool(), false);
     QCOMPARE(status.last().first().toString(), QString("Rendering layers failed."));
     for (const QList<QVariant> &s : qAsConst(status))
         QVERIFY(s.first().toString() != "Rendering layers done.");
+}
+
+// The engine's G-code removed behind the window's back: the layer view says
+// so above the view, where it stays, instead of showing an empty print.
+void tst_glWidgetContainer::goneGCodeIsSaid()
+{
+    QVERIFY(TestSupport::writeFile(gcodePath(), layeredGCode(20, 5)));
+    build();
+    QSignalSpy started(m_c.get(), &glWidgetContainer::StartRenderingLayer);
+    QSignalSpy status(m_c.get(), &glWidgetContainer::SetStatusMessage);
+    QLabel *info = m_c->getInfoLabel();
+    const QString printInfo = "Printing time: 2 minutes \t Filament Info: 0.10 meter 0.30 gram";
+
+    // Nothing sliced yet: no file is expected, nothing is said.
+    setLayers();
+    QTRY_COMPARE_WITH_TIMEOUT(started.count(), 1, 60000);
+    modeAction("Normal")->trigger();
+    QVERIFY(QFile::remove(gcodePath()));
+    setLayers();
+    QTest::qWait(200);
+    QCOMPARE(started.count(), 1);
+    QCOMPARE(info->text(), QString());
+    modeAction("Normal")->trigger();
+
+    // A finished run's G-code, then removed by another program.
+    QVERIFY(TestSupport::writeFile(gcodePath(), layeredGCode(20, 5)));
+    m_c->sliceStart();
+    m_c->setLayerCount(20);
+    m_c->setInfo(printInfo);
+    m_c->sliceDone(true);
+    QVERIFY(QFile::remove(gcodePath()));
+    status.clear();
+    setLayers();
+    QTest::qWait(200);
+    QCOMPARE(started.count(), 1);
+    const QString said = "The layers cannot be shown: the sliced G-code " + gcodePath()
+        + " is gone. Change the platform or the profile to slice again.";
+    QCOMPARE(info->text(), printInfo + "\n" + said);
+    QVERIFY(!status.isEmpty());
+    QCOMPARE(status.last().first().toString(), said);
+    QCOMPARE(m_c->getGLWidget()->getLayerMesh()->getLayerCount(), 0);
+
+    // Leaving the layer view takes the notice away; a new run's end loads again.
+    modeAction("Normal")->trigger();
+    QCOMPARE(info->text(), printInfo);
+    setLayers();
+    QCOMPARE(info->text(), printInfo + "\n" + said);
+    QVERIFY(TestSupport::writeFile(gcodePath(), layeredGCode(20, 5)));
+    m_c->sliceStart();
+    m_c->sliceDone(true);
+    QCOMPARE(info->text(), printInfo);
+    QTRY_COMPARE_WITH_TIMEOUT(m_c->getGLWidget()->getLayerMesh()->getLayerCount(), 20, 60000);
 }
 
 void tst_glWidgetContainer::slicingRequestHoldsTheLoadBack()
