@@ -677,6 +677,43 @@ bool CSupportHelper::getRodCoordinates(glm::vec4 *point)
     return true;
 }
 
+bool CSupportHelper::getRodAbove(glm::vec4 *point) const
+{
+    if (!point || !(point->z >= 0.0f) || !std::isfinite(point->x) || !std::isfinite(point->y))
+        return false;
+    // From just above the point, so the surface it lies on is not taken for
+    // the one above it.
+    const float x = point->x - m_shift.x, y = point->y - m_shift.y, from = point->z + 0.2f;
+    const glm::vec3 a(x, y, from), b(x, y, from + 1.0f);
+    const glm::vec3 *v = verticesArray->constData();
+    const int facets = verticesArray->size() / 3;
+    float first = INFINITY;
+    glm::vec3 X;
+    float da, db;
+    auto test = [&](int f) {
+        if (lineHitsFacet(a, b, v[3 * f], v[3 * f + 1], v[3 * f + 2], &X, &da, &db) && X.z > from
+            && X.z < first)
+            first = X.z;
+    };
+    if (!m_meshGrid.isEmpty()) {
+        int count;
+        const int *items = m_meshGrid.itemsAt(x, y, &count);
+        for (int i = 0; i < count; ++i)
+            if (items[i] < facets)
+                test(items[i]);
+    } else {
+        for (int f = 0; f < facets; ++f)
+            test(f);
+    }
+    glm::vec3 hit;
+    if (!std::isfinite(first)
+        || !isLineIntersectOverhangTriangle(glm::vec3(x, y, first), glm::vec3(x, y, 0.0f), &hit))
+        return false;
+    point->w = point->z;
+    point->z = hit.z;
+    return true;
+}
+
 // One vertical facet of the wall test: near enough to its line, and crossed
 // 0.3 below the overhang by the line along x or along y through the foot.
 bool CSupportHelper::verticalFacetHit(int k, float x, float y, float z, float d) const

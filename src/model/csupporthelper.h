@@ -49,6 +49,11 @@ public:
     // Column under a picked point: point = (x, y, z, w); on success z becomes
     // the top of the column and w its foot (unchanged when nothing is below).
     bool getRodCoordinates(glm::vec4 *point);
+    // Column from a point under an overhang up to it: point = (x, y, z, w),
+    // z the height of a surface (0 for the platform). When the first surface
+    // the vertical through (x, y) meets above the point is an overhang, z
+    // becomes that overhang's height and w the point's.
+    bool getRodAbove(glm::vec4 *point) const;
 
     // Appends (x, y, top z, foot z) for every automatic column of every
     // overhang area: along the area's boundary every d, inside on a square

@@ -615,6 +615,22 @@ bool printableObject::getRodCoordinates(float x, float y, float z, glm::vec4 *ou
     return false;
 }
 
+bool printableObject::getRodAbove(float x, float y, float z, glm::vec4 *out)
+{
+    if (!out)
+        return false;
+    refreshStaleSupportHelpers();
+    bool found = false;
+    for (const CSupportHelper *helper : qAsConst(m_supportHelpers)) {
+        glm::vec4 rod(x, y, z, 0.0f);
+        if (helper->getRodAbove(&rod) && (!found || rod.z < out->z)) {
+            *out = rod;
+            found = true;
+        }
+    }
+    return found;
+}
+
 void printableObject::restoreSupport(glm::vec2 position, QVector<glm::vec2> *relatives,
                                      QVector<float> *tops, QVector<float> *feet,
                                      QVector<supportSettings> *settings,

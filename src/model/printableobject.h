@@ -106,6 +106,9 @@ public:
     CSupportObject *createSupport(float x, float y, float z, profile *settingsProfile);
     CSupportObject *createSupport(float x, float y, float z, const supportSettings *settings);
     bool getRodCoordinates(float x, float y, float z, glm::vec4 *out);
+    // A column from a point under an overhang (on the model or the platform)
+    // up to the lowest overhang any mesh has right above it.
+    bool getRodAbove(float x, float y, float z, glm::vec4 *out);
     // The same with the rod first, as the 3D view calls it.
     bool getRodCoordinates(glm::vec4 *rod, float x, float y, float z)
     {

@@ -412,6 +412,8 @@ private slots:
     void rodCoordinates_data();
     void rodCoordinates();
     void laterOverhangGivesTop();
+    void rodAbove_data();
+    void rodAbove();
     void badArguments();
 
     void cubeOnPlatformNeedsNoColumns();
@@ -671,6 +673,59 @@ void tst_CSupportHelper::laterOverhangGivesTop()
     QCOMPARE(p.w, 4.95f); // the lower facet lies below the picked height
 }
 
+// A roof over x 0..10, y 0..10 rising by `slope` mm per mm of x from z = 5,
+// facing down.
+QVector<glm::vec3> roof(float slope)
+{
+    auto z = [slope](float x) { return 5.0f + slope * x; };
+    QVector<glm::vec3> v;
+    addFacet(v, { 0, 0, z(0) }, { 0, 10, z(0) }, { 10, 10, z(10) });
+    addFacet(v, { 0, 0, z(0) }, { 10, 10, z(10) }, { 10, 0, z(10) });
+    return v;
+}
+
+void tst_CSupportHelper::rodAbove_data()
+{
+    QTest::addColumn<QString>("shape");
+    QTest::addColumn<glm::vec3>("point");
+    QTest::addColumn<bool>("found");
+    QTest::addColumn<float>("top");
+    QTest::newRow("platform under the arm") << "shelf" << glm::vec3(20, 10, 0) << true << 5.0f;
+    QTest::newRow("platform beside the arm") << "shelf" << glm::vec3(40, 10, 0) << false << 0.0f;
+    QTest::newRow("the arm's top") << "shelf" << glm::vec3(20, 10, 10) << false << 0.0f;
+    // Above the underside lies the arm's own material, then its top.
+    QTest::newRow("the arm's underside") << "shelf" << glm::vec3(20, 10, 5) << false << 0.0f;
+    QTest::newRow("the pillar's top") << "shelf" << glm::vec3(5, 10, 10) << false << 0.0f;
+    QTest::newRow("under a flat roof") << "gentle roof" << glm::vec3(5, 5, 0) << true << 6.0f;
+    // A roof steeper than the overhang angle needs no column.
+    QTest::newRow("under a steep roof") << "steep roof" << glm::vec3(5, 5, 0) << false << 0.0f;
+    QTest::newRow("below the platform") << "shelf" << glm::vec3(20, 10, -1) << false << 0.0f;
+}
+
+void tst_CSupportHelper::rodAbove()
+{
+    QFETCH(QString, shape);
+    QFETCH(glm::vec3, point);
+    QFETCH(bool, found);
+    QFETCH(float, top);
+    const QVector<glm::vec3> v
+        = shape == "shelf" ? shelf() : roof(shape == "gentle roof" ? 0.2f : 1.0f);
+    CSupportHelper helper(&v);
+    glm::vec4 p(point, 0.0f);
+    QCOMPARE(helper.getRodAbove(&p), found);
+    if (found) {
+        QVERIFY(std::fabs(p.z - top) < 1e-4f);
+        QCOMPARE(p.w, point.z);
+        QCOMPARE(glm::vec2(p), glm::vec2(point));
+    } else {
+        QCOMPARE(p, glm::vec4(point, 0.0f));
+    }
+    // Moved on the platform, the helper answers at the placed point.
+    helper.moveBy({ 100, -50 });
+    glm::vec4 moved(point.x + 100, point.y - 50, point.z, 0.0f);
+    QCOMPARE(helper.getRodAbove(&moved), found);
+}
+
 void tst_CSupportHelper::badArguments()
 {
     QVector<glm::vec3> v;
@@ -694,6 +749,8 @@ void tst_CSupportHelper::badArguments()
     CSupportHelper none(nullptr);
     glm::vec4 p(1, 1, 5, 0);
     QVERIFY(!none.getRodCoordinates(&p));
+    QVERIFY(!none.getRodAbove(&p));
+    QVERIFY(!helper.getRodAbove(nullptr));
     QVERIFY(!none.isLineIntersectBottomTriangle({ 1, 1, 9 }, { 1, 1, 0 }, nullptr));
     QVERIFY(!none.isPointBelongsVerticalArea(1, 1, 5, 2));
     QVector<glm::vec4> supports;
