@@ -97,10 +97,14 @@ public:
     bool setViewTargetPos(int x, int y, bool invert);
     float get3dLengthFromScreenPoints(int x1, int y1, int x2, int y2) const;
 
-    // The model surface point under the stored mouse position, read from the
-    // depth of the frame just drawn (while the support tool is on); false over
-    // the background or when the mouse moved since that frame.
+    // The surface point under the stored mouse position, read from the depth
+    // of the models in the frame just drawn (while the support tool is on),
+    // else the platform's point there; false over the background or when the
+    // mouse moved since that frame.
     bool surfacePointUnderMouse(glm::vec3 *out) const;
+    // The column the add-rod tool makes at that point, (x, y, top, foot), and
+    // the model it goes under.
+    bool rodUnderMouse(glm::vec4 *rod, printableObject **owner);
 
     // The support tool's click at the stored mouse position (press or release).
     void mouseControlSupport(MouseControl phase, int x, int y);
@@ -217,7 +221,7 @@ private:
     int mouseControl(Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers) const;
     int pickRow(int y) const { return height() - 1 - y; }
     void releaseRenderers();
-    bool freshSurfacePoint(glm::vec3 *out);
+    void frameAtMouse();
     void placeRodHelper();
     bool ensureSupportHelpers(printableObject *obj);
     void refreshScaler();
@@ -276,4 +280,7 @@ private:
     glm::vec3 m_surfacePoint { 0.0f };
     QPoint m_surfacePointAt { -1, -1 };
     bool m_bSurfacePoint = false;
+    bool m_bSurfaceOnPlatform = false;
+    // Where the last frame picked (the mouse position it was drawn for).
+    QPoint m_pickedAt { -1, -1 };
 };

@@ -253,6 +253,7 @@ void GLWidget::paintGL()
     m_supportOwner = m_hovered;
     const bool inside = m_iMouseX >= 0 && m_iMouseY >= 0 && m_iMouseX < width()
         && m_iMouseY < height();
+    m_pickedAt = QPoint(m_iMouseX, m_iMouseY);
     if (inside) {
         if (m_objectProgram)
             m_objectProgram->release();
@@ -384,8 +385,10 @@ void GLWidget::paintGL()
         glEnable(GL_BLEND);
     }
 
-    drawMachine();
+    // The surface under the cursor is the models', read before the platform
+    // is drawn: seen from below, its grid lies in front of them.
     captureSurfacePoint();
+    drawMachine();
     if (m_iViewMode != viewLayers && m_scene) {
         // The preview stands under the cursor of this very frame, and is drawn
         // over everything, the platform included.
@@ -475,14 +478,24 @@ void GLWidget::drawSelection()
 void GLWidget::captureSurfacePoint()
 {
     m_bSurfacePoint = false;
+    m_bSurfaceOnPlatform = false;
     if (!m_bSupport || m_iMouseX < 0 || m_iMouseY < 0 || m_iMouseX >= width()
         || m_iMouseY >= height())
         return;
     GLfloat depth = 1.0f;
     glReadPixels(m_iMouseX, pickRow(m_iMouseY), 1, 1, GL_DEPTH_COMPONENT, GL_FLOAT, &depth);
     m_surfacePointAt = QPoint(m_iMouseX, m_iMouseY);
-    if (!(depth < 1.0f))
-        return; // background
+    if (!(depth < 1.0f)) {
+        // No model there: the platform, where the cursor points at it.
+        glm::vec3 p;
+        const glm::vec3 machine = m_camera.machineSize();
+        if (platformPoint(m_iMouseX, m_iMouseY, &p) && std::fabs(p.x) <= machine.x / 2
+            && std::fabs(p.y) <= machine.y / 2) {
+            m_surfacePoint = glm::vec3(p.x, p.y, 0.0f);
+            m_bSurfacePoint = m_bSurfaceOnPlatform = true;
+        }
+        return;
+    }
     float out[3];
     unproject(float(m_iMouseX) + 0.5f, float(pickRow(m_iMouseY)) + 0.5f, depth,
               glm::value_ptr(m_modelView), glm::value_ptr(m_projection), m_viewport, out);

@@ -20,6 +20,7 @@ void GLWidget::mousePressEvent(QMouseEvent *event)
 {
     m_iMouseX = event->x();
     m_iMouseY = event->y();
+    frameAtMouse();
     m_pressed = m_hovered;
     // The layer view shows no model: nothing is picked, dragged or edited.
     const bool editing = isModelEditingAllowed();

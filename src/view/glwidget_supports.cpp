@@ -83,16 +83,13 @@ void GLWidget::setSupportControl(int type)
     update();
 }
 
-// The surface point under the stored mouse position; when the last frame was
-// drawn elsewhere, one is drawn here first (it also picks what is under it).
-bool GLWidget::freshSurfacePoint(glm::vec3 *out)
+// A press acts on what lies under it: when no frame was drawn for this
+// position yet (the window system delivers a move and a press at once), one
+// is drawn here, which picks the object, the column and the surface there.
+void GLWidget::frameAtMouse()
 {
-    if (surfacePointUnderMouse(out))
-        return true;
-    if (m_surfacePointAt == QPoint(m_iMouseX, m_iMouseY) || !isValid() || !isVisible())
-        return false; // drawn here: background
-    updateGL();
-    return surfacePointUnderMouse(out);
+    if (m_pickedAt != QPoint(m_iMouseX, m_iMouseY) && isValid() && isVisible())
+        updateGL();
 }
 
 void GLWidget::mouseControlSupport(MouseControl phase, int x, int y)
@@ -101,31 +98,28 @@ void GLWidget::mouseControlSupport(MouseControl phase, int x, int y)
     Q_UNUSED(y);
     if (!m_bSupport || !m_scene || !isModelEditingAllowed())
         return;
-    if (phase == mousePress && (m_iSupportControl == 1 || m_iSupportControl == 3)) {
-        glm::vec3 p(0.0f);
-        const bool surface = freshSurfacePoint(&p);
+    if (phase == mousePress && m_iSupportControl == 3) {
         QPointer<printableObject> owner = m_supportOwner;
-        if (m_iSupportControl == 3) {
-            CSupportObject *column = m_hoveredSupport;
+        CSupportObject *column = m_hoveredSupport;
+        if (owner && holdsColumn(owner, column)) {
+            emit ChangeSupport(false, owner, column);
+            // With an undo stack the step has already taken it away.
             if (owner && holdsColumn(owner, column)) {
-                emit ChangeSupport(false, owner, column);
-                // With an undo stack the step has already taken it away.
-                if (owner && holdsColumn(owner, column)) {
-                    releaseColumn(column);
-                    owner->removeSupport(column);
-                }
-                m_hoveredSupport = nullptr;
-                // The print must lose the column too.
-                m_scene->pushFree(true);
+                releaseColumn(column);
+                owner->removeSupport(column);
             }
-        } else if (owner && surface) {
-            ensureSupportHelpers(owner);
-            CSupportObject *column
-                = owner->createSupport(p.x, p.y, p.z - kBelowPickedSurface, m_profile);
-            if (column) {
-                emit ChangeSupport(true, owner, column);
-                pushFreeAndRefresh();
-            }
+            m_hoveredSupport = nullptr;
+            // The print must lose the column too.
+            m_scene->pushFree(true);
+        }
+    } else if (phase == mousePress && m_iSupportControl == 1) {
+        glm::vec4 rod(0.0f);
+        printableObject *found = nullptr;
+        if (rodUnderMouse(&rod, &found)) {
+            QPointer<printableObject> owner = found;
+            CSupportObject *column = owner->createSupport(rod, m_profile);
+            emit ChangeSupport(true, owner, column);
+            pushFreeAndRefresh();
         }
     }
     if (phase == mouseRelease) {
@@ -148,21 +142,51 @@ void GLWidget::mouseControlRodHelper(int x, int y)
 }
 
 // Within the frame, once the surface under the cursor is read: the add-rod
-// preview goes under the overhang above that point, or is hidden.
+// preview goes under the overhang there, or is hidden.
 void GLWidget::placeRodHelper()
 {
     m_bRodVisible = false;
     if (!m_bSupport || m_iSupportControl != 1 || !m_rodHelper || !isModelEditingAllowed())
         return;
-    glm::vec3 p(0.0f);
-    printableObject *owner = m_supportOwner;
-    if (!owner || !surfacePointUnderMouse(&p))
-        return;
-    ensureSupportHelpers(owner);
     glm::vec4 rod(0.0f);
-    m_bRodVisible = owner->getRodCoordinates(&rod, p.x, p.y, p.z - kBelowPickedSurface);
+    printableObject *owner = nullptr;
+    m_bRodVisible = rodUnderMouse(&rod, &owner);
     if (m_bRodVisible) {
         m_rodHelper->setRodPosition(rod);
         reupload(m_rodHelper->getMesh());
     }
+}
+
+// On a model: under the overhang the cursor is on, else under the one right
+// above that point (seen from above the underside is out of sight, and the
+// user points at where the column is to stand). On the platform: under the
+// lowest overhang of any model right above.
+bool GLWidget::rodUnderMouse(glm::vec4 *rod, printableObject **owner)
+{
+    glm::vec3 p(0.0f);
+    if (!m_scene || !surfacePointUnderMouse(&p))
+        return false;
+    if (!m_bSurfaceOnPlatform) {
+        printableObject *obj = m_supportOwner;
+        if (!obj)
+            return false;
+        ensureSupportHelpers(obj);
+        if (!obj->getRodCoordinates(rod, p.x, p.y, p.z - kBelowPickedSurface)
+            && !obj->getRodAbove(p.x, p.y, p.z, rod))
+            return false;
+        *owner = obj;
+        return true;
+    }
+    bool found = false;
+    for (int i = 0; i < m_scene->getObjectCount(); ++i) {
+        printableObject *obj = m_scene->getObjectByInd(i);
+        ensureSupportHelpers(obj);
+        glm::vec4 r(0.0f);
+        if (obj->getRodAbove(p.x, p.y, 0.0f, &r) && (!found || r.z < rod->z)) {
+            *rod = r;
+            *owner = obj;
+            found = true;
+        }
+    }
+    return found;
 }
