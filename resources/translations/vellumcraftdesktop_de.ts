@@ -1336,10 +1336,6 @@ Möchten Sie fortfahren?</translation>
         <translation>G-Code gespeichert</translation>
     </message>
     <message>
-        <source>Save a file</source>
-        <translation>Datei speichern</translation>
-    </message>
-    <message>
         <source>Profile: %1 saved</source>
         <translation>Profil: %1 gespeichert</translation>
     </message>
@@ -1402,6 +1398,10 @@ Wirklich zurücksetzen?</translation>
 Do you want to save them?</source>
         <translation>Das Druckbett oder das Profil hat Änderungen, die nicht gespeichert sind.
 Möchten Sie sie speichern?</translation>
+    </message>
+    <message>
+        <source>Save profile file</source>
+        <translation>Profildatei speichern</translation>
     </message>
 </context>
 <context>

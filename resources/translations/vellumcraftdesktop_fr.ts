@@ -1336,10 +1336,6 @@ Voulez-vous continuer ?</translation>
         <translation>G-code enregistré</translation>
     </message>
     <message>
-        <source>Save a file</source>
-        <translation>Enregistrer un fichier</translation>
-    </message>
-    <message>
         <source>Profile: %1 saved</source>
         <translation>Profil : %1 enregistré</translation>
     </message>
@@ -1402,6 +1398,10 @@ Voulez-vous vraiment réinitialiser ?</translation>
 Do you want to save them?</source>
         <translation>Le plateau ou le profil comporte des modifications non enregistrées.
 Voulez-vous les enregistrer ?</translation>
+    </message>
+    <message>
+        <source>Save profile file</source>
+        <translation>Enregistrer le fichier de profil</translation>
     </message>
 </context>
 <context>

@@ -101,7 +101,8 @@ void MainWindow::onLoadModelFile()
 {
     const QString filter = MeshLoader().loadFilterString();
     const QString path = QFileDialog::getOpenFileName(
-        this, tr("Open a file"), CGlobalSettings::getLastPath(CGlobalSettings::ModelFile), filter);
+        this, tr("Open a file"), CGlobalSettings::getDialogFolder(CGlobalSettings::ModelFile),
+        filter);
     if (!path.isEmpty())
         loadModelFile(path);
 }
@@ -231,7 +232,7 @@ void MainWindow::onSaveAsModelFile()
     if (m_pScene->getObjectCount() == 0)
         return;
     QString name = QFileDialog::getSaveFileName(
-        this, tr("Open a file"), CGlobalSettings::getLastPath(CGlobalSettings::ModelFile),
+        this, tr("Save model file"), CGlobalSettings::getDialogFolder(CGlobalSettings::ModelFile),
         MeshLoader().saveFilterString());
     if (name.isEmpty())
         return;
@@ -321,7 +322,7 @@ void MainWindow::onLoadProjectFile()
 {
     const QString path = QFileDialog::getOpenFileName(
         this, tr("Open vellumcraft project file"),
-        CGlobalSettings::getLastPath(CGlobalSettings::ProjectFile), tr("*.vcpro"));
+        CGlobalSettings::getDialogFolder(CGlobalSettings::ProjectFile), tr("*.vcpro"));
     if (!path.isEmpty())
         loadProjectFile(path);
 }
@@ -463,7 +464,7 @@ bool MainWindow::saveProject(bool askName)
     if (askName || path.isEmpty()) {
         const QString name = QFileDialog::getSaveFileName(
             this, tr("Save vellumcraft project file"),
-            CGlobalSettings::getLastPath(CGlobalSettings::ProjectFile), tr("*.vcpro"));
+            CGlobalSettings::getDialogFolder(CGlobalSettings::ProjectFile), tr("*.vcpro"));
         if (name.isEmpty())
             return false;
         path = CProjectFile::fileNameFor(name);

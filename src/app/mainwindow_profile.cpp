@@ -56,7 +56,7 @@ void MainWindow::onSaveGCode()
                                  2000);
         return;
     }
-    QString start = CGlobalSettings::getLastPath(CGlobalSettings::GCodeFile);
+    QString start = CGlobalSettings::getDialogFolder(CGlobalSettings::GCodeFile);
     bool single = false;
     const QString name = m_pScene->getFileName(&single, true);
     if (!name.isEmpty())
@@ -93,7 +93,7 @@ void MainWindow::onShowSliceEngineLog()
 void MainWindow::onOpenProfile()
 {
     const QString path = QFileDialog::getOpenFileName(
-        nullptr, tr("Open a file"), CGlobalSettings::getLastPath(CGlobalSettings::ProfileFile),
+        nullptr, tr("Open a file"), CGlobalSettings::getDialogFolder(CGlobalSettings::ProfileFile),
         QStringLiteral("*") + profileLoader().getExtension());
     if (path.isEmpty())
         return;
@@ -115,7 +115,8 @@ bool MainWindow::saveProfile()
     profileLoader loader;
     const QString extension = loader.getExtension();
     QString path = QFileDialog::getSaveFileName(
-        nullptr, tr("Save a file"), CGlobalSettings::getLastPath(CGlobalSettings::ProfileFile),
+        nullptr, tr("Save profile file"),
+        CGlobalSettings::getDialogFolder(CGlobalSettings::ProfileFile),
         QStringLiteral("*") + extension);
     if (path.isEmpty())
         return false;
@@ -137,7 +138,7 @@ bool MainWindow::saveProfile()
 void MainWindow::onLoadProfileFromGCode()
 {
     const QString path = QFileDialog::getOpenFileName(
-        nullptr, tr("Open a file"), CGlobalSettings::getLastPath(CGlobalSettings::GCodeFile),
+        nullptr, tr("Open a file"), CGlobalSettings::getDialogFolder(CGlobalSettings::GCodeFile),
         QStringLiteral("*.gcode"));
     if (path.isEmpty())
         return;

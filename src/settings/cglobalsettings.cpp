@@ -488,6 +488,14 @@ void CGlobalSettings::setLastPath(fileType type, const QString &path)
         *member = path;
 }
 
+QString CGlobalSettings::getDialogFolder(fileType type)
+{
+    const QString last = getLastPath(type);
+    if (!last.isEmpty() && QFileInfo(last).isDir())
+        return last;
+    return QDir::homePath();
+}
+
 void CGlobalSettings::setRecentFile(fileType type, const QString &path)
 {
     const QString key = recentKey(type);

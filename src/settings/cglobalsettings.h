@@ -54,6 +54,10 @@ public:
 
     static QString getLastPath(fileType type);
     static void setLastPath(fileType type, const QString &path);
+    // Where a file dialog of that kind opens: the last folder when it is
+    // still there, else the home folder (an empty start would be the working
+    // folder, "/" for a program started from the desktop).
+    static QString getDialogFolder(fileType type);
     static void setRecentFile(fileType type, const QString &path);
     static QStringList getRecentFileDir(fileType type);
     static fileType getFileType(const QString &path);

@@ -167,6 +167,8 @@ private slots:
     void profileRoundTripsThroughTheMenus();
     void predefinedSetsSavedAndDeleted();
     void failedProfileIsShown();
+    void fileDialogsNameTheirFileAndStartAtHome_data();
+    void fileDialogsNameTheirFileAndStartAtHome();
 
     void gcodeCommandsFollowTheRun();
     void runOutdatedWhileItRan();
@@ -607,6 +609,91 @@ void tst_MainWindowCommands::failedProfileIsShown()
     QVERIFY(*warned);
     QVERIFY2(!text.isEmpty(), qPrintable(text));
     QCOMPARE(w.statusBar()->currentMessage(), before);
+}
+
+void tst_MainWindowCommands::fileDialogsNameTheirFileAndStartAtHome_data()
+{
+    QTest::addColumn<QString>("action");
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<bool>("needsModel");
+    QTest::addColumn<bool>("needsGCode");
+    QTest::addColumn<QString>("proposed");
+    using G = CGlobalSettings;
+    auto row = [](const char *command, const char *action, const char *title, G::fileType kind,
+                  bool needsModel, bool needsGCode, const char *proposed = "") {
+        QTest::newRow(command) << QString(action) << QString(title) << int(kind) << needsModel
+                               << needsGCode << QString(proposed);
+    };
+    row("Load model file...", "actionLoadModel", "Open a file", G::ModelFile, false, false);
+    row("Save as...", "actionSaveModelAs", "Save model file", G::ModelFile, true, false);
+    row("Open project...", "actionOpenProject", "Open vellumcraft project file", G::ProjectFile,
+        false, false);
+    row("Save project as...", "actionSaveProjectAs", "Save vellumcraft project file",
+        G::ProjectFile, true, false);
+    row("Save G-Code...", "actionSaveGCode", "Save G-code file", G::GCodeFile, true, true,
+        "cube.gcode");
+    row("Open profile...", "actionOpenProfile", "Open a file", G::ProfileFile, false, false);
+    row("Save profile...", "actionSaveProfile", "Save profile file", G::ProfileFile, false, false);
+    row("Load profile from G-Code...", "actionLoadProfileFromGCode", "Open a file", G::GCodeFile,
+        false, false);
+}
+
+// Each file dialog says what it opens or saves, and starts in the last folder
+// of its kind; with none yet (a first run), or when that folder is gone, in
+// the home folder, never in the working folder or "/".
+void tst_MainWindowCommands::fileDialogsNameTheirFileAndStartAtHome()
+{
+    QFETCH(QString, action);
+    QFETCH(QString, title);
+    QFETCH(int, kind);
+    QFETCH(bool, needsGCode);
+    QFETCH(bool, needsModel);
+    QFETCH(QString, proposed);
+    const auto type = CGlobalSettings::fileType(kind);
+    if (needsGCode) {
+        // A stand-in engine that answers at once.
+        CGlobalSettings::vellumPath = gatedEngine();
+        QVERIFY(TestSupport::writeFile(CGlobalSettings::vellumPath + "/go", QByteArray()));
+    }
+    MainWindow w;
+    if (needsModel)
+        QVERIFY(load(w, home("cube.stl")));
+    if (needsGCode)
+        QTRY_VERIFY_WITH_TIMEOUT(w.isGCodeCurrent(), Slow);
+    auto *command = w.findChild<QAction *>(action);
+    QVERIFY(command);
+    QVERIFY(command->isEnabled());
+
+    const QString there = home("dialogs/" + action);
+    QVERIFY(QDir().mkpath(there));
+    // A last folder that has been removed since.
+    const QString removed = home("dialogs/removed");
+    QVERIFY(QDir().mkpath(removed));
+    QVERIFY(QDir(removed).removeRecursively());
+    const QList<QPair<QString, QString>> cases {
+        { QString(), QDir::homePath() }, // a first run
+        { there, there },
+        { removed, QDir::homePath() },
+    };
+    for (const auto &c : cases) {
+        CGlobalSettings::setLastPath(type, c.first);
+        QString shownTitle, folder, name;
+        auto shown = onModal<QFileDialog>([&](QFileDialog *dialog) {
+            shownTitle = dialog->windowTitle();
+            folder = dialog->directory().absolutePath();
+            name = dialog->findChild<QLineEdit *>("fileNameEdit")->text();
+            dialog->reject();
+        });
+        command->trigger();
+        QVERIFY(*shown);
+        QCOMPARE(shownTitle, title);
+        QCOMPARE(folder, c.second);
+        QCOMPARE(name, proposed);
+        // Cancel leaves the last folder as it was.
+        QCOMPARE(CGlobalSettings::getLastPath(type), c.first);
+    }
+    w.getSlicer()->abortSlicer();
 }
 
 // Save and Send follow the run: off from the request to a successful end,
