@@ -2026,6 +2026,14 @@ Hohe Qualität</translation>
         <source>The file holds no facets: its facet count is 0</source>
         <translation>Die Datei enthält keine Facetten: ihre Facettenzahl ist 0</translation>
     </message>
+    <message>
+        <source>%1 cannot be read: %2</source>
+        <translation>%1 kann nicht gelesen werden: %2</translation>
+    </message>
+    <message>
+        <source>%1 cannot be written: %2</source>
+        <translation>%1 kann nicht geschrieben werden: %2</translation>
+    </message>
 </context>
 <context>
     <name>SupportDialog</name>

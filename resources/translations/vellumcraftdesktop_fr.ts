@@ -2026,6 +2026,14 @@ Qualité haute</translation>
         <source>The file holds no facets: its facet count is 0</source>
         <translation>Le fichier ne contient aucune facette : son nombre de facettes est 0</translation>
     </message>
+    <message>
+        <source>%1 cannot be read: %2</source>
+        <translation>Impossible de lire %1 : %2</translation>
+    </message>
+    <message>
+        <source>%1 cannot be written: %2</source>
+        <translation>Impossible d&apos;écrire %1 : %2</translation>
+    </message>
 </context>
 <context>
     <name>SupportDialog</name>

@@ -351,7 +351,8 @@ void MainWindow::loadProjectFile(const QString &fileName)
         return;
     // The profile first, so the models are sliced with it.
     const QString profileFile = project.profileFile();
-    if (!profileFile.isEmpty() && m_pProfileWatcher->LoadPredefinedSettings(profileFile)) {
+    if (!profileFile.isEmpty() && !refusedAsNoFile(profileFile)
+        && m_pProfileWatcher->LoadPredefinedSettings(profileFile)) {
         statusBar()->showMessage(tr("Profile: %1 loaded").arg(baseName(profileFile)), 2000);
         CGlobalSettings::setLastPath(CGlobalSettings::ProfileFile, folderOf(profileFile));
     }

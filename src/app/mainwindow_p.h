@@ -4,10 +4,12 @@
 // pieces status texts and file choosers show.
 
 #include "mainwindow.h"
+#include "regularfile.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QLocale>
+#include <QMessageBox>
 #include <QString>
 #include <QWidget>
 
@@ -34,6 +36,18 @@ inline QString folderOf(const QString &path)
 inline QString native(const QString &path)
 {
     return QDir::toNativeSeparators(path);
+}
+
+// Profiles and G-code are read on the main thread: a pipe or a device named
+// like one would keep the window waiting for ever, so such a path is refused
+// with a message that says what it is.
+inline bool refusedAsNoFile(const QString &path)
+{
+    const QString refusal = RegularFile::refusal(path);
+    if (refusal.isEmpty())
+        return false;
+    QMessageBox::warning(nullptr, MainWindow::tr("Warning"), refusal);
+    return true;
 }
 
 } // namespace MainWindowPrivate

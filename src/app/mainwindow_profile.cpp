@@ -95,7 +95,7 @@ void MainWindow::onOpenProfile()
     const QString path = QFileDialog::getOpenFileName(
         nullptr, tr("Open a file"), CGlobalSettings::getDialogFolder(CGlobalSettings::ProfileFile),
         QStringLiteral("*") + profileLoader().getExtension());
-    if (path.isEmpty())
+    if (path.isEmpty() || refusedAsNoFile(path))
         return;
     // A refusal is shown by the hub's failure report.
     if (!m_pProfileWatcher->LoadPredefinedSettings(path))
@@ -140,7 +140,7 @@ void MainWindow::onLoadProfileFromGCode()
     const QString path = QFileDialog::getOpenFileName(
         nullptr, tr("Open a file"), CGlobalSettings::getDialogFolder(CGlobalSettings::GCodeFile),
         QStringLiteral("*.gcode"));
-    if (path.isEmpty())
+    if (path.isEmpty() || refusedAsNoFile(path))
         return;
     const QString profilePath = CGlobalSettings::getTempPath() + QStringLiteral("/temp.qmpro");
     if (!profileLoader().getProfileFromGCode(path, profilePath)) {

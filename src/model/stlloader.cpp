@@ -8,6 +8,7 @@
 #include <QCoreApplication>
 #include <QDebug>
 #include <QFile>
+#include <QFileInfo>
 #include <QSaveFile>
 #include <QSet>
 #include <QTextCodec>
@@ -586,10 +587,16 @@ bool StlLoader::readStlFile(printableObject *obj, const QString &fileName)
     m_pObj = obj;
     QFile file(fileName);
     QString refused;
-    if (!RegularFile::open(file, &refused)) {
+    QString systemError;
+    if (!RegularFile::open(file, &refused, &systemError)) {
         if (!refused.isEmpty())
             return fail(Q_FUNC_INFO, refused, refused);
-        return fail(Q_FUNC_INFO, fileName + " doesn't exist", tr("%1 doesn't exist").arg(fileName));
+        if (!QFileInfo::exists(fileName))
+            return fail(Q_FUNC_INFO, fileName + " doesn't exist",
+                        tr("%1 doesn't exist").arg(fileName));
+        // There, but not for us (permissions, an unreadable mount).
+        const QString text = tr("%1 cannot be read: %2").arg(fileName, systemError);
+        return fail(Q_FUNC_INFO, text, text);
     }
 
     bool ok = startsWithSolid(file.read(128)) ? loadAsciiStl(file) : loadBinaryStl(file);
@@ -832,8 +839,10 @@ bool StlLoader::writeStlFile(printableObject *obj, const QString &fileName, bool
         return fail(Q_FUNC_INFO, QT_TR_NOOP("Too many facets for binary STL"));
 
     QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly))
-        return fail(Q_FUNC_INFO, fileName + " doesn't exist", tr("%1 doesn't exist").arg(fileName));
+    if (!file.open(QIODevice::WriteOnly)) {
+        const QString text = tr("%1 cannot be written: %2").arg(fileName, file.errorString());
+        return fail(Q_FUNC_INFO, text, text);
+    }
 
     const QByteArray header(kHeaderSize, '\0');
     if (file.write(header) != header.size()) {

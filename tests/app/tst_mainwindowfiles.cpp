@@ -118,6 +118,8 @@ private slots:
     void modelPathThatIsNoFileIsRefused_data();
     void modelPathThatIsNoFileIsRefused();
 
+    void profilePathThatIsNoFileIsRefused_data();
+    void profilePathThatIsNoFileIsRefused();
     void fileThatIsNoProjectChangesNothing_data();
     void fileThatIsNoProjectChangesNothing();
     void projectWrittenOnWindowsOpens();
@@ -284,6 +286,40 @@ void tst_MainWindowFiles::modelPathThatIsNoFileIsRefused()
     // The next load is not held up.
     QVERIFY(load(w, home("cube.stl")));
     w.getSlicer()->abortSlicer();
+}
+
+void tst_MainWindowFiles::profilePathThatIsNoFileIsRefused_data()
+{
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<QString>("name");
+    QTest::newRow("Open profile") << "actionOpenProfile"
+                                  << "x.qmpro";
+    QTest::newRow("Load profile from G-Code") << "actionLoadProfileFromGCode"
+                                              << "x.gcode";
+}
+
+// Profiles are read on the main thread: a pipe named like one would freeze
+// the window for good.
+void tst_MainWindowFiles::profilePathThatIsNoFileIsRefused()
+{
+    QFETCH(QString, command);
+    QFETCH(QString, name);
+    const QString path = home("pipes/" + name);
+    QVERIFY(QDir().mkpath(home("pipes")));
+    QFile::remove(path);
+    QVERIFY(::mkfifo(QFile::encodeName(path).constData(), 0600) == 0);
+
+    MainWindow w;
+    const int steps = w.getUndoStack()->count();
+    Answers answers({ QMessageBox::Ok }, path);
+    w.findChild<QAction *>(command)->trigger();
+    QCOMPARE(answers.fileDialogs, 1);
+    QCOMPARE(answers.boxes.size(), 1);
+    QVERIFY2(answers.boxes.first().contains(QDir::toNativeSeparators(path)
+                                            + " is a named pipe (FIFO), not a regular file"),
+             qPrintable(answers.boxes.first()));
+    QCOMPARE(w.getUndoStack()->count(), steps);
+    QFile::remove(path);
 }
 
 void tst_MainWindowFiles::fileThatIsNoProjectChangesNothing_data()

@@ -1,4 +1,5 @@
 #include "csupportobject.h"
+#include "filefixtures.h"
 #include "meshfixtures.h"
 #include "modeliofixtures.h"
 #include "printableobject.h"
@@ -372,6 +373,19 @@ void tst_StlLoader::missingFileAndObject()
     QCOMPARE(loader.errorString(), QString("printableObject *obj is Null pointer"));
     QVERIFY(!loader.saveStlFile(nullptr, missing, false));
     QVERIFY(!QFile::exists(missing));
+
+    // A file that is there but cannot be read is not called missing.
+    QString locked = m_dir.filePath("locked.stl");
+    QVERIFY(TestSupport::writeFile(locked, QByteArray(84, '\0')));
+    QVERIFY(QFile::setPermissions(locked, QFileDevice::Permissions()));
+    // Permissions do not stop root; the kernel's write-only switches do.
+    if (QFile(locked).open(QIODevice::ReadOnly))
+        locked = "/proc/sys/vm/drop_caches";
+    if (!QFileInfo(locked).isFile() || QFile(locked).open(QIODevice::ReadOnly))
+        QSKIP("no file here that this user cannot read");
+    QVERIFY(!loader.loadStlFile(&obj, locked));
+    QVERIFY2(loader.errorString().startsWith(locked + " cannot be read: "),
+             qPrintable(loader.errorString()));
 }
 
 void tst_StlLoader::progressSteps()
@@ -523,7 +537,9 @@ void tst_StlLoader::saveFailureKeepsOldFile()
 
     const QString noFolder = m_dir.filePath("no/such/folder/x.stl");
     QVERIFY(!writer.saveStlFile(small.get(), noFolder, false));
-    QCOMPARE(writer.errorString(), noFolder + " doesn't exist");
+    // The file's folder is missing, not the file: the system's reason says which.
+    QVERIFY(writer.errorString().startsWith(noFolder + " cannot be written: "));
+    QVERIFY(writer.errorString().contains("No such file or directory"));
 }
 
 QTEST_GUILESS_MAIN(tst_StlLoader)
