@@ -80,8 +80,10 @@ void CPopupFormBase::updateWindowPos()
         return;
     const QPoint offset = anchorOffset(m_iToolbarWidth, m_pToolbar->width(), m_pToolbar->height(),
                                        m_iIndex, m_iCount);
+    // Mapped through the anchor's own parent: the bars sit in a scrolled
+    // column of the container, not in the container itself.
     QPoint p = m_pToolbar->pos();
-    if (QWidget *owner = parentWidget())
+    if (QWidget *owner = m_pToolbar->parentWidget())
         p = owner->mapToGlobal(p);
     setWindowPosition(p + offset);
 }

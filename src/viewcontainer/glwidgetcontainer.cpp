@@ -7,6 +7,7 @@
 #include "csettingsform2.h"
 #include "cstartendgcodeform.h"
 #include "csupportobject.h"
+#include "ctoolcolumn.h"
 #include "glwidget.h"
 #include "glwidgetcontainer_p.h"
 #include "multiplyform.h"
@@ -282,7 +283,8 @@ void glWidgetContainer::createTopWidgetsSetLayout()
     auto *main = new QHBoxLayout;
     main->setContentsMargins(0, 0, 0, 0);
     main->setSpacing(0);
-    main->addLayout(left);
+    m_pToolColumn = new CToolColumn(left, this);
+    main->addWidget(m_pToolColumn);
     main->addLayout(centre);
     setLayout(main);
 }

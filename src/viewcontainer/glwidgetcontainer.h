@@ -23,6 +23,7 @@ class CSettingsForm2;
 class CStartEndGCodeForm;
 class CSupportForm;
 class CSupportObject;
+class CToolColumn;
 class GLWidget;
 class QAction;
 class QHBoxLayout;
@@ -89,6 +90,8 @@ public:
     QSlider *getLayerSlider() const { return m_pLayerSlider; }
     QToolBar *getToolBar(toolbarType type) const;
     QToolBar *getBottomBar() const { return m_pBottomBar; }
+    // The left column of bars, scrolled when the window is short.
+    CToolColumn *getToolColumn() const { return m_pToolColumn; }
     QMenu *getModeMenu() const { return m_pModeMenu; }
     QToolButton *getModeButton() const { return m_pModeButton; }
     int getViewMode() const { return m_iViewMode; }
@@ -220,6 +223,7 @@ private:
 
     QUndoStack *m_pUndoStack = nullptr;
     QToolBar *m_pBottomBar = nullptr;
+    CToolColumn *m_pToolColumn = nullptr;
     QToolBar *m_pToolsBar = nullptr;
     QToolBar *m_pSettingsBar = nullptr;
     QToolBar *m_pLeftBar = nullptr;

@@ -1,7 +1,9 @@
 #include "capplication.h"
 #include "cglobalsettings.h"
 #include "cslicer.h"
+#include "ctoolcolumn.h"
 #include "glwidget.h"
+#include "glwidgetcontainer.h"
 #include "mainwindow.h"
 #include "meshfixtures.h"
 #include "meshloader.h"
@@ -11,6 +13,7 @@
 #include "profilewatcher.h"
 #include "scene.h"
 #include "startup.h"
+#include "ui_mainwindow.h"
 
 #include <QDir>
 #include <QFile>
@@ -21,6 +24,7 @@
 #include <QSettings>
 #include <QStatusBar>
 #include <QStyle>
+#include <QToolBar>
 #include <QTimer>
 #include <QUndoStack>
 #include <QtTest>
@@ -153,6 +157,7 @@ private slots:
     void styleFollowsThePreference_data();
     void styleFollowsThePreference();
     void numberLanguageAndLanguageSwitch();
+    void everyToolReachableInASmallWindow();
 
 private:
     printableObject *addCube(scene *sc);
@@ -550,6 +555,47 @@ void tst_MainWindow::numberLanguageAndLanguageSwitch()
     QCOMPARE(loaded, QString(":/lang/fr"));
     QCOMPARE(switched.at(1).at(0).toBool(), false);
     QCOMPARE(switched.at(1).at(1).toString(), QString("xx"));
+}
+
+// At 1024 x 700 every button of every bar is shown (none hidden in a bar's
+// overflow menu) and lies inside the window, after scrolling the left column
+// where it is too short.
+void tst_MainWindow::everyToolReachableInASmallWindow()
+{
+    MainWindow w;
+    w.resize(1024, 700);
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    QCOMPARE(w.size(), QSize(1024, 700));
+    glWidgetContainer *c = w.getContainer();
+    CToolColumn *column = c->getToolColumn();
+    QVERIFY(column);
+    QVector<QToolBar *> bars { c->getBottomBar() };
+    for (int t = glWidgetContainer::leftBar; t <= glWidgetContainer::videoBar; ++t)
+        bars << c->getToolBar(glWidgetContainer::toolbarType(t));
+    int buttons = 0;
+    for (QToolBar *bar : bars) {
+        for (QAction *a : bar->actions()) {
+            if (!a->isVisible())
+                continue; // the layer slider, shown in the layer view only
+            QWidget *b = bar->widgetForAction(a);
+            QVERIFY2(b && b->isVisible(), qPrintable(a->text() + " is out of sight"));
+            if (column->isAncestorOf(b)) {
+                column->ensureWidgetVisible(b, 0, 0);
+                QApplication::processEvents();
+            }
+            const QRect r(b->mapTo(&w, QPoint(0, 0)), b->size());
+            QVERIFY2(w.rect().contains(r), qPrintable(a->text() + " lies outside the window"));
+            // Nothing covers it: the window finds the button itself there.
+            QCOMPARE(w.childAt(r.center()), b);
+            ++buttons;
+        }
+    }
+    QVERIFY(buttons > 20);
+    // The model can be loaded at this size.
+    QVERIFY(c->getToolBar(glWidgetContainer::modelBar)
+                ->widgetForAction(w.form()->actionLoadModel)
+                ->isVisible());
 }
 
 int main(int argc, char **argv)
