@@ -2824,10 +2824,6 @@ Möchten Sie fortfahren?</translation>
         <translation>Standard</translation>
     </message>
     <message>
-        <source>Machine Se</source>
-        <translation>Maschine</translation>
-    </message>
-    <message>
         <source>Machine settings</source>
         <translation>Maschineneinstellungen</translation>
     </message>
@@ -2974,6 +2970,10 @@ Möchten Sie fortfahren?</translation>
     <message>
         <source>System Language</source>
         <translation>Systemsprache</translation>
+    </message>
+    <message>
+        <source>Machine Settings</source>
+        <translation>Maschine</translation>
     </message>
 </context>
 <context>

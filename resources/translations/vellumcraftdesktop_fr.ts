@@ -2824,10 +2824,6 @@ Voulez-vous continuer ?</translation>
         <translation>Par défaut</translation>
     </message>
     <message>
-        <source>Machine Se</source>
-        <translation>Machine</translation>
-    </message>
-    <message>
         <source>Machine settings</source>
         <translation>Réglages de la machine</translation>
     </message>
@@ -2974,6 +2970,10 @@ Voulez-vous continuer ?</translation>
     <message>
         <source>System Language</source>
         <translation>Langue du système</translation>
+    </message>
+    <message>
+        <source>Machine Settings</source>
+        <translation>Machine</translation>
     </message>
 </context>
 <context>

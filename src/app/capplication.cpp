@@ -5,7 +5,9 @@
 #include "popupformbase.h"
 #include "preferenceloader.h"
 
+#include <QDialog>
 #include <QDir>
+#include <QEvent>
 #include <QFile>
 #include <QLocale>
 
@@ -16,6 +18,18 @@ CApplication::CApplication(int &argc, char **argv) : QApplication(argc, argv)
     loader.loadPreferenceSettings(&preferences);
     CGlobalSettings::vellumPath = QCoreApplication::applicationDirPath();
     language(preferences.Language, preferences.UsingDotDecimalMark);
+    installEventFilter(this);
+}
+
+bool CApplication::eventFilter(QObject *watched, QEvent *event)
+{
+    // Before the dialog's own show handling, which centres it by its size.
+    if (event->type() == QEvent::Show && watched->isWidgetType()) {
+        auto *dialog = qobject_cast<QDialog *>(watched);
+        if (dialog && dialog->isWindow())
+            CPopupFormBase::growToContents(dialog);
+    }
+    return QApplication::eventFilter(watched, event);
 }
 
 CApplication::~CApplication()

@@ -6,7 +6,9 @@
 
 // The application object: reads the machine preferences, points the engine
 // folder at the program's own folder and installs the translations of the
-// chosen language once, before any window exists.
+// chosen language once, before any window exists. Every dialog opens at
+// least at the size its layout asks for, so nothing in it opens cut off or
+// behind scroll bars, whatever size it was designed or remembered at.
 class CApplication : public QApplication
 {
     Q_OBJECT
@@ -32,6 +34,9 @@ public:
     static CApplication *theApp();
     // 1 Qt's translator, 2 Qt base's, anything else the program's own.
     QTranslator *getTranslator(int type);
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     QTranslator m_appTranslator;

@@ -6,6 +6,7 @@
 #include <QPixmap>
 #include <QPolygon>
 #include <QResizeEvent>
+#include <QScrollArea>
 #include <QSizeGrip>
 
 QString CPopupFormBase::m_sLang;
@@ -114,8 +115,30 @@ void CPopupFormBase::setWindowTitle(const QString &title)
 
 void CPopupFormBase::setWindowSize(const QRect &rect)
 {
-    if (rect.width() != 0 && rect.height() != 0)
+    if (rect.width() != 0 && rect.height() != 0) {
         setGeometry(rect);
+        // A rectangle remembered smaller than the contents grows to them.
+        growToContents(this);
+    }
+}
+
+void CPopupFormBase::growToContents(QWidget *window)
+{
+    if (!window)
+        return;
+    QSize floor = window->sizeHint();
+    // A scroll area asks for no more than a part of a large contents; the
+    // window then needs the rest too.
+    for (const QScrollArea *area : window->findChildren<QScrollArea *>()) {
+        const QWidget *contents = area->widget();
+        if (!contents || area->isHidden())
+            continue;
+        const int frame = 2 * area->frameWidth();
+        const QSize need = (area->widgetResizable() ? contents->sizeHint() : contents->size())
+            + QSize(frame, frame);
+        floor += (need - area->sizeHint()).expandedTo(QSize(0, 0));
+    }
+    window->resize(window->size().expandedTo(floor));
 }
 
 void CPopupFormBase::CenterOnScreen() {}
@@ -198,5 +221,8 @@ void CPopupFormBase::resizeEvent(QResizeEvent *event)
 
 void CPopupFormBase::showEvent(QShowEvent *)
 {
+    // Opened at least at the size the layout asks for: the contents whole,
+    // none behind scroll bars, whatever size the form was designed at.
+    growToContents(this);
     CenterOnScreen();
 }

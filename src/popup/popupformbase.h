@@ -42,6 +42,9 @@ public:
     // Offset of the popup from its anchor widget's position (see updateWindowPos).
     static QPoint anchorOffset(int toolbarWidth, int anchorWidth, int anchorHeight, int index,
                                int count);
+    // Grows a window to at least the size its layout asks for, and further
+    // where a scroll area in it would still have to scroll its contents.
+    static void growToContents(QWidget *window);
 
     static QString m_sLang;
     static bool m_bUsingStyle;

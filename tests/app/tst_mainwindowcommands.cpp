@@ -37,9 +37,12 @@
 #include <QMimeData>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSettings>
 #include <QSpinBox>
 #include <QStatusBar>
+#include <QTabBar>
 #include <QTreeWidget>
 #include <QUndoStack>
 #include <QtTest>
@@ -188,6 +191,8 @@ private slots:
     void preferencesAndTheirNotices_data();
     void preferencesAndTheirNotices();
     void expertSettingsThroughTheirDialog();
+    void dialogsShowTheirWholeContents_data();
+    void dialogsShowTheirWholeContents();
 
 private:
     QString m_engine;
@@ -1100,6 +1105,67 @@ void tst_MainWindowCommands::expertSettingsThroughTheirDialog()
     QVERIFY(*cancelled);
     QCOMPARE(live->LineCount, lines);
     QCOMPARE(w.getUndoStack()->count(), 1);
+}
+
+void tst_MainWindowCommands::dialogsShowTheirWholeContents_data()
+{
+    QTest::addColumn<QString>("action");
+    QTest::addColumn<QStringList>("tabs");
+    QTest::newRow("preferences") << "actionPreferences"
+                                 << QStringList { "GUI Settings", "Machine Settings",
+                                                  "Communication Settings" };
+    QTest::newRow("expert settings") << "actionOpenExperts" << QStringList();
+    QTest::newRow("save current settings") << "actionSaveCurrentSettings" << QStringList();
+    QTest::newRow("connection by network") << "actionWifi" << QStringList();
+    QTest::newRow("connection by cable") << "actionCable" << QStringList();
+}
+
+// Each dialog opens at least at the size its layout asks for: every tab's
+// whole text on show, no scroll bar over contents that would fit.
+void tst_MainWindowCommands::dialogsShowTheirWholeContents()
+{
+    QFETCH(QString, action);
+    QFETCH(QStringList, tabs);
+    MainWindow w;
+    QAction *command = w.findChild<QAction *>(action);
+    QVERIFY(command && command->isEnabled());
+    QStringList faults;
+    QStringList tabTexts;
+    auto looked = onModal<QDialog>([&](QDialog *dialog) {
+        const QSize hint = dialog->sizeHint();
+        if (dialog->width() < hint.width() || dialog->height() < hint.height())
+            faults << QString("opened at %1 x %2, smaller than its layout's %3 x %4")
+                              .arg(dialog->width())
+                              .arg(dialog->height())
+                              .arg(hint.width())
+                              .arg(hint.height());
+        for (QTabBar *bar : dialog->findChildren<QTabBar *>()) {
+            if (!bar->isVisible())
+                continue;
+            for (int i = 0; i < bar->count(); ++i) {
+                tabTexts << bar->tabText(i);
+                const QRect r = bar->tabRect(i);
+                if (!bar->rect().contains(r)
+                    || bar->fontMetrics().horizontalAdvance(bar->tabText(i)) > r.width())
+                    faults << QString("tab \"%1\" cut (%2 px of text in %3 px)")
+                                  .arg(bar->tabText(i))
+                                  .arg(bar->fontMetrics().horizontalAdvance(bar->tabText(i)))
+                                  .arg(r.width());
+            }
+        }
+        for (QScrollArea *area : dialog->findChildren<QScrollArea *>()) {
+            if (area->isVisible()
+                && (area->verticalScrollBar()->isVisible()
+                    || area->horizontalScrollBar()->isVisible()))
+                faults << QString("%1 scrolls").arg(area->objectName());
+        }
+        dialog->reject();
+    });
+    command->trigger();
+    QVERIFY(*looked);
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join("; ")));
+    if (!tabs.isEmpty())
+        QCOMPARE(tabTexts, tabs);
 }
 
 int main(int argc, char **argv)

@@ -12,6 +12,7 @@
 #include "mesh.h"
 #include "meshfixtures.h"
 #include "multiplyform.h"
+#include "pluginsform.h"
 #include "printableobject.h"
 #include "profile.h"
 #include "profilewatcher.h"
@@ -29,6 +30,8 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSlider>
 #include <QToolBar>
 #include <QUndoStack>
@@ -80,6 +83,7 @@ private slots:
     void popupPlacement();
     void savedRectangles_data();
     void savedRectangles();
+    void popupsShowTheirWholeContents();
     void modelPopupsOneAtATime();
     void onePopupOpenPerGroup();
     void layersCloseAndRefuseModelPopups();
@@ -397,6 +401,39 @@ void tst_glWidgetContainer::savedRectangles()
     c.getRotateForm()->setGeometry(50, 60, 310, 220);
     c.saveTransformWindowsGeometry();
     QCOMPARE(CGlobalSettings::getFormRect(CGlobalSettings::RotationForm), QRect(50, 60, 310, 220));
+}
+
+// Remembered far too small (as a rectangle saved from a squeezed popup), each
+// popup still opens at least at the size its layout asks for, its contents
+// whole and none behind scroll bars.
+void tst_glWidgetContainer::popupsShowTheirWholeContents()
+{
+    for (int t = 0; t <= 8; ++t)
+        CGlobalSettings::setFormRect(CGlobalSettings::formType(t), QRect(200, 150, 100, 30));
+    build();
+    for (CPopupFormBase *popup : std::initializer_list<CPopupFormBase *> {
+             m_c->getRotateForm(), m_c->getTranslateForm(), m_c->getScaleForm(),
+             m_c->getSupportForm(), m_c->getSettingsForm2(), m_c->getControlForm(),
+             m_c->getStartEndGCodeForm(), m_c->getPluginsForm(), m_c->getMultiplyForm() }) {
+        const QByteArray name = popup->metaObject()->className();
+        const QSize hint = popup->sizeHint();
+        // The remembered rectangle grew to the contents when it was applied ...
+        QVERIFY2(popup->width() >= hint.width() && popup->height() >= hint.height(), name);
+        popup->show();
+        QVERIFY(QTest::qWaitForWindowExposed(popup));
+        // ... and so the popup opens.
+        QVERIFY2(popup->width() >= hint.width() && popup->height() >= hint.height(), name);
+        for (QScrollArea *area : popup->findChildren<QScrollArea *>()) {
+            QVERIFY2(!area->verticalScrollBar()->isVisible(), name);
+            QVERIFY2(!area->horizontalScrollBar()->isVisible(), name);
+            // Nothing of the contents lies beyond what the area shows.
+            const QWidget *contents = area->widget();
+            QVERIFY2(contents->width() <= area->viewport()->width()
+                         && contents->height() <= area->viewport()->height(),
+                     name);
+        }
+        popup->hide();
+    }
 }
 
 void tst_glWidgetContainer::modelPopupsOneAtATime()
