@@ -1,5 +1,6 @@
 #include "layerslicer.h"
 
+#include "layerbuckets.h"
 #include "parallel.h"
 
 #include <algorithm>
@@ -188,26 +189,7 @@ LayerSlicer::LayerSlicer(const std::vector<float> &coords, double sinkUm,
                 - 1;
         }
     });
-    std::vector<int64_t> diff(layers + 1, 0);
-    for (size_t t = 0; t < count; ++t) {
-        if (lo[t] <= hi[t]) {
-            ++diff[size_t(lo[t])];
-            --diff[size_t(hi[t]) + 1];
-        }
-    }
-    m_first.assign(layers + 1, 0);
-    int64_t running = 0, total = 0;
-    for (size_t l = 0; l < layers; ++l) {
-        running += diff[l];
-        m_first[l] = uint32_t(total);
-        total += running;
-    }
-    m_first[layers] = uint32_t(total);
-    m_triangles.resize(size_t(total));
-    std::vector<uint32_t> cursor(m_first.begin(), m_first.end() - 1);
-    for (size_t t = 0; t < count; ++t)
-        for (int32_t l = lo[t]; l <= hi[t]; ++l)
-            m_triangles[cursor[size_t(l)]++] = uint32_t(t);
+    groupByLayer(lo, hi, layers, &m_first, &m_triangles);
 }
 
 void LayerSlicer::slice(int layer, SlicedLayer *out, double stitchGap, bool keepOpen) const

@@ -1,5 +1,6 @@
 #include "steepundersides.h"
 
+#include "layerbuckets.h"
 #include "parallel.h"
 
 #include <algorithm>
@@ -85,7 +86,6 @@ SteepUndersides::SteepUndersides(const std::vector<float> &coords, double sinkUm
     // Layer l holds what lies from planes[l - 1] up to below planes[l]: a cut exactly at the
     // bottom of a solid leaves it out (LayerSlicer), so the layer above is its first.
     std::vector<int32_t> lo(steep), hi(steep);
-    std::vector<int64_t> diff(layers + 1, 0);
     for (size_t t = 0; t < steep; ++t) {
         const double *f = &m_facets[t * 9];
         const double zmin = std::min({ f[2], f[5], f[8] }), zmax = std::max({ f[2], f[5], f[8] });
@@ -94,24 +94,8 @@ SteepUndersides::SteepUndersides(const std::vector<float> &coords, double sinkUm
         hi[t] = std::min<int32_t>(
             int32_t(layers) - 1,
             int32_t(std::upper_bound(planes.begin(), planes.end(), zmax) - planes.begin()));
-        if (lo[t] <= hi[t]) {
-            ++diff[size_t(lo[t])];
-            --diff[size_t(hi[t]) + 1];
-        }
     }
-    m_first.assign(layers + 1, 0);
-    int64_t running = 0, total = 0;
-    for (size_t l = 0; l < layers; ++l) {
-        running += diff[l];
-        m_first[l] = uint32_t(total);
-        total += running;
-    }
-    m_first[layers] = uint32_t(total);
-    m_byLayer.resize(size_t(total));
-    std::vector<uint32_t> cursor(m_first.begin(), m_first.end() - 1);
-    for (size_t t = 0; t < steep; ++t)
-        for (int32_t l = lo[t]; l <= hi[t]; ++l)
-            m_byLayer[cursor[size_t(l)]++] = uint32_t(t);
+    groupByLayer(lo, hi, layers, &m_first, &m_byLayer);
 }
 
 Paths SteepUndersides::band(int layer) const
