@@ -58,30 +58,10 @@ using namespace WindowDriver;
 
 namespace {
 
-QString home(const QString &name)
-{
-    return QDir::homePath() + QLatin1Char('/') + name;
-}
-
 QSettings store()
 {
     return QSettings(QSettings::NativeFormat, QSettings::UserScope, "Vellumcraft",
                      "vellumcraftdesktop");
-}
-
-bool writeCube(const QString &path, float size)
-{
-    return TestSupport::writeFile(path, TestSupport::binaryStl(TestSupport::cube(size)));
-}
-
-// Loads a model as "Load model file..." does and waits for it.
-bool load(MainWindow &w, const QString &path)
-{
-    const int before = w.getScene()->getObjectCount();
-    w.loadModelFile(path);
-    if (!QTest::qWaitFor([&] { return !w.isLoading(); }, Slow))
-        return false;
-    return w.getScene()->getObjectCount() == before + 1;
 }
 
 // An engine program in its own folder: a shell script.

@@ -30,25 +30,6 @@ using namespace WindowDriver;
 
 namespace {
 
-QString home(const QString &name)
-{
-    return QDir::homePath() + QLatin1Char('/') + name;
-}
-
-bool writeCube(const QString &path, float size)
-{
-    return TestSupport::writeFile(path, TestSupport::binaryStl(TestSupport::cube(size)));
-}
-
-bool load(MainWindow &w, const QString &path)
-{
-    const int before = w.getScene()->getObjectCount();
-    w.loadModelFile(path);
-    if (!QTest::qWaitFor([&] { return !w.isLoading(); }, Slow))
-        return false;
-    return w.getScene()->getObjectCount() == before + 1;
-}
-
 // Answers every message box and file dialog that opens while it lives, as a
 // user would: the first of `buttons` that the box has, and `fileName` typed
 // into a file dialog (Cancel when it is empty). Notes what it saw.

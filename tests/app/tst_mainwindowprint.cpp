@@ -30,25 +30,6 @@ using namespace WindowDriver;
 
 namespace {
 
-QString home(const QString &name)
-{
-    return QDir::homePath() + QLatin1Char('/') + name;
-}
-
-bool writeCube(const QString &path, float size)
-{
-    return TestSupport::writeFile(path, TestSupport::binaryStl(TestSupport::cube(size)));
-}
-
-bool load(MainWindow &w, const QString &path)
-{
-    const int before = w.getScene()->getObjectCount();
-    w.loadModelFile(path);
-    if (!QTest::qWaitFor([&] { return !w.isLoading(); }, Slow))
-        return false;
-    return w.getScene()->getObjectCount() == before + 1;
-}
-
 QAction *containerAction(MainWindow &w, const QString &text)
 {
     for (QAction *a : w.getContainer()->findChildren<QAction *>())

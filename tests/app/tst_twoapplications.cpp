@@ -27,11 +27,6 @@ using namespace WindowDriver;
 
 namespace {
 
-QString home(const QString &name)
-{
-    return QDir::homePath() + QLatin1Char('/') + name;
-}
-
 QString xdotool(const QStringList &args)
 {
     QProcess p;

@@ -50,11 +50,6 @@ namespace {
 
 const char Password[] = "Road-Pw-16";
 
-QString home(const QString &name)
-{
-    return QDir::homePath() + QLatin1Char('/') + name;
-}
-
 QAction *containerAction(glWidgetContainer *c, const QString &text)
 {
     for (QAction *a : c->findChildren<QAction *>()) {

@@ -2,6 +2,10 @@
 
 #include "capplication.h"
 #include "cglobalsettings.h"
+#include "filefixtures.h"
+#include "mainwindow.h"
+#include "meshfixtures.h"
+#include "scene.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -22,9 +26,31 @@
 // active modal widget and acts on it.
 namespace WindowDriver {
 
+// A file in the test's throwaway HOME.
+inline QString home(const QString &name)
+{
+    return QDir::homePath() + QLatin1Char('/') + name;
+}
+
+// A cube of `size` mm as a binary STL.
+inline bool writeCube(const QString &path, float size)
+{
+    return TestSupport::writeFile(path, TestSupport::binaryStl(TestSupport::cube(size)));
+}
+
 // Bounds for what is not itself under test; each wait ends as soon as its
 // condition holds (sanitized builds on a loaded machine are slow).
 constexpr int Slow = 60000;
+
+// Loads a model as "Load model file..." does and waits for it.
+inline bool load(MainWindow &w, const QString &path)
+{
+    const int before = w.getScene()->getObjectCount();
+    w.loadModelFile(path);
+    if (!QTest::qWaitFor([&] { return !w.isLoading(); }, Slow))
+        return false;
+    return w.getScene()->getObjectCount() == before + 1;
+}
 
 // Runs `act` on the first active modal widget of type T (looked for every
 // 20 ms for up to Slow ms). The returned flag tells whether it ran.
