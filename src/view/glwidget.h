@@ -219,7 +219,14 @@ private:
     void dragObject(QMouseEvent *event);
     void zoomToRect();
     int mouseControl(Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers) const;
-    int pickRow(int y) const { return height() - 1 - y; }
+    // The framebuffer counts device pixels, the mouse widget pixels: on a
+    // HiDPI screen (device pixel ratio 2) a widget pixel is 2 x 2 of them.
+    QSize frameSize() const;
+    // A widget point (y down) in the coordinates of the last frame (pixels
+    // from its bottom left), and the frame pixel under a widget pixel's centre.
+    glm::vec2 toFrame(float x, float y) const;
+    QPoint framePixel(int x, int y) const;
+    QPoint framePixel(QPoint p) const { return framePixel(p.x(), p.y()); }
     void releaseRenderers();
     void frameAtMouse();
     void placeRodHelper();
@@ -249,6 +256,8 @@ private:
     int m_iMouseX = -1;
     int m_iMouseY = -1;
     int m_viewport[4] = { 0, 0, 0, 0 };
+    // Frame pixels per widget pixel across and down, at the last camera set-up.
+    glm::vec2 m_frameScale { 1.0f, 1.0f };
     glm::mat4 m_modelView { 0.0f };
     glm::mat4 m_projection { 0.0f };
     float m_overhangMatrix[9] = {};

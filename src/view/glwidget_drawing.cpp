@@ -164,7 +164,11 @@ void GLWidget::resizeGL(int w, int h)
 
 void GLWidget::init3D()
 {
-    const int w = width(), h = height();
+    // The whole framebuffer: in device pixels, not widget pixels.
+    const QSize frame = frameSize();
+    const int w = frame.width(), h = frame.height();
+    m_frameScale = glm::vec2(float(w) / float(std::max(width(), 1)),
+                             float(h) / float(std::max(height(), 1)));
     resizeGL(w, h);
     m_modelView = m_camera.modelView();
     m_projection = m_camera.projection(w, h);
@@ -264,7 +268,8 @@ void GLWidget::paintGL()
             drawSupportForSelecting();
         }
         if (m_bScaling) {
-            m_scaler->onMouseMove(m_iMouseX, pickRow(m_iMouseY));
+            const QPoint at = framePixel(m_iMouseX, m_iMouseY);
+            m_scaler->onMouseMove(at.x(), at.y());
             m_scaler->checkSelection();
         }
         endPicking();
@@ -483,7 +488,8 @@ void GLWidget::captureSurfacePoint()
         || m_iMouseY >= height())
         return;
     GLfloat depth = 1.0f;
-    glReadPixels(m_iMouseX, pickRow(m_iMouseY), 1, 1, GL_DEPTH_COMPONENT, GL_FLOAT, &depth);
+    const QPoint at = framePixel(m_iMouseX, m_iMouseY);
+    glReadPixels(at.x(), at.y(), 1, 1, GL_DEPTH_COMPONENT, GL_FLOAT, &depth);
     m_surfacePointAt = QPoint(m_iMouseX, m_iMouseY);
     if (!(depth < 1.0f)) {
         // No model there: the platform, where the cursor points at it.
@@ -497,7 +503,7 @@ void GLWidget::captureSurfacePoint()
         return;
     }
     float out[3];
-    unproject(float(m_iMouseX) + 0.5f, float(pickRow(m_iMouseY)) + 0.5f, depth,
+    unproject(float(at.x()) + 0.5f, float(at.y()) + 0.5f, depth,
               glm::value_ptr(m_modelView), glm::value_ptr(m_projection), m_viewport, out);
     m_surfacePoint = glm::vec3(out[0], out[1], out[2]);
     m_bSurfacePoint = std::isfinite(out[0]) && std::isfinite(out[1]) && std::isfinite(out[2]);

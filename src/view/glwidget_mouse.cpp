@@ -96,7 +96,8 @@ void GLWidget::mouseMoveEvent(QMouseEvent *event)
             m_scaler->onDrag(n, f);
             updateGL();
         } else {
-            m_scaler->onMouseMove(event->x(), pickRow(event->y()));
+            const QPoint at = framePixel(event->pos());
+            m_scaler->onMouseMove(at.x(), at.y());
             update();
         }
     } else {

@@ -16,10 +16,28 @@ using namespace GLWidgetPrivate;
 
 // ---- rays -----------------------------------------------------------------
 
+QSize GLWidget::frameSize() const
+{
+    const qreal r = devicePixelRatioF();
+    return QSize(std::max(1, qRound(width() * r)), std::max(1, qRound(height() * r)));
+}
+
+glm::vec2 GLWidget::toFrame(float x, float y) const
+{
+    return glm::vec2(x * m_frameScale.x, float(m_viewport[1] + m_viewport[3]) - y * m_frameScale.y);
+}
+
+QPoint GLWidget::framePixel(int x, int y) const
+{
+    const glm::vec2 p = toFrame(float(x) + 0.5f, float(y) + 0.5f);
+    return QPoint(int(std::floor(p.x)), int(std::floor(p.y)));
+}
+
 void GLWidget::getMouseRay(int x, int y, float *nearPoint, float *farPoint) const
 {
     glm::vec3 n, f;
-    CViewCamera::mouseRay(x, y, m_viewport, m_modelView, m_projection, &n, &f);
+    const glm::vec2 p = toFrame(float(x), float(y));
+    CViewCamera::windowRay(p.x, p.y, m_viewport, m_modelView, m_projection, &n, &f);
     for (int k = 0; k < 3; ++k) {
         nearPoint[k] = n[k];
         farPoint[k] = f[k];
@@ -29,7 +47,8 @@ void GLWidget::getMouseRay(int x, int y, float *nearPoint, float *farPoint) cons
 bool GLWidget::platformPoint(int x, int y, glm::vec3 *out) const
 {
     glm::vec3 n, f;
-    CViewCamera::mouseRay(x, y, m_viewport, m_modelView, m_projection, &n, &f);
+    const glm::vec2 p = toFrame(float(x), float(y));
+    CViewCamera::windowRay(p.x, p.y, m_viewport, m_modelView, m_projection, &n, &f);
     return CViewCamera::rayToPlatform(n, f, out);
 }
 
@@ -73,10 +92,11 @@ void GLWidget::beginPicking()
     // Only the pixel under the cursor is read: clear and draw that pixel
     // alone, with the projection magnified about it so that the GL drops
     // every triangle away from the cursor before rasterising.
-    const int px = m_iMouseX, py = pickRow(m_iMouseY);
+    const QPoint pixel = framePixel(m_iMouseX, m_iMouseY);
+    const int px = pixel.x(), py = pixel.y();
     glScissor(px, py, 1, 1);
     glEnable(GL_SCISSOR_TEST);
-    const float w = float(std::max(width(), 1)), h = float(std::max(height(), 1));
+    const float w = float(std::max(m_viewport[2], 1)), h = float(std::max(m_viewport[3], 1));
     const float cx = 2.0f * (float(px) + 0.5f) / w - 1.0f;
     const float cy = 2.0f * (float(py) + 0.5f) / h - 1.0f;
     const float k = 64.0f;
@@ -100,7 +120,8 @@ quint32 GLWidget::readPickPixel()
 {
     glFlush();
     GLuint pixel = 0xffffffffu;
-    glReadPixels(m_iMouseX, pickRow(m_iMouseY), 1, 1, GL_RGBA, GL_UNSIGNED_INT_8_8_8_8, &pixel);
+    const QPoint at = framePixel(m_iMouseX, m_iMouseY);
+    glReadPixels(at.x(), at.y(), 1, 1, GL_RGBA, GL_UNSIGNED_INT_8_8_8_8, &pixel);
     return pixel;
 }
 
@@ -111,8 +132,9 @@ void GLWidget::drawObjectsForSelecting()
     if (m_scene && m_iViewMode != viewLayers) {
         // Only an object whose box the pick ray crosses can cover the pixel.
         glm::vec3 n, f;
-        CViewCamera::windowRay(float(m_iMouseX) + 0.5f, float(pickRow(m_iMouseY)) + 0.5f,
-                               m_viewport, m_modelView, m_projection, &n, &f);
+        const QPoint at = framePixel(m_iMouseX, m_iMouseY);
+        CViewCamera::windowRay(float(at.x()) + 0.5f, float(at.y()) + 0.5f, m_viewport, m_modelView,
+                               m_projection, &n, &f);
         for (int i = 0; i < m_scene->getObjectCount(); ++i) {
             printableObject *obj = m_scene->getObjectByInd(i);
             float x = 0, y = 0, w = 0, d = 0, h = 0;
