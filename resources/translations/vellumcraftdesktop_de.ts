@@ -675,10 +675,6 @@ Es wurden %1 Teile gefunden.</translation>
         <source>Failed to connect.</source>
         <translation>Verbindung fehlgeschlagen.</translation>
     </message>
-    <message>
-        <source>Canceled: the printer keeps the %1 of %2 bytes of %3 that arrived.</source>
-        <translation>Abgebrochen: Der Drucker behält die %1 von %2 Bytes von %3, die angekommen sind.</translation>
-    </message>
 </context>
 <context>
     <name>CVideoPlayerLauncher</name>

@@ -675,10 +675,6 @@ Le profil actuel est conservé.</translation>
         <source>Failed to connect.</source>
         <translation>Échec de la connexion.</translation>
     </message>
-    <message>
-        <source>Canceled: the printer keeps the %1 of %2 bytes of %3 that arrived.</source>
-        <translation>Annulé : l&apos;imprimante garde les %1 octets sur %2 de %3 qui sont arrivés.</translation>
-    </message>
 </context>
 <context>
     <name>CVideoPlayerLauncher</name>

@@ -706,10 +706,14 @@ QString CSendThread::keptText() const
 {
     if (!m_bFileStarted)
         return tr("Canceled.");
+    return keptText(m_iFileDelivered, m_iCurrentFileSize, m_sCurrentFileName);
+}
+
+QString CSendThread::keptText(qint64 kept, qint64 size, const QString &name)
+{
     const QLocale locale;
     return tr("Canceled: the printer keeps the %1 of %2 bytes of %3 that arrived.")
-        .arg(locale.toString(m_iFileDelivered), locale.toString(m_iCurrentFileSize),
-             m_sCurrentFileName);
+        .arg(locale.toString(kept), locale.toString(size), name);
 }
 
 void CSendThread::SockError(QAbstractSocket::SocketError error)
@@ -770,18 +774,7 @@ bool CSendThread::awaitPrinterClose(QString *reason)
     }
     // The socket is read directly: only the error of the read tells a reset
     // (the printer dropped what it had not read) from an orderly close.
-    // Bytes the printer has not acknowledged yet:
-    auto unsent = [fd]() {
-        int bytes = 0;
-#ifdef Q_OS_LINUX
-        if (::ioctl(fd, TIOCOUTQ, &bytes) != 0)
-            bytes = 0;
-#else
-        Q_UNUSED(fd)
-#endif
-        return bytes;
-    };
-    int queued = unsent();
+    qint64 queued = unacknowledged();
     QDeadlineTimer deadline(CloseLingerMs);
     for (;;) {
         if (deadline.hasExpired()) {
@@ -794,7 +787,7 @@ bool CSendThread::awaitPrinterClose(QString *reason)
         const int ready = ::poll(&p, 1, int(qBound<qint64>(1, deadline.remainingTime(), 100)));
         // While the printer keeps taking bytes it is not stuck; talk alone
         // does not count.
-        const int now = unsent();
+        const qint64 now = unacknowledged();
         updateDelivery();
         if (now < queued) {
             queued = now;

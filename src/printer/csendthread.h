@@ -33,6 +33,10 @@ public:
     // sending a file's pieces.
     enum StepState : unsigned char { stepIdle = 0, stepWalk = 22, stepSend = 23 };
 
+    // The end text of a cancelled upload, network or serial: the part that
+    // arrived stays on the printer under the file's name.
+    static QString keptText(qint64 kept, qint64 size, const QString &name);
+
     // Pieces of file data, and the largest frame the printer is expected to send.
     static constexpr int PieceSize = 4096;
     static constexpr int MaxPrinterFrame = 1024;

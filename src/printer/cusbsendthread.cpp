@@ -4,7 +4,6 @@
 #include <QDebug>
 #include <QFile>
 #include <QFileInfo>
-#include <QLocale>
 #include <QSerialPort>
 #include <QSerialPortInfo>
 #include <QTextStream>
@@ -12,6 +11,7 @@
 
 #include <cstring>
 
+#include "csendthread.h"
 #include "cword.h"
 
 namespace {
@@ -535,7 +535,7 @@ void CUsbSendThread::upload(QSerialPort *port, const QString &fileName, bool bin
             cancelled = m_bCancel || m_bQuit;
         }
         if (cancelled) {
-            failure = keptText(kept, file.size(), QFileInfo(fileName).fileName());
+            failure = CSendThread::keptText(kept, file.size(), QFileInfo(fileName).fileName());
             break;
         }
         emit SetProgress(total > 0 ? int(accepted * 100.0 / total + 0.5) : 100);
@@ -565,13 +565,6 @@ void CUsbSendThread::upload(QSerialPort *port, const QString &fileName, bool bin
     const bool success = failure.isEmpty();
     // Only a whole, confirmed file shows 100.
     endUpload(success, failure, success ? 100 : qMin(progress, 99));
-}
-
-QString CUsbSendThread::keptText(qint64 kept, qint64 size, const QString &name) const
-{
-    const QLocale locale;
-    return tr("Canceled: the printer keeps the %1 of %2 bytes of %3 that arrived.")
-        .arg(locale.toString(kept), locale.toString(size), name);
 }
 
 void CUsbSendThread::endUpload(bool success, const QString &text, int progress)

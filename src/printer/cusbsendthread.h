@@ -93,9 +93,6 @@ private:
     void exchangeCommand(QSerialPort *port, const QByteArray &command, int timeout);
     void upload(QSerialPort *port, const QString &fileName, bool binary, int timeout);
     void endUpload(bool success, const QString &text, int progress);
-    // The reason of a cancelled upload: the part that arrived stays on the
-    // printer under the file's name.
-    QString keptText(qint64 kept, qint64 size, const QString &name) const;
     QString timeoutText(Exchange result) const;
 
     bool m_bPaused = false;

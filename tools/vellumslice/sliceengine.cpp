@@ -121,7 +121,6 @@ SliceEngine::ExitCode SliceEngine::run()
     if (triangles == 0)
         return fail(BadInput, "nothing to print: the triangle file holds no triangles");
 
-
     // Cutting heights: the middle of each layer. Layers go up to the model's top.
     const double sink = double(config.objectSink);
     double top = -std::numeric_limits<double>::max();
