@@ -121,6 +121,8 @@ GCode parseGCode(const QByteArray &text, const QByteArray &startCode)
     return g;
 }
 
+using FanLines = QMap<int, QString>; // layer -> the fan line it starts with
+
 QByteArray triangleFile(const QVector<Triangles> &blocks)
 {
     QByteArray out;
@@ -1408,16 +1410,27 @@ void tst_vellumslice::spiralize()
 void tst_vellumslice::coolingOnShortLayers_data()
 {
     QTest::addColumn<bool>("lift");
-    QTest::newRow("slow down only") << false;
-    QTest::newRow("cool head lift") << true;
+    QTest::addColumn<int>("fanMin");
+    QTest::addColumn<int>("fanMax");
+    QTest::addColumn<FanLines>("fanLines");
+    const FanLines minThenMax { { 1, "M106 S102" }, { 5, "M106 S255" } };
+    QTest::newRow("slow down only") << false << 40 << 100 << minThenMax;
+    QTest::newRow("cool head lift") << true << 40 << 100 << minThenMax;
+    // The maximum is the ceiling: the settings popup's one fan slider sets it alone.
+    QTest::newRow("minimum above the maximum")
+        << false << 100 << 28 << FanLines { { 1, "M106 S71" } };
 }
 
 // A 20 mm plate (five long layers) under a 2 mm tower (ten short ones): the fan runs at its
-// minimum on the long layers and at its maximum on the short ones; with cool head lift a
-// layer still too short at the minimal feed rate waits out the rest with the head lifted.
+// minimum on the long layers and at its maximum on the short ones, never above the maximum;
+// with cool head lift a layer still too short at the minimal feed rate waits out the rest with
+// the head lifted.
 void tst_vellumslice::coolingOnShortLayers()
 {
     QFETCH(bool, lift);
+    QFETCH(int, fanMin);
+    QFETCH(int, fanMax);
+    QFETCH(FanLines, fanLines);
     using TestSupport::box;
     QVERIFY(TestSupport::writeFile(
         m_triangles, triangleFile({ box(-10, -10, 0, 10, 10, 1) + box(-1, -1, 0.5f, 1, 1, 3) })));
@@ -1425,7 +1438,8 @@ void tst_vellumslice::coolingOnShortLayers()
     const double minimalTime = 5, minimalFeed = 10, retraction = 4.5;
     const Run r = run(
         commandLine({ "layerThickness=200", "initialLayerThickness=200", "skirtLineCount=0",
-                      "fanFullOnLayerNr=1", "fanSpeedMin=40", "fanSpeedMax=100",
+                      "fanFullOnLayerNr=1", QString("fanSpeedMin=%1").arg(fanMin),
+                      QString("fanSpeedMax=%1").arg(fanMax),
                       "minimalLayerTime=5", "minimalFeedrate=10", "printSpeed=50",
                       "retractionAmount=4500", "coolHeadLift=" + QString::number(lift ? 1 : 0) },
                     1));
@@ -1437,7 +1451,7 @@ void tst_vellumslice::coolingOnShortLayers()
     int layer = -1;
     double x = 0, y = 0, z = 0, e = 0, feed = 0, maxE = 0, printSeconds = 0;
     bool placed = false, lifted = false;
-    QMap<int, QString> fan; // layer -> fan line
+    FanLines fan;
     QVector<double> seconds(layers, 0.0), waits(layers, 0.0);
     QVector<bool> atFloor(layers, true); // every extrusion at the minimal feed rate
     for (const QByteArray &raw : f.readAll().split('\n')) {
@@ -1506,8 +1520,8 @@ void tst_vellumslice::coolingOnShortLayers()
         e = ne;
     }
     QCOMPARE(layer + 1, layers);
-    // Fan off on layer 0, 40 per cent from layer 1, full once the layers get short.
-    QCOMPARE(fan, (QMap<int, QString> { { 1, "M106 S102" }, { plate, "M106 S255" } }));
+    // Fan off on layer 0, at its minimum from layer 1, at its maximum once the layers get short.
+    QCOMPARE(fan, fanLines);
     for (int l = 0; l < layers; ++l) {
         if (l < plate) {
             QVERIFY(seconds[l] > minimalTime);

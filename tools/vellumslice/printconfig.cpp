@@ -257,8 +257,10 @@ bool PrintConfig::load(const std::map<std::string, std::string> &settings, std::
 
 int PrintConfig::coolingFan(double seconds) const
 {
-    const int low = fanSpeedMin < 0 ? fanSpeedMax : fanSpeedMin;
-    const int high = std::max(low, fanSpeedMax);
+    // The maximum is the ceiling: a minimum above it runs the fan at the maximum, so the
+    // maximum alone sets the fan of a normal layer.
+    const int high = fanSpeedMax;
+    const int low = fanSpeedMin < 0 ? high : std::min(fanSpeedMin, high);
     const double minimal = minimalLayerTime;
     if (minimal <= 0 || seconds >= minimal)
         return low;

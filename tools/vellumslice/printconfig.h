@@ -50,7 +50,8 @@ struct PrintConfig
     bool spiralizeMode = false;
 
     // The fan runs at fanSpeedMin on layers that take the minimal layer time, and rises to
-    // fanSpeedMax on shorter ones (reached at half that time). -1: as fanSpeedMax.
+    // fanSpeedMax on shorter ones (reached at half that time); never above fanSpeedMax.
+    // fanSpeedMin -1: as fanSpeedMax.
     int fanFullOnLayerNr = 2;
     int fanSpeedMin = -1;
     int fanSpeedMax = 100;
