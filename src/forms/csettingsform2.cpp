@@ -82,8 +82,9 @@ void CSettingsForm2::initControls()
     intRange(ui->spinBoxBottomLayerSpeed, advMin.BottomLayerSpeed, advMax.BottomLayerSpeed);
     intRange(ui->spinBoxInfillSpeed, advMin.InfillSpeed, advMax.InfillSpeed);
     intRange(ui->spinBoxTopLayerSpeed, advMin.SolidareaSpeed, advMax.SolidareaSpeed);
-    intRange(ui->spinBoxInnerShelSpeed, advMin.Inset0Speed, advMax.Inset0Speed);
-    intRange(ui->spinBoxOuterShellSpeed, advMin.InsetxSpeed, advMax.InsetxSpeed);
+    // Inset 0 is the outer wall, as in the advanced form and the engine.
+    intRange(ui->spinBoxInnerShelSpeed, advMin.InsetxSpeed, advMax.InsetxSpeed);
+    intRange(ui->spinBoxOuterShellSpeed, advMin.Inset0Speed, advMax.Inset0Speed);
     intRange(ui->spinBoxRetractionSpeed, advMin.RetractionSpeed, advMax.RetractionSpeed);
     ui->doubleSpinBoxRetractionDistance->setRange(advMin.RetractionDistance,
                                                   advMax.RetractionDistance);
@@ -271,8 +272,8 @@ void CSettingsForm2::showValues(const baseSettings &b, const advancedSettings &a
     ui->spinBoxBottomLayerSpeed->setValue(profile::truncated(a.BottomLayerSpeed));
     ui->spinBoxInfillSpeed->setValue(profile::truncated(a.InfillSpeed));
     ui->spinBoxTopLayerSpeed->setValue(profile::truncated(a.SolidareaSpeed));
-    ui->spinBoxInnerShelSpeed->setValue(profile::truncated(a.Inset0Speed));
-    ui->spinBoxOuterShellSpeed->setValue(profile::truncated(a.InsetxSpeed));
+    ui->spinBoxInnerShelSpeed->setValue(profile::truncated(a.InsetxSpeed));
+    ui->spinBoxOuterShellSpeed->setValue(profile::truncated(a.Inset0Speed));
     ui->checkBoxRetraction->setChecked(b.enableRetraction != 0);
     ui->spinBoxRetractionSpeed->setValue(profile::truncated(a.RetractionSpeed));
     ui->doubleSpinBoxRetractionDistance->setValue(a.RetractionDistance);
@@ -310,8 +311,8 @@ bool CSettingsForm2::getSettings()
     a.BottomLayerSpeed = ui->spinBoxBottomLayerSpeed->value();
     a.InfillSpeed = ui->spinBoxInfillSpeed->value();
     a.SolidareaSpeed = ui->spinBoxTopLayerSpeed->value();
-    a.Inset0Speed = ui->spinBoxInnerShelSpeed->value();
-    a.InsetxSpeed = ui->spinBoxOuterShellSpeed->value();
+    a.Inset0Speed = ui->spinBoxOuterShellSpeed->value();
+    a.InsetxSpeed = ui->spinBoxInnerShelSpeed->value();
     b.enableRetraction = ui->checkBoxRetraction->isChecked() ? 1 : 0;
     a.RetractionSpeed = ui->spinBoxRetractionSpeed->value();
     a.RetractionDistance = ui->doubleSpinBoxRetractionDistance->value();
@@ -352,8 +353,8 @@ bool CSettingsForm2::isPredefinedSettings()
         && ui->spinBoxBottomLayerSpeed->value() == profile::truncated(a.BottomLayerSpeed)
         && ui->spinBoxInfillSpeed->value() == profile::truncated(a.InfillSpeed)
         && ui->spinBoxTopLayerSpeed->value() == profile::truncated(a.SolidareaSpeed)
-        && ui->spinBoxInnerShelSpeed->value() == profile::truncated(a.Inset0Speed)
-        && ui->spinBoxOuterShellSpeed->value() == profile::truncated(a.InsetxSpeed)
+        && ui->spinBoxInnerShelSpeed->value() == profile::truncated(a.InsetxSpeed)
+        && ui->spinBoxOuterShellSpeed->value() == profile::truncated(a.Inset0Speed)
         && (ui->checkBoxRetraction->isChecked() ? 1 : 0) == b.enableRetraction
         && ui->spinBoxRetractionSpeed->value() == profile::truncated(a.RetractionSpeed)
         && ui->doubleSpinBoxRetractionDistance->value() == a.RetractionDistance

@@ -1,7 +1,12 @@
 #include "csettingsform2.h"
+#include "cslicer.h"
 #include "formtesthelpers.h"
+#include "meshfixtures.h"
+#include "meshloader.h"
+#include "printableobject.h"
 #include "profileloader.h"
 #include "savepredefineddialog.h"
+#include "scene.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -83,6 +88,7 @@ private slots:
     void setCheckMovesToCustomUntilASetIsChosen();
     void choosingASetLoadsIt();
     void fanSlidersAndCooling();
+    void shellSpeedsAndFanReachTheGCode();
     void retractionAndSupportRows();
     void pageSwitch();
     void saveRun_data();
@@ -432,8 +438,9 @@ void tst_CSettingsForm2::choosingASetLoadsIt()
 
     sets->setCurrentIndex(1);
     QCOMPARE(shell->value(), 1.5);
-    QCOMPARE(child<QSpinBox>(&form, "spinBoxInnerShelSpeed")->value(), 50);
-    QCOMPARE(child<QSpinBox>(&form, "spinBoxOuterShellSpeed")->value(), 25);
+    // Inset 0 is the outer wall.
+    QCOMPARE(child<QSpinBox>(&form, "spinBoxInnerShelSpeed")->value(), 25);
+    QCOMPARE(child<QSpinBox>(&form, "spinBoxOuterShellSpeed")->value(), 50);
     QCOMPARE(form.getCurSettingsName(), setName(1));
     // The table surface is no part of a set.
     QCOMPARE(child<QComboBox>(&form, "comboBoxTableSurface")->currentIndex(), 1);
@@ -472,6 +479,109 @@ void tst_CSettingsForm2::fanSlidersAndCooling()
     QVERIFY(slider->isHidden() && slider2->isHidden());
     QVERIFY(child<QSpinBox>(&form, "spinBoxStartCoolingLayer")->isHidden());
     QVERIFY(!child<QSpinBox>(&form, "spinBoxMinimalCoolingTime")->isEnabled());
+}
+
+// A run typed into the popup and applied through the hub as the view container does, then
+// sliced by the engine: "Outer shell speed" is the outer wall's feed rate, "Inner shell speed"
+// the inner walls', and the fan slider the fan of every layer, also below the profile's
+// minimum fan speed.
+void tst_CSettingsForm2::shellSpeedsAndFanReachTheGCode()
+{
+    FormsTest::Hub h;
+    h.hub->initGUI();
+    QCOMPARE(h.prof->getExpertSettings()->FanSpeedMin, 100);
+    Records r;
+    r.base = *h.prof->getBaseSettings();
+    r.advanced = *h.prof->getAdvancedSettings();
+    r.expert = *h.prof->getExpertSettings();
+    QVERIFY(r.advanced.Inset0Speed != 30 && r.advanced.InsetxSpeed != 25);
+
+    CSettingsForm2 form(true, nullptr);
+    form.setSettings(setName(0), &r.bundle);
+    form.show();
+    QTest::mouseClick(child<QPushButton>(&form, "pushButtonSettings"), Qt::LeftButton);
+    const auto type = [&](const char *name, const QString &text) {
+        auto *box = child<QSpinBox>(&form, name);
+        QVERIFY2(box->isVisible(), name);
+        box->setFocus();
+        box->selectAll();
+        QTest::keyClicks(box, text);
+        QTest::keyClick(box, Qt::Key_Tab);
+        QCOMPARE(box->value(), text.toInt());
+    };
+    type("spinBoxOuterShellSpeed", "30");
+    type("spinBoxInnerShelSpeed", "25");
+    // No layer slowed down for its time: the feed rates stay the ones set.
+    type("spinBoxMinimalCoolingTime", "0");
+    if (QTest::currentTestFailed())
+        return;
+    // The slider dragged to 28 % and let go.
+    auto *fan = child<QSlider>(&form, "horizontalSliderFanSpeed_2");
+    QVERIFY(fan->isVisible());
+    fan->setSliderDown(true);
+    fan->setSliderPosition(28);
+    fan->setSliderDown(false);
+    QTest::mouseClick(child<QPushButton>(&form, "pushButtonPrint"), Qt::LeftButton);
+    QCOMPARE(form.result(), int(QDialog::Accepted));
+    h.hub->setSettings2(&r.bundle);
+
+    CGlobalSettings::vellumPath = QStringLiteral(VC_BIN_DIR);
+    const QString stl = QDir::homePath() + QStringLiteral("/cube.stl");
+    QVERIFY(TestSupport::writeFile(stl, TestSupport::binaryStl(TestSupport::cube(20.0f))));
+    scene sc;
+    sc.setMachineSize(h.prof->getMachineWidth(), h.prof->getMachineDepth(),
+                      h.prof->getPreferenceSettings()->MachineHeight);
+    CSlicer slicer(&sc, h.prof.get());
+    connect(&sc, &scene::StartSlicer, &slicer, &CSlicer::runSlicer);
+    QSignalSpy done(&slicer, &CSlicer::SliceDone);
+    printableObject *cube = sc.createNewObject(stl);
+    QVERIFY(MeshLoader().loadMeshes(cube, stl, QStringLiteral("stl")));
+    sc.appendNewObject(cube, false);
+    QTRY_VERIFY_WITH_TIMEOUT(!done.isEmpty(), 180000);
+    QVERIFY2(done.last().at(0).toBool(), qPrintable(slicer.getSliceLog().join('\n')));
+
+    QFile gcode(slicer.getGCodePath());
+    QVERIFY(gcode.open(QIODevice::ReadOnly));
+    QStringList fanLines;
+    QSet<QString> wallFeeds; // "type F<feed>", above the speed ramp of the first layers
+    int layer = -1, feed = 0;
+    double e = 0;
+    QString feature;
+    bool endCode = false;
+    for (const QByteArray &raw : gcode.readAll().split('\n')) {
+        const QString line = QString::fromLatin1(raw).trimmed();
+        endCode = endCode || line.startsWith(";End GCode");
+        if (line.startsWith("M106"))
+            fanLines << line;
+        else if (line.startsWith(";LAYER:"))
+            layer = line.mid(7).toInt();
+        else if (line.startsWith(";TYPE:"))
+            feature = line.mid(6);
+        else if (line.startsWith("G92 E"))
+            e = line.mid(5).toDouble();
+        if (endCode || !(line.startsWith("G0 ") || line.startsWith("G1 ")))
+            continue;
+        bool placed = false, hasE = false;
+        double next = e;
+        for (const QString &word : line.split(' ').mid(1)) {
+            if (word.startsWith('F'))
+                feed = word.mid(1).toInt();
+            placed = placed || word.startsWith('X') || word.startsWith('Y');
+            if (word.startsWith('E')) {
+                hasE = true;
+                next = word.mid(1).toDouble();
+            }
+        }
+        if (layer >= 4 && placed && hasE && next > e && feature.startsWith("WALL-"))
+            wallFeeds << QString("%1 F%2").arg(feature).arg(feed);
+        if (hasE)
+            e = next;
+    }
+    QStringList feeds = wallFeeds.values();
+    feeds.sort();
+    QCOMPARE(feeds, QStringList({ "WALL-INNER F1500", "WALL-OUTER F1800" }));
+    // 28 % of full (255), from the first layer on.
+    QCOMPARE(fanLines, QStringList { "M106 S71" });
 }
 
 void tst_CSettingsForm2::retractionAndSupportRows()
