@@ -6,9 +6,18 @@
 
 #include <cmath>
 
-extern "C" int LLVMFuzzerInitialize(int *, char ***)
+namespace {
+
+// Stands in for the reader's own limit, whose million layer comments (8 MB)
+// no fuzzer reaches: a reading past it stops the same way.
+constexpr int kLayerLimit = 1000;
+
+} // namespace
+
+extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
 {
-    Fuzz::init();
+    // Lines past the reader's line length limit.
+    Fuzz::init(argc, argv, CGCodeReader::kMaxLineLength + 64 * 1024);
     return 0;
 }
 
@@ -27,14 +36,24 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     settings.extruderOffsetX[0] = 20.0f;
     settings.extruderOffsetY[0] = -3.5f;
     CGCodeReader reader(settings);
+    reader.setLayerLimit(kLayerLimit);
     int closed = 0;
     reader.setLayerClosedHandler([&](int) { ++closed; });
     for (size_t at = 0; at < length; at += block)
         reader.feed(text + at, qint64(std::min(block, length - at)));
-    FUZZ_CHECK(reader.finish());
+    // Nothing stops the reading from outside: only the layer limit does, and
+    // then the layers read so far stay as they were, layer 0 included.
+    const bool finished = reader.finish();
+    FUZZ_CHECK(finished != reader.tooManyLayers());
+
+    const QVector<GCodeLayer> layers = reader.takeLayers();
+    FUZZ_CHECK(finished ? layers.size() <= kLayerLimit : layers.size() == kLayerLimit);
+    // Each layer comment closed one layer, and the layers stand in their order.
+    FUZZ_CHECK(closed == std::max(0, layers.size() - 1));
+    for (int i = 0; i < layers.size(); ++i)
+        FUZZ_CHECK(layers[i].number == (finished ? i + 1 : i));
 
     // No infinity or NaN reaches the meshes, and every point has its extrusion.
-    const QVector<GCodeLayer> layers = reader.takeLayers();
     for (const GCodeLayer &layer : layers) {
         for (const GCodePath &path : layer.paths) {
             FUZZ_CHECK(path.points.size() == path.extrusion.size());

@@ -7,9 +7,10 @@
 
 #include <cmath>
 
-extern "C" int LLVMFuzzerInitialize(int *, char ***)
+extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
 {
-    Fuzz::init();
+    // Past the 128 KB head in which the loader looks for a text encoding.
+    Fuzz::init(argc, argv, 256 * 1024);
     return 0;
 }
 

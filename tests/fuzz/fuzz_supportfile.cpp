@@ -8,9 +8,11 @@
 
 #include <cmath>
 
-extern "C" int LLVMFuzzerInitialize(int *, char ***)
+extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
 {
-    Fuzz::init();
+    // Past the largest file the reader takes: 50,000 columns of 44 bytes. Building that
+    // many columns takes over 10 s under the sanitizers: such a run wants -timeout=30.
+    Fuzz::init(argc, argv, 3 << 20);
     return 0;
 }
 

@@ -18,6 +18,8 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
+#include <vector>
 
 namespace Fuzz {
 
@@ -41,6 +43,23 @@ inline void init()
     static char name[] = "fuzz";
     static char *argv[] = { name, nullptr };
     static QCoreApplication app(argc, argv);
+}
+
+// As init(), for a harness whose code has size limits past the 4 KB that libFuzzer tries by
+// default: inputs up to `maxLength` bytes. Runs before libFuzzer reads its flags, which see a
+// "-max_len" put in front of the given ones, so one given on the command line still wins.
+inline void init(int *argc, char ***argv, size_t maxLength)
+{
+    init();
+    if (!argc || !argv || *argc < 1)
+        return;
+    static std::string flag = "-max_len=" + std::to_string(maxLength);
+    static std::vector<char *> args;
+    args.assign(*argv, *argv + *argc);
+    args.insert(args.begin() + 1, flag.data());
+    args.push_back(nullptr);
+    *argc = int(args.size()) - 1;
+    *argv = args.data();
 }
 
 // The scratch folder (exists after init()).
