@@ -123,6 +123,8 @@ public:
     const CViewCamera &camera() const { return m_camera; }
     QPoint mousePosition() const { return QPoint(m_iMouseX, m_iMouseY); }
     bool shadersAvailable() const { return m_bShaders; }
+    // Frames drawn since the view was made.
+    quint64 framesDrawn() const { return m_framesDrawn; }
     QRect zoomRect() const { return m_zoomRect; }
 
     objectRotater *getRotater() const { return m_rotater; }
@@ -292,4 +294,5 @@ private:
     bool m_bSurfaceOnPlatform = false;
     // Where the last frame picked (the mouse position it was drawn for).
     QPoint m_pickedAt { -1, -1 };
+    quint64 m_framesDrawn = 0;
 };

@@ -250,6 +250,7 @@ void GLWidget::paintEvent(QPaintEvent *)
 
 void GLWidget::paintGL()
 {
+    ++m_framesDrawn;
     init3D();
 
     // Picking into the back buffer; the visible frame replaces it below.

@@ -57,7 +57,12 @@ void glWidgetContainer::onViewMode()
 
 void glWidgetContainer::onSetCurLayer(int val)
 {
-    m_pGLWidget->setCurLayer(val, false);
+    // Steps come faster than a large preview draws (wheel, keys, a dragged
+    // handle). The layer is taken at once and drawn when the window is next
+    // free: the steps that came while a frame was drawn share one frame, and
+    // input behind them waits for no more than that.
+    m_pGLWidget->showLayer(val);
+    m_pGLWidget->update();
 }
 
 void glWidgetContainer::stopLoader()

@@ -100,6 +100,8 @@ private slots:
     void leavingLayersMidLoadStopsTheLoader();
     void newLoadReplacesTheRunningOne_data() { loaderWrites_data(); }
     void newLoadReplacesTheRunningOne();
+    void queuedLayerStepsShareOneFrame_data();
+    void queuedLayerStepsShareOneFrame();
     void destroyedMidLoad_data() { loaderWrites_data(); }
     void failedLoadIsReportedAsFailed();
     void goneGCodeIsSaid();
@@ -723,6 +725,73 @@ void tst_glWidgetContainer::layerLoadShowsEveryLayer()
     // Scrolling shows fewer layers.
     m_c->getLayerSlider()->setValue(9);
     QCOMPARE(view->getLayerMesh()->getDrawCount(), 10 * 30 * 6);
+    QCOMPARE(view->getTopLayerMesh()->getDrawCount(), 30 * 12);
+}
+
+void tst_glWidgetContainer::queuedLayerStepsShareOneFrame_data()
+{
+    QTest::addColumn<bool>("wheel");
+    QTest::newRow("wheel steps over the slider") << true;
+    QTest::newRow("arrow keys on the slider") << false;
+}
+
+// Steps that queued up while the window was busy drawing (posted all at once,
+// as the window system hands them over after a long frame) do not draw a
+// frame each: the input behind them is answered first, one frame follows for
+// them all, and the view shows the layer the slider ends on.
+void tst_glWidgetContainer::queuedLayerStepsShareOneFrame()
+{
+    QFETCH(bool, wheel);
+    QVERIFY(TestSupport::writeFile(gcodePath(), layeredGCode(120, 30)));
+    build();
+    QSignalSpy stopped(m_c.get(), &glWidgetContainer::StopRenderingLayer);
+    m_c->setLayerCount(120);
+    setLayers();
+    QTRY_COMPARE_WITH_TIMEOUT(stopped.count(), 1, 60000);
+    QSlider *slider = m_c->getLayerSlider();
+    GLWidget *view = m_c->getGLWidget();
+    const int start = 40;
+    slider->setValue(start);
+    QTest::qWait(200); // its frame is drawn
+
+    const quint64 before = view->framesDrawn();
+    const QPoint at = slider->rect().center();
+    for (int k = 0; k < 40; ++k) {
+        const bool up = k < 30;
+        if (wheel)
+            QCoreApplication::postEvent(slider,
+                                        new QWheelEvent(at, slider->mapToGlobal(at), QPoint(),
+                                                        QPoint(0, up ? 120 : -120), Qt::NoButton,
+                                                        Qt::NoModifier, Qt::NoScrollPhase, false));
+        else
+            QCoreApplication::postEvent(
+                slider,
+                new QKeyEvent(QEvent::KeyPress, up ? Qt::Key_Up : Qt::Key_Down, Qt::NoModifier));
+    }
+    bool answered = false;
+    quint64 framesAtAnswer = 0;
+    QMetaObject::invokeMethod(
+        this,
+        [&] {
+            answered = true;
+            framesAtAnswer = view->framesDrawn();
+        },
+        Qt::QueuedConnection);
+    QTRY_VERIFY(answered);
+    QVERIFY2(framesAtAnswer - before <= 1,
+             qPrintable(QStringLiteral("%1 frames before the input behind the steps")
+                            .arg(framesAtAnswer - before)));
+    QTRY_VERIFY(view->framesDrawn() > framesAtAnswer);
+    QTest::qWait(200); // nothing more is drawn for them
+    QVERIFY2(
+        view->framesDrawn() - before <= 2,
+        qPrintable(QStringLiteral("%1 frames for 40 steps").arg(view->framesDrawn() - before)));
+
+    // The steps took effect, and the view shows where the slider stands.
+    const int shown = slider->value();
+    QVERIFY(shown > start);
+    QCOMPARE(view->getLayerMesh()->getDrawCount(), (shown + 1) * 30 * 6);
+    QCOMPARE(view->getTopLayerMesh()->getLastLayer(), shown + 1);
     QCOMPARE(view->getTopLayerMesh()->getDrawCount(), 30 * 12);
 }
 
