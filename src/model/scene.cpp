@@ -14,14 +14,14 @@
 
 namespace {
 
-glm::vec2 positionOf(printableObject *o)
+glm::vec2 positionOf(const printableObject *o)
 {
     float x = 0.0f, y = 0.0f;
     o->getPosition(&x, &y);
     return glm::vec2(x, y);
 }
 
-glm::vec2 sizeOf(printableObject *o)
+glm::vec2 sizeOf(const printableObject *o)
 {
     float x = 0.0f, y = 0.0f;
     o->getSize(&x, &y, nullptr);
@@ -55,13 +55,41 @@ void scene::appendNewObject(printableObject *obj, bool noPlace)
 {
     if (!obj)
         return;
-    if (!noPlace)
-        findFreePositionFor(obj);
-    m_objects.append(obj);
-    if (!noPlace) {
-        pushFree(false);
-        centerAll();
+    if (noPlace) {
+        m_objects.append(obj);
+        return;
     }
+    QVector<glm::vec2> before;
+    QVector<bool> wasOn;
+    for (printableObject *o : qAsConst(m_objects)) {
+        before << positionOf(o);
+        wasOn << checkPlatform(o);
+    }
+    findFreePositionFor(obj);
+    m_objects.append(obj);
+    pushFree(false);
+    centerAll();
+    bool drivenOff = false;
+    for (int i = 0; i < before.size() && !drivenOff; ++i)
+        drivenOff = wasOn[i] && !checkPlatform(m_objects.at(i));
+    if (!drivenOff)
+        return;
+    // No room for it among them: they stay where they stood and it waits
+    // beside the platform, left out of the print like any model off it.
+    for (int i = 0; i < before.size(); ++i)
+        place(m_objects.at(i), before[i].x, before[i].y);
+    setAside(obj);
+}
+
+void scene::setAside(printableObject *obj)
+{
+    const glm::vec2 size = sizeOf(obj);
+    float right = m_machineSize.x / 2.0f;
+    for (printableObject *o : qAsConst(m_objects)) {
+        if (o != obj)
+            right = std::max(right, positionOf(o).x + sizeOf(o).x / 2.0f);
+    }
+    place(obj, right + m_sizeOffsets.x + m_headClearance.x + size.x / 2.0f, 0.0f);
 }
 
 void scene::appendNewObjects(const QVector<printableObject *> &objects)
@@ -183,13 +211,30 @@ bool scene::checkHit(printableObject *a, printableObject *b) const
     return hitsAt(positionOf(a), sizeOf(a), b);
 }
 
-bool scene::checkPlatform(printableObject *obj) const
+bool scene::footprintOn(const printableObject *obj, float width, float depth)
 {
     const glm::vec2 p = positionOf(obj);
     const glm::vec2 s = sizeOf(obj);
-    const float w = m_machineSize.x / 2.0f, d = m_machineSize.y / 2.0f;
+    const float w = width / 2.0f, d = depth / 2.0f;
     return -w <= p.x - s.x / 2.0f && p.x + s.x / 2.0f <= w && -d <= p.y - s.y / 2.0f
         && p.y + s.y / 2.0f <= d;
+}
+
+bool scene::fitsMachine(const printableObject *obj, const glm::vec3 &machine)
+{
+    float height = 0.0f;
+    obj->getSize(nullptr, nullptr, &height);
+    return footprintOn(obj, machine.x, machine.y) && height <= machine.z;
+}
+
+bool scene::checkPlatform(printableObject *obj) const
+{
+    return footprintOn(obj, m_machineSize.x, m_machineSize.y);
+}
+
+bool scene::isPrintable(printableObject *obj) const
+{
+    return fitsMachine(obj, m_machineSize);
 }
 
 void scene::findFreePositionFor(printableObject *obj)

@@ -24,7 +24,10 @@ public:
     printableObject *createNewObject(const QString &fileName);
     void deleteNewObject(printableObject *obj);
     // Takes ownership; unless noPlace, puts it on a free spot, pushes
-    // overlaps apart (asking for slicing) and centres the arrangement.
+    // overlaps apart (asking for slicing) and centres the arrangement. A
+    // newcomer that would drive objects off the platform (one larger than the
+    // platform, or one with no room left) is put down beside the platform
+    // instead, and the others keep their places.
     void appendNewObject(printableObject *obj, bool noPlace);
     // The same as appending each object in turn with placement, but every
     // object's vertices move once, at the end (those of every object
@@ -49,6 +52,12 @@ public:
     bool checkHit(printableObject *a, printableObject *b) const;
     // True when the footprint lies wholly on the platform (edges included).
     bool checkPlatform(printableObject *obj) const;
+    // True when the object can be printed: its footprint lies wholly on the
+    // platform and it is no taller than the machine.
+    bool isPrintable(printableObject *obj) const;
+    // The same two tests for a platform of the given size.
+    static bool footprintOn(const printableObject *obj, float width, float depth);
+    static bool fitsMachine(const printableObject *obj, const glm::vec3 &machine);
     // Moves an object that is not in the list to the free spot nearest the
     // platform centre beside the objects already there.
     void findFreePositionFor(printableObject *obj);
@@ -92,6 +101,9 @@ private:
     // changes and the vertices follow at the end.
     void place(printableObject *obj, float x, float y);
     void copyWhole(printableObject *target, printableObject *source) const;
+    // Puts an object down beside the platform's right edge, clear of every
+    // object of the list.
+    void setAside(printableObject *obj);
 
     glm::vec3 m_machineSize { 1000.0f, 600.0f, 1000.0f };
     glm::vec3 m_sizeOffsets { 0.0f, 0.0f, 0.0f };

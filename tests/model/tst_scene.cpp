@@ -48,7 +48,11 @@ private slots:
     void checkHit();
     void checkPlatform_data();
     void checkPlatform();
+    void printableWithinTheMachine_data();
+    void printableWithinTheMachine();
     void secondObjectGoesBesideFirst();
+    void newcomerWithoutRoomLeftBeside_data();
+    void newcomerWithoutRoomLeftBeside();
     void freeSpotAtPlatformCentre();
     void pushApartAtOneSpot();
     void centreArrangement();
@@ -114,6 +118,33 @@ void tst_Scene::checkPlatform()
     QCOMPARE(s.checkPlatform(o.get()), on);
 }
 
+void tst_Scene::printableWithinTheMachine_data()
+{
+    QTest::addColumn<float>("x");
+    QTest::addColumn<float>("machineHeight");
+    QTest::addColumn<bool>("printable");
+
+    // The 20 mm cube on a 1000 x 600 platform.
+    QTest::newRow("lower than the machine") << 0.0f << 200.0f << true;
+    QTest::newRow("as tall as the machine") << 0.0f << 20.0f << true;
+    QTest::newRow("taller than the machine") << 0.0f << 19.9f << false;
+    QTest::newRow("off the platform") << 490.5f << 200.0f << false;
+}
+
+void tst_Scene::printableWithinTheMachine()
+{
+    QFETCH(float, x);
+    QFETCH(float, machineHeight);
+    QFETCH(bool, printable);
+    scene s;
+    s.setMachineSize(1000, 600, machineHeight);
+    std::unique_ptr<printableObject> o(cubeAt(x, 0));
+    QCOMPARE(s.isPrintable(o.get()), printable);
+    QCOMPARE(scene::fitsMachine(o.get(), glm::vec3(1000, 600, machineHeight)), printable);
+    // Height is no matter of placement.
+    QCOMPARE(s.checkPlatform(o.get()), x < 490.0f);
+}
+
 void tst_Scene::secondObjectGoesBesideFirst()
 {
     scene s;
@@ -129,6 +160,54 @@ void tst_Scene::secondObjectGoesBesideFirst()
     COMPARE_POS(first, 0, -19);
     QCOMPARE(slicing.count(), 2);
     QVERIFY(!s.checkHit(first, second));
+}
+
+void tst_Scene::newcomerWithoutRoomLeftBeside_data()
+{
+    QTest::addColumn<float>("platform");
+    QTest::addColumn<float>("first");
+    QTest::addColumn<float>("newcomerWidth");
+
+    // A plate larger than the platform; and a model that fits alone but has
+    // no room beside the first one (placing it would centre the pair and
+    // push the first one over the edge).
+    QTest::newRow("larger than the platform") << 205.0f << 20.0f << 600.0f;
+    QTest::newRow("no room beside it") << 100.0f << 60.0f << 60.0f;
+}
+
+void tst_Scene::newcomerWithoutRoomLeftBeside()
+{
+    QFETCH(float, platform);
+    QFETCH(float, first);
+    QFETCH(float, newcomerWidth);
+    scene s;
+    s.setMachineSize(platform, platform, 200);
+    printableObject *placed = cubeAt(0, 0);
+    placed->setScale(first / 20.0f, first / 20.0f, 1.0f, true);
+    s.appendNewObject(placed, false);
+    COMPARE_POS(placed, 0, 0);
+    QVERIFY(s.checkPlatform(placed));
+
+    QSignalSpy slicing(&s, &scene::StartSlicer);
+    printableObject *newcomer = ModelIo::makeObject(
+        TestSupport::box(0, 0, 0, newcomerWidth, newcomerWidth, 2), QStringLiteral("/m/plate.stl"));
+    s.appendNewObject(newcomer, false);
+    QCOMPARE(s.getObjectCount(), 2);
+    // The placed model stays where it stood; the newcomer waits beside the
+    // platform, clear of it, and is left out of the print.
+    COMPARE_POS(placed, 0, 0);
+    QVERIFY(s.checkPlatform(placed));
+    QVERIFY(!s.checkPlatform(newcomer));
+    QVERIFY(!s.checkHit(placed, newcomer));
+    float x = 0, y = 0;
+    newcomer->getPosition(&x, &y);
+    QVERIFY(x - newcomerWidth / 2 > platform / 2);
+    // Its vertices are where its position says.
+    float lo = INFINITY;
+    for (const glm::vec3 &v : *newcomer->getLastMesh()->getTransformedVertexes())
+        lo = std::min(lo, v.x);
+    QVERIFY(std::fabs(lo - (x - newcomerWidth / 2)) < 1e-3f);
+    QVERIFY(slicing.count() >= 1);
 }
 
 void tst_Scene::freeSpotAtPlatformCentre()
