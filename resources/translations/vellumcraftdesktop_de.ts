@@ -512,10 +512,6 @@ Das aktuelle Profil bleibt erhalten.</translation>
         <translation>Slicen fehlgeschlagen: Der Slicer %1 konnte nicht gestartet werden</translation>
     </message>
     <message>
-        <source>Slicing failed</source>
-        <translation>Slicen fehlgeschlagen</translation>
-    </message>
-    <message>
         <source>Slicing failed (%1)</source>
         <translation>Slicen fehlgeschlagen (%1)</translation>
     </message>
@@ -554,6 +550,22 @@ Das aktuelle Profil bleibt erhalten.</translation>
     <message>
         <source>Not printed, partly off the platform: %1</source>
         <translation>Nicht gedruckt, teilweise neben der Druckplatte: %1</translation>
+    </message>
+    <message>
+        <source>Nothing to print: no model fits the machine.</source>
+        <translation>Nichts zu drucken: kein Modell passt in die Maschine.</translation>
+    </message>
+    <message>
+        <source>Not printed, taller than the machine&apos;s height of %1 mm: %2</source>
+        <translation>Nicht gedruckt, höher als die Maschinenhöhe von %1 mm: %2</translation>
+    </message>
+    <message>
+        <source>Slicing failed: the slicing engine crashed</source>
+        <translation>Slicen fehlgeschlagen: Der Slicer ist abgestürzt</translation>
+    </message>
+    <message>
+        <source>Slicing failed: the slicing engine ended with exit status %1</source>
+        <translation>Slicen fehlgeschlagen: Der Slicer endete mit dem Exit-Status %1</translation>
     </message>
 </context>
 <context>

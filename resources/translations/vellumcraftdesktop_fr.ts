@@ -512,10 +512,6 @@ Le profil actuel est conservé.</translation>
         <translation>Échec du tranchage : le moteur de tranchage %1 n&apos;a pas pu être démarré</translation>
     </message>
     <message>
-        <source>Slicing failed</source>
-        <translation>Échec du tranchage</translation>
-    </message>
-    <message>
         <source>Slicing failed (%1)</source>
         <translation>Échec du tranchage (%1)</translation>
     </message>
@@ -554,6 +550,22 @@ Le profil actuel est conservé.</translation>
     <message>
         <source>Not printed, partly off the platform: %1</source>
         <translation>Non imprimé, en partie hors du plateau : %1</translation>
+    </message>
+    <message>
+        <source>Nothing to print: no model fits the machine.</source>
+        <translation>Rien à imprimer : aucun modèle ne tient dans la machine.</translation>
+    </message>
+    <message>
+        <source>Not printed, taller than the machine&apos;s height of %1 mm: %2</source>
+        <translation>Non imprimé, plus haut que la hauteur de la machine de %1 mm : %2</translation>
+    </message>
+    <message>
+        <source>Slicing failed: the slicing engine crashed</source>
+        <translation>Échec du tranchage : le moteur de tranchage s&apos;est arrêté brutalement</translation>
+    </message>
+    <message>
+        <source>Slicing failed: the slicing engine ended with exit status %1</source>
+        <translation>Échec du tranchage : le moteur de tranchage s&apos;est terminé avec le code de sortie %1</translation>
     </message>
 </context>
 <context>

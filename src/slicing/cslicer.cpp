@@ -10,6 +10,7 @@
 #include <QDebug>
 #include <QFile>
 #include <QFileInfo>
+#include <QLocale>
 #include <QSaveFile>
 #include <QtEndian>
 
@@ -97,6 +98,9 @@ CSlicer::~CSlicer()
 
 void CSlicer::runSlicer()
 {
+    // The run under way slices what there was before this request.
+    if (m_process)
+        m_bRunStale = true;
     if (m_timer.isActive())
         m_timer.stop();
     m_timer.start();
@@ -150,6 +154,7 @@ void CSlicer::resetFigures()
     m_outputBuffer.clear();
     m_lastError.clear();
     m_leftOut.clear();
+    m_tooTall.clear();
 }
 
 void CSlicer::startSlicer()
@@ -165,12 +170,15 @@ void CSlicer::startSlicer()
         emit SliceDone(false);
         return;
     }
-    m_leftOut = leftOutModels();
-    if (m_leftOut.size() == m_scene->getObjectCount()) {
+    findLeftOutModels();
+    if (m_leftOut.size() + m_tooTall.size() == m_scene->getObjectCount()) {
         // The engine refuses an empty job: say why here instead.
         emit SetInfoString(
-            tr("Nothing to print: no model lies wholly on the platform (%1 partly off it).")
-                .arg(modelList(m_leftOut)));
+            m_tooTall.isEmpty()
+                ? tr("Nothing to print: no model lies wholly on the platform (%1 partly off it).")
+                      .arg(modelList(m_leftOut))
+                : tr("Nothing to print: no model fits the machine.") + QLatin1Char('\n')
+                    + leftOutLines());
         emit SetStatusMessage(tr("Nothing to print"));
         emit SliceDone(false);
         return;
@@ -178,16 +186,42 @@ void CSlicer::startSlicer()
     startApp();
 }
 
-QStringList CSlicer::leftOutModels() const
+void CSlicer::findLeftOutModels()
 {
-    QStringList names;
+    m_leftOut.clear();
+    m_tooTall.clear();
     const int objects = m_scene ? m_scene->getObjectCount() : 0;
     for (int o = 0; o < objects; ++o) {
         printableObject *obj = m_scene->getObjectByInd(o);
-        if (obj && !m_scene->checkPlatform(obj))
-            names << QFileInfo(obj->getFileName()).fileName();
+        if (!obj)
+            continue;
+        const QString name = QFileInfo(obj->getFileName()).fileName();
+        if (!m_scene->checkPlatform(obj))
+            m_leftOut << name;
+        else if (!m_scene->isPrintable(obj))
+            m_tooTall << name;
     }
-    return names;
+}
+
+QString CSlicer::leftOutLines() const
+{
+    QStringList lines;
+    if (!m_leftOut.isEmpty())
+        lines << tr("Not printed, partly off the platform: %1").arg(modelList(m_leftOut));
+    if (!m_tooTall.isEmpty()) {
+        float height = 0.0f;
+        m_scene->getMachineSize(nullptr, nullptr, &height);
+        lines << tr("Not printed, taller than the machine's height of %1 mm: %2")
+                     .arg(QLocale().toString(double(height)), modelList(m_tooTall));
+    }
+    return lines.join(QLatin1Char('\n'));
+}
+
+void CSlicer::failRun(const QString &reason)
+{
+    emit SetInfoString(reason);
+    emit SetStatusMessage(reason);
+    emit SliceDone(false);
 }
 
 // "a.stl, b.stl ×2": each name once, in scene order, with its count.
@@ -211,11 +245,13 @@ void CSlicer::startApp()
     const QStringList args = fillCommandArgs();
     if (args.isEmpty()) {
         // No engine run on a missing triangle file.
-        emit SetStatusMessage(
-            tr("Slicing failed: the file %1 could not be written").arg(m_trianglePath));
-        emit SliceDone(false);
+        const QString reason
+            = tr("Slicing failed: the file %1 could not be written").arg(m_trianglePath);
+        m_sliceLog << reason;
+        failRun(reason);
         return;
     }
+    m_bRunStale = false;
 
     m_process = new QProcess();
     connect(m_process, &QProcess::started, this, &CSlicer::started);
@@ -239,11 +275,13 @@ void CSlicer::processError(QProcess::ProcessError error)
     if (error != QProcess::FailedToStart || !m_process)
         return;
     const QString program = m_process->program();
-    qDebug() << Q_FUNC_INFO << program << m_process->errorString();
+    const QString why = m_process->errorString();
+    qDebug() << Q_FUNC_INFO << program << why;
     releaseProcess();
-    emit SetStatusMessage(
-        tr("Slicing failed: the slicing engine %1 could not be started").arg(program));
-    emit SliceDone(false);
+    const QString reason
+        = tr("Slicing failed: the slicing engine %1 could not be started").arg(program);
+    m_sliceLog << reason + QStringLiteral(" (") + why + QLatin1Char(')');
+    failRun(reason);
 }
 
 QStringList CSlicer::fillCommandArgs()
@@ -286,7 +324,7 @@ bool CSlicer::writeTriangleFile(QStringList *args)
         QList<const mesh *> meshes;
         for (int o = 0; o < objects; ++o) {
             printableObject *obj = m_scene->getObjectByInd(o);
-            if (!obj || !m_scene->checkPlatform(obj))
+            if (!obj || !m_scene->isPrintable(obj))
                 continue;
             qDebug() << Q_FUNC_INFO << "object" << obj->getID() << "mesh" << i << "of"
                      << obj->getMeshCount();
@@ -579,21 +617,35 @@ void CSlicer::finished(int exitCode, QProcess::ExitStatus exitStatus)
     releaseProcess();
     qDebug() << Q_FUNC_INFO << "slicer exit code" << exitCode << exitStatus;
 
-    if (exitStatus != QProcess::NormalExit || exitCode != 0) {
-        // The G-code of a failed run is never offered as a result.
-        QFile::remove(m_gcodePath);
-        emit SetInfoString(QString());
-        emit SetStatusMessage(m_lastError.isEmpty() ? tr("Slicing failed")
-                                                    : tr("Slicing failed (%1)").arg(m_lastError));
+    if (m_bRunStale) {
+        // The platform or the profile changed meanwhile: the next run
+        // follows, and nothing of this one is shown as the result.
+        m_bRunStale = false;
         emit SliceDone(false);
+        return;
+    }
+    if (exitStatus != QProcess::NormalExit || exitCode != 0) {
+        // The G-code of a failed run is never offered as a result; the
+        // engine's reason stays in the print information.
+        QFile::remove(m_gcodePath);
+        QString reason;
+        if (!m_lastError.isEmpty()) {
+            reason = tr("Slicing failed (%1)").arg(m_lastError);
+        } else {
+            reason = exitStatus != QProcess::NormalExit
+                ? tr("Slicing failed: the slicing engine crashed")
+                : tr("Slicing failed: the slicing engine ended with exit status %1").arg(exitCode);
+            m_sliceLog << reason;
+        }
+        failRun(reason);
         return;
     }
 
     QString info
         = tr("Printing time: %1 \t Filament Info: %2").arg(getPrintTime(), getFilamentAmount());
-    if (!m_leftOut.isEmpty())
-        info += QLatin1Char('\n')
-            + tr("Not printed, partly off the platform: %1").arg(modelList(m_leftOut));
+    const QString leftOut = leftOutLines();
+    if (!leftOut.isEmpty())
+        info += QLatin1Char('\n') + leftOut;
     fillPlaceholders();
     // The export stage tops out at 99: a finished run is complete.
     emit SetProgress(100);

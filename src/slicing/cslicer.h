@@ -42,8 +42,8 @@ public:
     int getPrintTimeSeconds() const { return m_iPrintTime; }
     int getLayerCountTotal() const { return m_iLayerCount; }
     // File names of the models the last run left out: those not wholly on
-    // the platform.
-    QStringList getLeftOutModels() const { return m_leftOut; }
+    // the platform, then those taller than the machine.
+    QStringList getLeftOutModels() const { return m_leftOut + m_tooTall; }
 
     // One chunk of complete engine output lines.
     void parseString(const QString &chunk);
@@ -86,8 +86,14 @@ private:
     bool writeTriangleFile(QStringList *args);
     QString printTimeText(bool translated) const;
     QString filamentText(bool translated) const;
-    QStringList leftOutModels() const;
+    // Sorts the models that cannot be printed by their reason.
+    void findLeftOutModels();
+    // One line per reason a model is left out.
+    QString leftOutLines() const;
     static QString modelList(const QStringList &names);
+    // A run that cannot give G-code: the reason goes to the print
+    // information and the status bar, the run ends as dropped.
+    void failRun(const QString &reason);
 
     scene *m_scene;
     profile *m_profile;
@@ -99,7 +105,10 @@ private:
     QByteArray m_outputBuffer;
     QStringList m_sliceLog;
     QStringList m_leftOut;
+    QStringList m_tooTall;
     QString m_lastError;
+    // A request came while the engine ran: what it produces is out of date.
+    bool m_bRunStale = false;
     QString m_gcodePath;
     QString m_trianglePath;
     QTimer m_timer;

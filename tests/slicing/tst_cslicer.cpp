@@ -80,6 +80,8 @@ private slots:
     void commandLineTwoExtruders();
     void supportExtruderClamped();
     void offPlatformObjectsLeftOut();
+    void tallerThanTheMachineLeftOut_data();
+    void tallerThanTheMachineLeftOut();
 
     // Runs of the engine.
     void debounce();
@@ -95,6 +97,7 @@ private slots:
     void triangleFileNotWritable();
     void figuresResetPerRun();
     void newRunKillsOldOne();
+    void runOvertakenByARequestShowsNothing();
 
 private:
     void writeFakeFile(const QString &name, const QByteArray &content);
@@ -490,6 +493,66 @@ void tst_CSlicer::offPlatformObjectsLeftOut()
     QCOMPARE(slicer.getLeftOutModels(), QStringList({ "cube.stl", "cube.stl" }));
 }
 
+void tst_CSlicer::tallerThanTheMachineLeftOut_data()
+{
+    QTest::addColumn<float>("machineHeight");
+    QTest::addColumn<bool>("printed");
+    QTest::newRow("taller than the machine") << 15.0f << false;
+    QTest::newRow("as tall as the machine") << 20.0f << true;
+}
+
+// A model taller than the machine is left out as one off the platform is:
+// not in the triangle file, named with the reason, and with nothing else
+// on the platform the engine is not started.
+void tst_CSlicer::tallerThanTheMachineLeftOut()
+{
+    QFETCH(float, machineHeight);
+    QFETCH(bool, printed);
+    scene sc;
+    sc.setMachineSize(205, 205, machineHeight);
+    printableObject *tall = addCube(&sc, 20.0f, 20.0f, 0.0f);
+    tall->setFileName(QStringLiteral("/models/tall.stl"));
+    printableObject *low = addCube(&sc, 10.0f, -20.0f, 0.0f);
+    QVERIFY(sc.checkPlatform(tall));
+    CSlicer slicer(&sc, &m_profile);
+    slicer.fillCommandArgs();
+    QVector<Block> blocks;
+    QVERIFY(readTriangleFile(slicer.getTrianglePath(), &blocks));
+    QCOMPARE(blocks.size(), 1);
+    QVector<glm::vec3> expected;
+    if (printed)
+        expected += verticesOf(tall->getMeshByInd(0));
+    expected += verticesOf(low->getMeshByInd(0));
+    QCOMPARE(blocks[0].vertices, expected);
+
+    writeFakeFile(QStringLiteral("output1"), "Print time:60\nFilament:100\n");
+    QSignalSpy done(&slicer, &CSlicer::SliceDone);
+    QSignalSpy info(&slicer, &CSlicer::SetInfoString);
+    slicer.runSlicer();
+    QVERIFY(done.wait(30000));
+    QCOMPARE(done.last().at(0).toBool(), true);
+    const QString named = QStringLiteral("Not printed, taller than the machine's height of 15 mm: tall.stl");
+    const QString text = info.last().at(0).toString();
+    QVERIFY2(text.startsWith(QStringLiteral("Printing time: ")), qPrintable(text));
+    QCOMPARE(text.endsWith(QLatin1Char('\n') + named), !printed);
+    QCOMPARE(slicer.getLeftOutModels(), printed ? QStringList() : QStringList({ "tall.stl" }));
+    if (printed)
+        return;
+
+    // Nothing printable left: not started, both reasons named.
+    sc.removeObject(low);
+    addCube(&sc, 20.0f, 100.0f, 0.0f)->setFileName(QStringLiteral("/models/off.stl"));
+    const int runs = engineRuns();
+    slicer.runSlicer();
+    QVERIFY(done.wait(30000));
+    QCOMPARE(done.last().at(0).toBool(), false);
+    QCOMPARE(engineRuns(), runs);
+    QCOMPARE(info.last().at(0).toString(),
+             QStringLiteral("Nothing to print: no model fits the machine.\n"
+                            "Not printed, partly off the platform: off.stl\n")
+                 + named);
+}
+
 void tst_CSlicer::debounce()
 {
     // Five requests 300 ms apart start the engine once, a second after the
@@ -633,19 +696,57 @@ void tst_CSlicer::layerCountAcrossReads()
     QCOMPARE(counts, QList<int>({ 0, 17 }));
 }
 
+// A request that comes while the engine runs makes its result out of date:
+// the run ends as dropped, with no figures, and the next run gives them.
+void tst_CSlicer::runOvertakenByARequestShowsNothing()
+{
+    scene sc;
+    sc.setMachineSize(205, 205, 200);
+    addCube(&sc, 20.0f, 0.0f, 0.0f);
+    writeFakeFile(QStringLiteral("output1"), "Print time:3600\n");
+    writeFakeFile(QStringLiteral("output2"), "Filament:1000\n");
+    CSlicer slicer(&sc, &m_profile);
+    QSignalSpy done(&slicer, &CSlicer::SliceDone);
+    QSignalSpy info(&slicer, &CSlicer::SetInfoString);
+    bool asked = false;
+    connect(&slicer, &CSlicer::SliceStarted, this, [&] {
+        if (!asked) {
+            asked = true;
+            slicer.runSlicer(); // the model moved while the engine ran
+        }
+    });
+    slicer.runSlicer();
+    QVERIFY(done.wait(30000));
+    QCOMPARE(done.at(0).at(0).toBool(), false);
+    QCOMPARE(info.count(), 0);
+    QVERIFY(done.wait(30000));
+    QCOMPARE(done.at(1).at(0).toBool(), true);
+    QCOMPARE(engineRuns(), 2);
+    QCOMPARE(info.count(), 1);
+    QVERIFY(info.at(0).at(0).toString().startsWith(QStringLiteral("Printing time: ")));
+}
+
 void tst_CSlicer::failedEngine_data()
 {
     QTest::addColumn<QByteArray>("output");
     QTest::addColumn<bool>("crash");
     QTest::addColumn<QString>("message");
+    // The log line that keeps the reason.
+    QTest::addColumn<QString>("logged");
 
     QTest::newRow("exit code with error lines")
         << QByteArray("ERROR: first\nSlicing...\nERROR: no triangles in block 1\nPrint time:3600\n")
-        << false << "Slicing failed (ERROR: no triangles in block 1)";
+        << false << "Slicing failed (ERROR: no triangles in block 1)"
+        << "ERROR: no triangles in block 1";
     QTest::newRow("exit code without error line")
-        << QByteArray("Slicing...\n") << false << "Slicing failed";
+        << QByteArray("Slicing...\n") << false
+        << "Slicing failed: the slicing engine ended with exit status 3"
+        << "Slicing failed: the slicing engine ended with exit status 3";
     QTest::newRow("crash") << QByteArray("ERROR: out of memory") << true
-                           << "Slicing failed (ERROR: out of memory)";
+                           << "Slicing failed (ERROR: out of memory)" << "ERROR: out of memory";
+    QTest::newRow("crash without error line")
+        << QByteArray("Slicing...\n") << true << "Slicing failed: the slicing engine crashed"
+        << "Slicing failed: the slicing engine crashed";
 }
 
 void tst_CSlicer::failedEngine()
@@ -653,6 +754,7 @@ void tst_CSlicer::failedEngine()
     QFETCH(QByteArray, output);
     QFETCH(bool, crash);
     QFETCH(QString, message);
+    QFETCH(QString, logged);
 
     scene sc;
     sc.setMachineSize(205, 205, 200);
@@ -672,10 +774,12 @@ void tst_CSlicer::failedEngine()
     QCOMPARE(done.count(), 1);
     QCOMPARE(done.at(0).at(0).toBool(), false);
     QCOMPARE(status.last().at(0).toString(), message);
-    // No half-made G-code is left to load or print, and no figures shown.
+    // No half-made G-code is left to load or print, and no figures shown:
+    // the print information keeps the reason, and so does the log.
     QVERIFY(!QFile::exists(slicer.getGCodePath()));
     QCOMPARE(info.count(), 1);
-    QVERIFY(info.at(0).at(0).toString().isEmpty());
+    QCOMPARE(info.at(0).at(0).toString(), message);
+    QVERIFY2(slicer.getSliceLog().contains(logged), qPrintable(slicer.getSliceLog().join('|')));
     QVERIFY(!slicer.isRunning());
 }
 
@@ -705,11 +809,19 @@ void tst_CSlicer::engineNotStartable()
     QSignalSpy done(&slicer, &CSlicer::SliceDone);
     QSignalSpy started(&slicer, &CSlicer::SliceStarted);
     QSignalSpy status(&slicer, &CSlicer::SetStatusMessage);
+    QSignalSpy info(&slicer, &CSlicer::SetInfoString);
     slicer.runSlicer();
     QVERIFY(done.wait(30000));
     QCOMPARE(done.at(0).at(0).toBool(), false);
     QCOMPARE(started.count(), 0);
-    QVERIFY(status.last().at(0).toString().contains(QStringLiteral("could not be started")));
+    const QString reason = QStringLiteral("Slicing failed: the slicing engine %1 could not be started")
+                               .arg(dir + QStringLiteral("/Vellumslice"));
+    QCOMPARE(status.last().at(0).toString(), reason);
+    QVERIFY(!info.isEmpty());
+    QCOMPARE(info.last().at(0).toString(), reason);
+    QCOMPARE(slicer.getSliceLog().size(), 1);
+    QVERIFY2(slicer.getSliceLog().first().startsWith(reason + QStringLiteral(" (")),
+             qPrintable(slicer.getSliceLog().first()));
     QVERIFY(!slicer.isRunning());
 }
 
@@ -725,11 +837,14 @@ void tst_CSlicer::triangleFileNotWritable()
 
     QSignalSpy done(&slicer, &CSlicer::SliceDone);
     QSignalSpy status(&slicer, &CSlicer::SetStatusMessage);
+    QSignalSpy info(&slicer, &CSlicer::SetInfoString);
     slicer.runSlicer();
     QVERIFY(done.wait(30000));
     QCOMPARE(done.at(0).at(0).toBool(), false);
     QCOMPARE(engineRuns(), 0);
     QVERIFY(status.last().at(0).toString().contains(slicer.getTrianglePath()));
+    QVERIFY(!info.isEmpty());
+    QCOMPARE(info.last().at(0).toString(), status.last().at(0).toString());
 }
 
 void tst_CSlicer::figuresResetPerRun()

@@ -25,6 +25,7 @@ private slots:
     void initTestCase();
     void cubeToPreviewMeshes_data();
     void cubeToPreviewMeshes();
+    void engineRefusalGivesItsReason();
 
 private:
     profile m_profile;
@@ -206,6 +207,38 @@ void tst_SlicingEndToEnd::cubeToPreviewMeshes()
     top.setLastLayer(announced - 1);
     QVERIFY(top.getDrawCount() > 0);
     QCOMPARE(top.getFirstVertex() + top.getDrawCount(), pathCount * 12);
+}
+
+// A model thinner than half the first layer: the engine refuses it (an
+// ERROR line, exit status 2) and its reason is the print information.
+void tst_SlicingEndToEnd::engineRefusalGivesItsReason()
+{
+    const QString stl = QDir::homePath() + QStringLiteral("/thin.stl");
+    QVERIFY(TestSupport::writeFile(
+        stl, TestSupport::binaryStl(TestSupport::box(-10, -10, 0, 10, 10, 0.1f))));
+    scene sc;
+    sc.setMachineSize(m_profile.getMachineWidth(), m_profile.getMachineDepth(),
+                      m_profile.getPreferenceSettings()->MachineHeight);
+    CSlicer slicer(&sc, &m_profile);
+    QSignalSpy done(&slicer, &CSlicer::SliceDone);
+    QSignalSpy info(&slicer, &CSlicer::SetInfoString);
+    printableObject *thin = sc.createNewObject(stl);
+    MeshLoader meshLoader;
+    QVERIFY(meshLoader.loadMeshes(thin, stl, QStringLiteral("stl")));
+    sc.appendNewObject(thin, true);
+    slicer.runSlicer();
+    QVERIFY(done.wait(60000));
+    QCOMPARE(done.last().at(0).toBool(), false);
+    QVERIFY(!info.isEmpty());
+    const QString reason = info.last().at(0).toString();
+    QVERIFY2(reason.startsWith(QStringLiteral("Slicing failed (ERROR: nothing to print: the model is "))
+                 && reason.contains(QStringLiteral("less than half the first layer")),
+             qPrintable(reason));
+    // The engine's own line stays in the log.
+    const QString errorLine = reason.mid(16, reason.size() - 17);
+    QVERIFY2(slicer.getSliceLog().contains(errorLine),
+             qPrintable(slicer.getSliceLog().join(QLatin1Char('\n'))));
+    QVERIFY(!QFile::exists(slicer.getGCodePath()));
 }
 
 QTEST_GUILESS_MAIN(tst_SlicingEndToEnd)
