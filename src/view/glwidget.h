@@ -62,6 +62,9 @@ public:
     void supportSettingsChanged();
     // Re-uploads the renderers of every object's meshes after a change.
     void updateAllObject();
+    // Drawn in its colours: on the platform and no taller than the machine
+    // (otherwise grey, and left out of the print).
+    bool isPrintable(printableObject *obj) const;
 
     void setRotation(bool on);
     void setTranslation(bool on);
@@ -212,6 +215,7 @@ private:
     quint32 readPickPixel();
     void drawObject(printableObject *obj, float brightness);
     void drawSupport(CSupportObject *support, float brightness);
+    // The footprint lies wholly on the platform.
     bool checkPlatform(printableObject *obj) const;
     void drawRodHelper();
     void drawMachine();

@@ -216,12 +216,13 @@ void GLWidget::drawSupport(CSupportObject *support, float brightness)
 
 bool GLWidget::checkPlatform(printableObject *obj) const
 {
-    float x = 0, y = 0, w = 0, d = 0;
-    obj->getPosition(&x, &y);
-    obj->getSize(&w, &d, nullptr);
     const glm::vec3 machine = m_camera.machineSize();
-    return x - w / 2 >= -machine.x / 2 && x + w / 2 <= machine.x / 2 && y - d / 2 >= -machine.y / 2
-        && y + d / 2 <= machine.y / 2;
+    return scene::footprintOn(obj, machine.x, machine.y);
+}
+
+bool GLWidget::isPrintable(printableObject *obj) const
+{
+    return scene::fitsMachine(obj, m_camera.machineSize());
 }
 
 void GLWidget::paintEvent(QPaintEvent *)
@@ -335,7 +336,7 @@ void GLWidget::paintGL()
                 }
                 if (m_bMarkOverhangs)
                     obj->getMatrix(m_overhangMatrix);
-                if (checkPlatform(obj)) {
+                if (isPrintable(obj)) {
                     drawObject(obj, b);
                     for (int k = 0; k < obj->getSupportCount(); ++k) {
                         CSupportObject *s = obj->getSupportObjByInd(k);

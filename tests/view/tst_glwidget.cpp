@@ -91,6 +91,7 @@ private slots:
     void mouseCodes_data();
     void mouseCodes();
     void leftDragPansOrMovesSelection();
+    void clickSelectionDrawsAFrame();
     void rightDragOrbitsRightClickOpensMenu();
     void translationToolStopsPanning();
     void toolsSwitchOffAfterSelectionIsGone();
@@ -488,6 +489,39 @@ void tst_GLWidget::leftDragPansOrMovesSelection()
     QCOMPARE(y2, y);
     QCOMPARE(changes.count(), 0);
     QVERIFY(m_view->camera().targetX != 0.0f || m_view->camera().targetY != 0.0f);
+}
+
+// A click that selects another object changes the shadow and the outline:
+// a frame must follow without a move of the mouse.
+void tst_GLWidget::clickSelectionDrawsAFrame()
+{
+    m_view->onTopView();
+    printableObject *a = add(TestSupport::cube(20.0f), -40.0f, 0.0f);
+    printableObject *b = add(TestSupport::cube(20.0f), 40.0f, 0.0f);
+    const QPoint onA = toWidget(glm::vec3(-40, 0, 20)), onB = toWidget(glm::vec3(40, 0, 20));
+    move(onA);
+    grabFrame();
+    press(onA, Qt::LeftButton);
+    release(onA, Qt::LeftButton);
+    QCOMPARE(m_view->getSelectedObject(), a);
+    QTest::qWait(100); // what was asked for so far is drawn
+
+    // Frames asked for come as paint events.
+    struct Frames : QObject
+    {
+        int count = 0;
+        bool eventFilter(QObject *, QEvent *e) override
+        {
+            count += e->type() == QEvent::Paint ? 1 : 0;
+            return false;
+        }
+    } frames;
+    m_view->installEventFilter(&frames);
+    press(onB, Qt::LeftButton);
+    release(onB, Qt::LeftButton);
+    QCOMPARE(m_view->getSelectedObject(), b);
+    QTRY_VERIFY_WITH_TIMEOUT(frames.count > 0, 20000);
+    m_view->removeEventFilter(&frames);
 }
 
 void tst_GLWidget::rightDragOrbitsRightClickOpensMenu()
@@ -998,19 +1032,25 @@ void tst_GLWidget::overhangFollowsAngleAndRotation()
 void tst_GLWidget::platformEdge_data()
 {
     QTest::addColumn<float>("x");
+    QTest::addColumn<float>("machineHeight");
     QTest::addColumn<bool>("inside");
     // A 20 mm cube on the 205 mm platform: its edge touches at x = 92.5.
-    QTest::newRow("touching the edge") << 92.5f << true;
-    QTest::newRow("crossing it") << 93.0f << false;
+    QTest::newRow("touching the edge") << 92.5f << 200.0f << true;
+    QTest::newRow("crossing it") << 93.0f << 200.0f << false;
+    // A model taller than the machine cannot be printed either.
+    QTest::newRow("as tall as the machine") << 0.0f << 20.0f << true;
+    QTest::newRow("taller than the machine") << 0.0f << 19.5f << false;
 }
 
 void tst_GLWidget::platformEdge()
 {
     QFETCH(float, x);
+    QFETCH(float, machineHeight);
     QFETCH(bool, inside);
     QColor colours[4] = { QColor(100, 60, 20), QColor(100, 60, 20), QColor(100, 60, 20),
                           QColor(100, 60, 20) };
     m_view->setModelColors(colours);
+    m_view->setMachineSize(205, 205, machineHeight);
     add(TestSupport::cube(20.0f), x, 0.0f);
     m_view->onTopView();
     const Rgb got = pixelAt(grabFrame(), toWidget(glm::vec3(x, 0, 20)));
