@@ -55,11 +55,12 @@ void changeAddObjectToScene::redo()
     m_removed.putBack(sc);
     m_after.restore(sc);
     sc->pushFree(true);
-    if (m_iReselectID != 0) {
+    if (m_iReselectID != 0)
         m_host->selectObject(sc->getObjectByID(m_iReselectID));
-        m_host->updateAllObject();
-        m_host->updateGL();
-    }
+    // The objects came back and the others moved: a frame shows them,
+    // whatever was selected.
+    m_host->updateAllObject();
+    m_host->updateGL();
 }
 
 bool changeAddObjectToScene::mergeWith(const QUndoCommand *other)

@@ -163,12 +163,18 @@ void changeObjectInScene::redo()
     }
     m_after.restore(sc);
 
-    if (m_iReselectID != 0) {
+    // The first redo, run by the push, leaves the frame to the view, which
+    // carries the change out next; every later one draws what it did.
+    const bool reselect = m_iReselectID != 0;
+    if (reselect) {
         m_host->selectObject(sc->getObjectByID(m_iReselectID));
-        m_host->updateAllObject();
-        m_host->updateGL();
         m_iReselectID = 0;
     }
+    if (reselect || m_bPushed) {
+        m_host->updateAllObject();
+        m_host->updateGL();
+    }
+    m_bPushed = true;
 }
 
 bool changeObjectInScene::mergeWith(const QUndoCommand *other)

@@ -45,6 +45,8 @@ private:
     printableObject::RotationState m_redoRotation;
     glm::vec3 m_redoScale { 1.0f };
     bool m_bUndone = false;
+    // The push has run the first redo.
+    bool m_bPushed = false;
     CScenePositions m_after;
     CScenePositions m_before;
     int m_iReselectID = 0;

@@ -53,7 +53,13 @@ void tst_changeAddObjectToScene::loadComesBackAsItself()
     QCOMPARE(view.sc().getObjectCount(), 0);
     QCOMPARE(view.selected(), nullptr);
     QCOMPARE(slicing.count(), 3);
+    // Loaded onto an empty platform, nothing to select again: the redo
+    // draws the object all the same.
+    const int redraws = view.host.redraws, uploads = view.host.uploads;
     view.stack().redo();
+    QCOMPARE(view.selected(), nullptr);
+    QCOMPARE(view.host.redraws, redraws + 1);
+    QCOMPARE(view.host.uploads, uploads + 1);
     view.stack().redo();
     QCOMPARE(view.sc().getObjectByInd(0), first);
     COMPARE_STATE(sceneState(view.sc()), after);

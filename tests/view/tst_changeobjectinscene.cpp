@@ -154,14 +154,16 @@ void tst_changeObjectInScene::reselectOnlyWhatWasSelected()
     view.drag(50, 50);
 
     // Undone with nothing selected: the undo selects the object, the redo
-    // neither selects nor redraws.
+    // selects nothing but draws the object where it put it back.
     view.select(nullptr);
     view.stack().undo();
     QCOMPARE(view.selected(), third);
     const int selections = view.host.selections, redraws = view.host.redraws;
+    const int uploads = view.host.uploads;
     view.stack().redo();
     QCOMPARE(view.host.selections, selections);
-    QCOMPARE(view.host.redraws, redraws);
+    QCOMPARE(view.host.redraws, redraws + 1);
+    QCOMPARE(view.host.uploads, uploads + 1);
     QCOMPARE(positionOf(third), glm::vec2(50, 50));
 
     // Undone with object 2 selected: the redo selects object 2 again, once.
@@ -170,7 +172,7 @@ void tst_changeObjectInScene::reselectOnlyWhatWasSelected()
     QCOMPARE(view.selected(), third);
     view.stack().redo();
     QCOMPARE(view.selected(), view.sc().getObjectByID(2));
-    QCOMPARE(view.host.redraws, redraws + 2);
+    QCOMPARE(view.host.redraws, redraws + 3);
     view.select(nullptr);
     view.stack().undo();
     view.stack().redo();
