@@ -455,6 +455,9 @@ void MainWindow::createSlicer()
     m_pStepTimer->setSingleShot(true);
     connect(m_pStepTimer, &QTimer::timeout, this, &MainWindow::sliceUnslicedStep);
     connect(m_pUndoStack, &QUndoStack::indexChanged, this, [this] {
+        // Undo and redo take models away and bring them back: the save
+        // commands follow what is on the platform after each step.
+        updateFileMenu(m_pScene->getObjectCount() != 0);
         onSliceRequested();
         m_bStepUnsliced = true;
         m_pStepTimer->start(0);
@@ -471,7 +474,12 @@ void MainWindow::sliceUnslicedStep()
         return;
     }
     m_bStepUnsliced = false;
-    m_pScene->pushFree(true);
+    // An empty platform asks for nothing, but an engine run for the models
+    // just taken away must not end as the result: the slicer drops it.
+    if (m_pScene->getObjectCount() == 0)
+        m_pSlicer->runSlicer();
+    else
+        m_pScene->pushFree(true);
 }
 
 void MainWindow::onSliceRequested()

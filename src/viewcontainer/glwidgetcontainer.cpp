@@ -234,7 +234,11 @@ void glWidgetContainer::createTopWidgetsSetLayout()
     m_pInfoLabel = new QLabel;
     m_pFileNameLabel = new QLabel;
 
-    m_pTopLayout = new QHBoxLayout;
+    // The row has a widget of its own: the 3D view is a native window, and
+    // widgets beside it would be native windows too, whose labels leave
+    // their old text on screen when it changes or they move.
+    auto *topRow = new QWidget(this);
+    m_pTopLayout = new QHBoxLayout(topRow);
     m_pTopLayout->setContentsMargins(0, 0, 0, 0);
     m_pTopLayout->setSpacing(10);
     m_pTopLayout->addWidget(line("vline_1", QFrame::VLine));
@@ -276,7 +280,7 @@ void glWidgetContainer::createTopWidgetsSetLayout()
     auto *centre = new QVBoxLayout;
     centre->setContentsMargins(0, 0, 0, 0);
     centre->setSpacing(0);
-    centre->addLayout(m_pTopLayout);
+    centre->addWidget(topRow);
     centre->addWidget(m_pGLWidget);
     centre->addLayout(bottom);
 
@@ -399,7 +403,17 @@ void glWidgetContainer::setProfile(profile *p)
 
 void glWidgetContainer::setUndoStack(QUndoStack *stack)
 {
+    if (m_pUndoStack)
+        disconnect(m_pUndoStack, nullptr, this, nullptr);
     m_pUndoStack = stack;
+    if (stack)
+        connect(stack, &QUndoStack::indexChanged, this, &glWidgetContainer::followStep);
+}
+
+void glWidgetContainer::followStep()
+{
+    m_pGLWidget->update();
+    modelIndexChanged(m_pScene ? m_pScene->indexOfObject(getSelectedObject()) : -1);
 }
 
 void glWidgetContainer::setPlatformSize(float x, float y, float z)

@@ -190,6 +190,9 @@ private slots:
     void onSettings();
     void onStartEndGCode();
     void showPendingLayer();
+    // After every step on the undo stack, undo and redo included: a frame,
+    // and the file label and the model tools for the selection.
+    void followStep();
 
 private:
     QToolBar *createBar(const QString &title, Qt::Orientation orientation);

@@ -188,6 +188,8 @@ void glWidgetContainer::sliceStart()
 {
     m_bSlicing = true;
     m_bGCodeExpected = false;
+    // The figures were those of the platform before this change.
+    setInfo(QString());
 }
 
 void glWidgetContainer::sliceDone(bool bOk)

@@ -9,13 +9,16 @@
 #include "printableobject.h"
 #include "profile.h"
 #include "profilewatcher.h"
+#include "preferencesettingsform.h"
 #include "scene.h"
 #include "ui_mainwindow.h"
 #include "windowdriver.h"
 
 #include <QAbstractButton>
 #include <QComboBox>
+#include <QDialogButtonBox>
 #include <QDoubleSpinBox>
+#include <QPushButton>
 #include <QLabel>
 #include <QRegularExpression>
 #include <QSettings>
@@ -45,6 +48,33 @@ void moveTo(MainWindow &w, printableObject *obj, double x)
     w.getView()->translateModel(x, 'x');
 }
 
+// "Preferences...": the machine's maximum height typed in, OK pressed.
+bool setMachineHeight(MainWindow &w, int height)
+{
+    auto set = onModal<preferenceSettingsForm>([height](preferenceSettingsForm *dialog) {
+        dialog->findChild<QSpinBox *>("spinBoxMaximumHeight")->setValue(height);
+        dialog->findChild<QDialogButtonBox *>("buttonBox")->button(QDialogButtonBox::Ok)->click();
+    });
+    w.form()->actionPreferences->trigger();
+    return *set && w.getProfile()->getPreferenceSettings()->MachineHeight == height;
+}
+
+// "Save G-Code..." to a file; the highest Z the moves in it reach.
+double savedMaximumZ(MainWindow &w, const QString &name)
+{
+    auto chosen = answerFileDialog(home(name));
+    w.form()->actionSaveGCode->trigger();
+    QFile saved(home(name));
+    if (!*chosen || !saved.open(QIODevice::ReadOnly))
+        return -1;
+    const QRegularExpression move("^G[01] [^;]*Z(-?[0-9.]+)", QRegularExpression::MultilineOption);
+    double top = -1;
+    auto it = move.globalMatch(QString::fromUtf8(saved.readAll()));
+    while (it.hasNext())
+        top = std::max(top, it.next().captured(1).toDouble());
+    return top;
+}
+
 } // namespace
 
 class tst_MainWindowPrint : public QObject
@@ -55,6 +85,7 @@ private slots:
     void init();
 
     void modelsOffThePlatformAreNamed();
+    void modelTallerThanTheMachineIsLeftOut();
     void dualExtrusionFiguresKeptApart();
     void openedProfileShownInTheSettingsPopup();
 };
@@ -117,6 +148,60 @@ void tst_MainWindowPrint::modelsOffThePlatformAreNamed()
     QVERIFY(!ui->actionSaveGCode->isEnabled());
     QVERIFY(!ui->actionPrint->isEnabled());
     QVERIFY(!QFile::exists(w.getSlicer()->getGCodePath()));
+}
+
+// The machine's height set in the Preferences: a model taller than it is left
+// out as one off the platform is, whether it came before the change or after,
+// and the G-code the engine writes never climbs above it.
+void tst_MainWindowPrint::modelTallerThanTheMachineIsLeftOut()
+{
+    MainWindow w;
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    Ui_MainWindow *ui = w.form();
+    w.connectionEstablished(true, true, "Connected");
+    QLabel *info = w.getContainer()->getInfoLabel();
+    const QString named("\nNot printed, taller than the machine's height of 15 mm: cube.stl");
+
+    QVERIFY(setMachineHeight(w, 15));
+    QVERIFY(load(w, home("cube.stl")));
+    QVERIFY(load(w, home("tower.stl")));
+    printableObject *cube = w.getScene()->getObjectByInd(0);
+    QTRY_VERIFY_WITH_TIMEOUT(w.isGCodeCurrent(), Slow);
+    QVERIFY2(info->text().startsWith("Printing time: ") && info->text().endsWith(named),
+             qPrintable(info->text()));
+    QVERIFY(!w.getView()->isPrintable(cube));
+    QVERIFY(w.getView()->isPrintable(w.getScene()->getObjectByInd(1)));
+    const double low = savedMaximumZ(w, "low.gcode");
+    QVERIFY2(low > 0 && low <= 15.0, qPrintable(QString::number(low)));
+
+    // Higher: the cube is printed whole.
+    QVERIFY(setMachineHeight(w, 25));
+    QVERIFY(!w.isGCodeCurrent());
+    QTRY_VERIFY_WITH_TIMEOUT(w.isGCodeCurrent(), Slow);
+    QVERIFY2(!info->text().contains("Not printed"), qPrintable(info->text()));
+    QVERIFY(w.getView()->isPrintable(cube));
+    const double whole = savedMaximumZ(w, "whole.gcode");
+    QVERIFY2(whole >= 19.9, qPrintable(QString::number(whole)));
+
+    // Lower again with the cube already there: grey and left out again.
+    QVERIFY(setMachineHeight(w, 15));
+    QVERIFY(!w.isGCodeCurrent());
+    QTRY_VERIFY_WITH_TIMEOUT(w.isGCodeCurrent(), Slow);
+    QVERIFY2(info->text().endsWith(named), qPrintable(info->text()));
+    QVERIFY(!w.getView()->isPrintable(cube));
+    const double again = savedMaximumZ(w, "again.gcode");
+    QVERIFY2(again > 0 && again <= 15.0, qPrintable(QString::number(again)));
+
+    // Nothing else left: nothing to print, nothing to save or send.
+    QSignalSpy done(w.getSlicer(), &CSlicer::SliceDone);
+    w.getContainer()->selectObject(w.getScene()->getObjectByInd(1));
+    w.getView()->deleteModel();
+    QTRY_VERIFY_WITH_TIMEOUT(!done.isEmpty(), Slow);
+    QCOMPARE(done.last().first().toBool(), false);
+    QCOMPARE(info->text(), "Nothing to print: no model fits the machine." + named);
+    QVERIFY(!ui->actionSaveGCode->isEnabled());
+    QVERIFY(!ui->actionPrint->isEnabled());
 }
 
 // Two models merged for two extruders: the label and the saved G-code's

@@ -9,12 +9,17 @@
 #include "printableobject.h"
 #include "scene.h"
 #include "supportform.h"
+#include "ui_mainwindow.h"
 #include "viewcamera.h"
 #include "windowdriver.h"
 
 #include <QAbstractButton>
 #include <QDir>
+#include <QFileDialog>
+#include <QLabel>
+#include <QLineEdit>
 #include <QProcess>
+#include <QScreen>
 #include <QToolBar>
 #include <QUndoStack>
 #include <QtTest>
@@ -99,6 +104,56 @@ QAction *actionNamed(QToolBar *bar, const QString &text)
     return nullptr;
 }
 
+// Keys as the user presses them on the window (a window manager gives the
+// window the focus on a click; here the focus is set as it would).
+bool pressKeys(QWidget *window, const QString &keys)
+{
+    return xdotool({ QStringLiteral("windowfocus"), QStringLiteral("--sync"),
+                     QString::number(window->winId()) })
+        && xdotool({ QStringLiteral("key"), QStringLiteral("--delay"), QStringLiteral("50"), keys });
+}
+
+// What the X server shows in a rectangle of the screen.
+QImage onScreen(const QRect &global)
+{
+    return QGuiApplication::primaryScreen()
+        ->grabWindow(0, global.x(), global.y(), global.width(), global.height())
+        .toImage();
+}
+
+// Pixels dark enough to be text on the light window background.
+int darkPixels(const QImage &image)
+{
+    int dark = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            dark += qGray(image.pixel(x, y)) < 128 ? 1 : 0;
+    return dark;
+}
+
+// Whether the screen shows a model's colour (yellow) where the view draws
+// a scene point, rather than the white and grey platform.
+bool modelShownAt(const GLWidget *view, glm::vec3 world)
+{
+    const QColor c
+        = onScreen(QRect(view->mapToGlobal(toView(view, world)), QSize(1, 1))).pixelColor(0, 0);
+    return c.red() > 120 && c.blue() < c.red() - 60;
+}
+
+// Pixels where the screen differs from what the widget paints there now.
+int stalePixels(QWidget *widget, const QRect &local)
+{
+    const QImage painted = widget->grab(local).toImage();
+    const QImage shown = onScreen(QRect(widget->mapToGlobal(local.topLeft()), local.size()));
+    if (painted.size() != shown.size())
+        return -1;
+    int stale = 0;
+    for (int y = 0; y < shown.height(); ++y)
+        for (int x = 0; x < shown.width(); ++x)
+            stale += std::abs(qGray(painted.pixel(x, y)) - qGray(shown.pixel(x, y))) > 64 ? 1 : 0;
+    return stale;
+}
+
 } // namespace
 
 class tst_MainWindowXInput : public QObject
@@ -109,10 +164,14 @@ private slots:
     void initTestCase();
     void addRodByPointerUnderTheCap_data();
     void addRodByPointerUnderTheCap();
+    void undoRedoAndLargeModelKeepTheWindowTrue();
 
 private:
     bool click(QWidget *w, QPoint local);
     bool moveTo(QWidget *w, QPoint local);
+    // "Load model file..." on the Model bar, the path given to the file
+    // dialog and Return pressed; true once the model is on the platform.
+    bool loadByHand(MainWindow &w, const QString &path);
 };
 
 void tst_MainWindowXInput::initTestCase()
@@ -122,6 +181,11 @@ void tst_MainWindowXInput::initTestCase()
     CGlobalSettings::vellumPath = QStringLiteral(VC_BIN_DIR);
     QVERIFY(TestSupport::writeFile(QDir::homePath() + "/tshape.stl",
                                    TestSupport::binaryStl(tShape())));
+    QVERIFY(WindowDriver::writeCube(WindowDriver::home("screw.stl"), 20.0f));
+    // Larger than any platform the preferences allow.
+    QVERIFY(TestSupport::writeFile(
+        WindowDriver::home("plate.stl"),
+        TestSupport::binaryStl(TestSupport::box(-600, -600, 0, 600, 600, 2))));
 }
 
 bool tst_MainWindowXInput::moveTo(QWidget *w, QPoint local)
@@ -235,6 +299,127 @@ void tst_MainWindowXInput::addRodByPointerUnderTheCap()
     QVERIFY(std::fabs(column->getZ0()) < 0.05f);
     QCOMPARE(stack->count(), steps + 1);
     QCOMPARE(stack->undoText(), QString("add support"));
+}
+
+bool tst_MainWindowXInput::loadByHand(MainWindow &w, const QString &path)
+{
+    const int before = w.getScene()->getObjectCount();
+    QToolBar *bar = w.getContainer()->getToolBar(glWidgetContainer::modelBar);
+    QWidget *button = bar->widgetForAction(w.form()->actionLoadModel);
+    auto named = WindowDriver::onModal<QFileDialog>([path](QFileDialog *dialog) {
+        auto *name = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+        name->setText(path);
+        pressKeys(dialog, QStringLiteral("Return"));
+    });
+    if (!button || !click(button, button->rect().center()))
+        return false;
+    return QTest::qWaitFor([&] { return *named; }, WindowDriver::Slow)
+        && QTest::qWaitFor(
+               [&] { return !w.isLoading() && w.getScene()->getObjectCount() == before + 1; },
+               WindowDriver::Slow);
+}
+
+// Ctrl+Z and Ctrl+Shift+Z through the X server, as a user presses them: the
+// save and send commands, the print information and the view follow every
+// step; a model larger than the platform leaves the placed one where it is.
+void tst_MainWindowXInput::undoRedoAndLargeModelKeepTheWindowTrue()
+{
+    MainWindow w;
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    // A printer on the line, so "Send G-Code..." follows the engine too.
+    w.connectionEstablished(true, true, QStringLiteral("Connected"));
+    Ui_MainWindow *ui = w.form();
+    const QList<QAction *> commands { ui->actionSaveGCode,    ui->actionPrint,
+                                      ui->actionSaveProject,  ui->actionSaveProjectAs,
+                                      ui->actionSaveModel,    ui->actionSaveModelAs,
+                                      ui->actionShowSliceEngineLog };
+    auto allEnabled = [&](bool on) {
+        for (QAction *a : commands)
+            if (a->isEnabled() != on)
+                return false;
+        return true;
+    };
+    glWidgetContainer *c = w.getContainer();
+    QLabel *info = c->getInfoLabel();
+    QLabel *file = c->getFileNameLabel();
+    QWidget *row = info->parentWidget();
+    scene *sc = w.getScene();
+
+    QVERIFY(loadByHand(w, WindowDriver::home("screw.stl")));
+    printableObject *screw = sc->getObjectByInd(0);
+    QTRY_VERIFY_WITH_TIMEOUT(w.isGCodeCurrent(), WindowDriver::Slow);
+    QTRY_VERIFY_WITH_TIMEOUT(allEnabled(true), kReact);
+    QVERIFY2(info->text().startsWith(QLatin1String("Printing time: ")), qPrintable(info->text()));
+    QCOMPARE(file->text(), QString("screw.stl"));
+    const QRect texts = file->geometry().united(info->geometry());
+    QTRY_VERIFY_WITH_TIMEOUT(darkPixels(onScreen(QRect(row->mapToGlobal(texts.topLeft()),
+                                                       texts.size())))
+                                 > 0,
+                             kReact);
+    GLWidget *view = w.getView();
+    float sx = 0, sy = 0;
+    screw->getPosition(&sx, &sy);
+    const glm::vec3 top(sx, sy, 20);
+    QTRY_VERIFY_WITH_TIMEOUT(modelShownAt(view, top), kReact);
+
+    // Undo the only load: nothing to save or send, no print information,
+    // and nothing of it left on the screen.
+    QVERIFY(pressKeys(&w, QStringLiteral("ctrl+z")));
+    QTRY_COMPARE_WITH_TIMEOUT(sc->getObjectCount(), 0, kReact);
+    QTRY_VERIFY_WITH_TIMEOUT(allEnabled(false), kReact);
+    QCOMPARE(info->text(), QString());
+    QCOMPARE(file->text(), QString());
+    QTRY_COMPARE_WITH_TIMEOUT(
+        darkPixels(onScreen(QRect(row->mapToGlobal(texts.topLeft()), texts.size()))), 0, kReact);
+    QTRY_VERIFY_WITH_TIMEOUT(!modelShownAt(view, top), kReact);
+
+    // Redo: the model is back, sliced, and every command with it; the labels
+    // show the new text alone.
+    QVERIFY(pressKeys(&w, QStringLiteral("ctrl+shift+z")));
+    QTRY_COMPARE_WITH_TIMEOUT(sc->getObjectCount(), 1, kReact);
+    QTRY_VERIFY_WITH_TIMEOUT(w.isGCodeCurrent(), WindowDriver::Slow);
+    QTRY_VERIFY_WITH_TIMEOUT(allEnabled(true), kReact);
+    QCOMPARE(file->text(), QString("screw.stl"));
+    QVERIFY2(info->text().startsWith(QLatin1String("Printing time: ")), qPrintable(info->text()));
+    const QRect now = texts.united(file->geometry()).united(info->geometry());
+    QTRY_COMPARE_WITH_TIMEOUT(stalePixels(row, now), 0, kReact);
+    // The view shows it back without a move of the mouse.
+    screw = sc->getObjectByInd(0);
+    screw->getPosition(&sx, &sy);
+    QCOMPARE(glm::vec3(sx, sy, 20), top);
+    QTRY_VERIFY_WITH_TIMEOUT(modelShownAt(view, top), kReact);
+
+    // A plate larger than the platform: the screw stays where it stands and
+    // on the platform; the plate is left out and named.
+    QVERIFY(loadByHand(w, WindowDriver::home("plate.stl")));
+    printableObject *plate = sc->getObjectByInd(1);
+    float x = 0, y = 0;
+    screw->getPosition(&x, &y);
+    QCOMPARE(x, sx);
+    QCOMPARE(y, sy);
+    QVERIFY(sc->checkPlatform(screw));
+    QVERIFY(!sc->checkPlatform(plate));
+    QTRY_VERIFY_WITH_TIMEOUT(w.isGCodeCurrent(), WindowDriver::Slow);
+    QVERIFY2(info->text().endsWith(QLatin1String("\nNot printed, partly off the platform: plate.stl")),
+             qPrintable(info->text()));
+    QTRY_VERIFY_WITH_TIMEOUT(allEnabled(true), kReact);
+
+    // Both deleted, then both deletes undone with the keys: all comes back.
+    QAction *remove = actionNamed(c->getToolBar(glWidgetContainer::toolsBar), "Delete");
+    QVERIFY(remove);
+    for (printableObject *o : { plate, screw }) {
+        c->selectObject(o);
+        remove->trigger();
+    }
+    QCOMPARE(sc->getObjectCount(), 0);
+    QTRY_VERIFY_WITH_TIMEOUT(allEnabled(false), kReact);
+    QVERIFY(pressKeys(&w, QStringLiteral("ctrl+z")));
+    QVERIFY(pressKeys(&w, QStringLiteral("ctrl+z")));
+    QTRY_COMPARE_WITH_TIMEOUT(sc->getObjectCount(), 2, kReact);
+    QTRY_VERIFY_WITH_TIMEOUT(w.isGCodeCurrent(), WindowDriver::Slow);
+    QTRY_VERIFY_WITH_TIMEOUT(allEnabled(true), kReact);
+    QVERIFY(sc->checkPlatform(sc->getObjectByInd(0)));
 }
 
 int main(int argc, char **argv)

@@ -933,6 +933,9 @@ void tst_glWidgetContainer::goneGCodeIsSaid()
     QCOMPARE(info->text(), printInfo + "\n" + said);
     QVERIFY(TestSupport::writeFile(gcodePath(), layeredGCode(20, 5)));
     m_c->sliceStart();
+    // While the engine runs, no figures of the platform as it was.
+    QVERIFY2(!info->text().contains(printInfo), qPrintable(info->text()));
+    m_c->setInfo(printInfo);
     m_c->sliceDone(true);
     QCOMPARE(info->text(), printInfo);
     QTRY_COMPARE_WITH_TIMEOUT(m_c->getGLWidget()->getLayerMesh()->getLayerCount(), 20, 60000);
