@@ -617,17 +617,19 @@ void CSlicer::finished(int exitCode, QProcess::ExitStatus exitStatus)
     releaseProcess();
     qDebug() << Q_FUNC_INFO << "slicer exit code" << exitCode << exitStatus;
 
+    const bool failed = exitStatus != QProcess::NormalExit || exitCode != 0;
+    // The G-code of a failed run is never offered as a result.
+    if (failed)
+        QFile::remove(m_gcodePath);
     if (m_bRunStale) {
-        // The platform or the profile changed meanwhile: the next run
-        // follows, and nothing of this one is shown as the result.
+        // The platform or the profile changed meanwhile and the next run
+        // follows: what this one found is not shown, its figures least.
         m_bRunStale = false;
-        emit SliceDone(false);
+        emit SliceDone(!failed);
         return;
     }
-    if (exitStatus != QProcess::NormalExit || exitCode != 0) {
-        // The G-code of a failed run is never offered as a result; the
-        // engine's reason stays in the print information.
-        QFile::remove(m_gcodePath);
+    if (failed) {
+        // The engine's reason stays in the print information.
         QString reason;
         if (!m_lastError.isEmpty()) {
             reason = tr("Slicing failed (%1)").arg(m_lastError);
