@@ -412,7 +412,6 @@ void glWidgetContainer::setUndoStack(QUndoStack *stack)
 
 void glWidgetContainer::followStep()
 {
-    m_pGLWidget->update();
     modelIndexChanged(m_pScene ? m_pScene->indexOfObject(getSelectedObject()) : -1);
 }
 

@@ -190,8 +190,9 @@ private slots:
     void onSettings();
     void onStartEndGCode();
     void showPendingLayer();
-    // After every step on the undo stack, undo and redo included: a frame,
-    // and the file label and the model tools for the selection.
+    // After every step on the undo stack, undo and redo included: the file
+    // label and the model tools follow the platform and the selection (the
+    // steps draw their own frames).
     void followStep();
 
 private:
