@@ -63,7 +63,7 @@ void GLWidget::mouseMoveEvent(QMouseEvent *event)
     if ((flags & 1) && !m_bTranslation && !m_bRotation && !m_bScaling && !m_bRectZoom
         && !onSelection) {
         setViewTargetPos(event->x(), event->y(), false);
-        updateGL();
+        update();
     } else if ((event->buttons() & Qt::LeftButton) && m_bRectZoom) {
         m_zoomRect.setBottomRight(event->pos());
         update();
@@ -72,7 +72,7 @@ void GLWidget::mouseMoveEvent(QMouseEvent *event)
         m_camera.orbit(dx, dy);
         m_iMouseX = event->x();
         m_iMouseY = event->y();
-        updateGL();
+        update();
     } else if ((flags & 8) && !m_bRotation && !m_bScaling && onSelection) {
         dragObject(event);
     } else if (editing && m_bRotation && m_selected) {
@@ -189,6 +189,8 @@ void GLWidget::zoomToRect()
 
 void GLWidget::wheelEvent(QWheelEvent *event)
 {
+    // The camera moves at once; the frame waits until the window is free, so
+    // steps that queued up behind a slow frame share the next one.
     m_camera.wheelZoom(event->angleDelta().y());
-    updateGL();
+    update();
 }

@@ -84,6 +84,8 @@ private slots:
     void zoomSteps_data();
     void zoomSteps();
     void wheelEventsZoom();
+    void queuedCameraStepsShareOneFrame_data();
+    void queuedCameraStepsShareOneFrame();
     void rayToPlatform_data();
     void rayToPlatform();
     void lineHitsBox_data();
@@ -356,6 +358,66 @@ void tst_GLWidget::wheelEventsZoom()
     // A bigger platform raises the limit.
     m_view->setMachineSize(400, 300, 100);
     QCOMPARE(m_view->camera().zoomLimit(), 1200);
+}
+
+void tst_GLWidget::queuedCameraStepsShareOneFrame_data()
+{
+    QTest::addColumn<bool>("wheel");
+    QTest::newRow("wheel steps") << true;
+    QTest::newRow("orbit moves") << false;
+}
+
+// Camera steps that queued up behind a slow frame (posted at once, as the
+// window system hands them over) each move the camera, but the input behind
+// them is answered before any frame and one frame follows for them all.
+void tst_GLWidget::queuedCameraStepsShareOneFrame()
+{
+    QFETCH(bool, wheel);
+    add(TestSupport::cube(30.0f));
+    grabFrame();
+    const QPoint at(kWidth / 2, kHeight / 2);
+    if (!wheel)
+        press(at, Qt::RightButton);
+    CViewCamera expected = m_view->camera();
+    const quint64 before = m_view->framesDrawn();
+    for (int k = 1; k <= 30; ++k) {
+        if (wheel) {
+            QCoreApplication::postEvent(
+                m_view, new QWheelEvent(QPointF(at), QPointF(m_view->mapToGlobal(at)), QPoint(),
+                                        QPoint(0, 120), Qt::NoButton, Qt::NoModifier,
+                                        Qt::NoScrollPhase, false));
+            expected.wheelZoom(120);
+        } else {
+            const QPoint p = at + QPoint(3 * k, 0);
+            QCoreApplication::postEvent(m_view,
+                                        new QMouseEvent(QEvent::MouseMove, p, m_view->mapToGlobal(p),
+                                                        Qt::NoButton, Qt::RightButton,
+                                                        Qt::NoModifier));
+            expected.orbit(3, 0);
+        }
+    }
+    bool answered = false;
+    quint64 framesAtAnswer = 0;
+    QMetaObject::invokeMethod(
+        this,
+        [&] {
+            answered = true;
+            framesAtAnswer = m_view->framesDrawn();
+        },
+        Qt::QueuedConnection);
+    QTRY_VERIFY(answered);
+    QVERIFY2(framesAtAnswer - before <= 1,
+             qPrintable(QStringLiteral("%1 frames before the input behind the steps")
+                            .arg(framesAtAnswer - before)));
+    QTRY_VERIFY(m_view->framesDrawn() > framesAtAnswer);
+    QTest::qWait(200); // nothing more is drawn for them
+    QVERIFY2(m_view->framesDrawn() - before <= 2,
+             qPrintable(QStringLiteral("%1 frames for 30 steps").arg(m_view->framesDrawn() - before)));
+    // Every step moved the camera.
+    QCOMPARE(m_view->camera().distance, expected.distance);
+    QCOMPARE(m_view->camera().zRot, expected.zRot);
+    if (!wheel)
+        release(at + QPoint(90, 0), Qt::RightButton);
 }
 
 void tst_GLWidget::rayToPlatform_data()
