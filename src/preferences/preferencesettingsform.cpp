@@ -1,6 +1,7 @@
 #include "preferencesettingsform.h"
 
 #include "cglobalsettings.h"
+#include "preferencelimits.h"
 #include "preferenceloader.h"
 #include "ui_preferenceSettingsForm.h"
 
@@ -27,7 +28,15 @@ preferenceSettingsForm::preferenceSettingsForm(bool styled, QWidget *parent) : Q
         setPalette(pal);
     }
     m_iInitialHeight = height();
-    ui->spinBoxExtruderCount->setRange(1, 2);
+    // The same ranges keep the values read from the preference file.
+    namespace L = preferenceLimits;
+    ui->spinBoxE_Step->setRange(0, L::kStepsMax);
+    for (QSpinBox *b : { ui->spinBoxMaximumWidth, ui->spinBoxMaximumDepth, ui->spinBoxMaximumHeight })
+        b->setRange(0, L::kMachineSizeMax);
+    ui->doubleSpinBoxDensity->setRange(L::kDensityMin, L::kDensityMax);
+    ui->doubleSpinBoxCostKg->setRange(0, L::kCostMax);
+    ui->doubleSpinBoxCostM->setRange(0, L::kCostMax);
+    ui->spinBoxExtruderCount->setRange(L::kExtrudersMin, 2);
     fillComboBox();
 
     for (QPushButton *b : { ui->pushButtonColor1, ui->pushButtonColor1_2, ui->pushButtonColor1_3,
@@ -132,7 +141,8 @@ void preferenceSettingsForm::setSettings(preferenceSettings *settings)
     ui->doubleSpinBoxDensity->setValue(double(settings->Density));
     // Two extruders is the most a user picks here; a machine stored with
     // more keeps its count instead of losing it at the next OK.
-    ui->spinBoxExtruderCount->setMaximum(qBound(2, settings->ExtruderCount, 4));
+    ui->spinBoxExtruderCount->setMaximum(
+            qBound(2, settings->ExtruderCount, preferenceLimits::kExtrudersMax));
     ui->spinBoxExtruderCount->setValue(settings->ExtruderCount);
     ui->spinBoxE_Step->setValue(settings->E_Step);
 

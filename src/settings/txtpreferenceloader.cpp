@@ -1,5 +1,7 @@
 #include "txtpreferenceloader.h"
 
+#include "preferencelimits.h"
+
 #include <QDebug>
 #include <QFile>
 #include <QSaveFile>
@@ -55,7 +57,7 @@ const Field kStrict[] = {
     floatField("$CostM: ", &preferenceSettings::CostM),
 };
 
-// A bad value here becomes 0 and reading goes on.
+// A bad value here is left out and reading goes on.
 const Field kLenient[] = {
     textField("$SerilPort: ", &preferenceSettings::SerialPort),
     textField("$Baudrate: ", &preferenceSettings::Baudrate),
@@ -72,22 +74,28 @@ const Field kLenient[] = {
 };
 
 // Converts and stores one value; false when it is no (finite) number. A
-// non-finite number leaves the field as it was.
+// value that is no number leaves the field as it was: it is never read as 0.
 bool apply(const Field &f, const QString &value, preferenceSettings *s)
 {
     bool ok = true;
     switch (f.kind) {
-    case Kind::Int:
-        s->*f.i = value.toInt(&ok);
+    case Kind::Int: {
+        const int v = value.toInt(&ok);
+        if (ok)
+            s->*f.i = v;
         break;
-    case Kind::Flag:
-        s->*f.b = value.toInt(&ok) != 0;
+    }
+    case Kind::Flag: {
+        const int v = value.toInt(&ok);
+        if (ok)
+            s->*f.b = v != 0;
         break;
+    }
     case Kind::Float: {
         const float v = value.toFloat(&ok);
-        if (ok && !qIsFinite(v))
-            return false;
-        s->*f.f = v;
+        ok = ok && qIsFinite(v);
+        if (ok)
+            s->*f.f = v;
         break;
     }
     case Kind::Text:
@@ -181,7 +189,9 @@ bool txtPreferenceLoader::load(const QString &path, preferenceSettings *settings
             if (!line.contains(key))
                 continue;
             line.remove(key);
-            apply(f, line, settings); // a value that is no number reads as 0
+            if (!apply(f, line, settings))
+                qDebug() << Q_FUNC_INFO << "no number for" << f.key << "in" << path << "- kept"
+                         << line;
             handled = true;
             break;
         }
@@ -206,10 +216,9 @@ bool txtPreferenceLoader::load(const QString &path, preferenceSettings *settings
                     bool ok = false;
                     const float v = line.toFloat(&ok);
                     // A value beyond the float range fails with an infinity:
-                    // like "inf", it keeps the value the entry had.
-                    if (!qIsFinite(v))
-                        ok = false;
-                    else
+                    // like "inf" or no number at all, it keeps the entry's value.
+                    ok = ok && qIsFinite(v);
+                    if (ok)
                         *entry = v;
                     success = ok;
                 }
@@ -217,6 +226,10 @@ bool txtPreferenceLoader::load(const QString &path, preferenceSettings *settings
             }
         }
     }
+    const QStringList limited = preferenceLimits::keepWithinLimits(settings);
+    if (!limited.isEmpty())
+        qDebug() << Q_FUNC_INFO << "out of range in" << path << "- kept within the limits:"
+                 << limited;
     return success;
 }
 

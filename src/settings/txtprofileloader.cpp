@@ -10,6 +10,7 @@
 #include <QSaveFile>
 #include <QTextStream>
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
 
@@ -182,24 +183,6 @@ QString doubleText(double v)
     return QString::number(v, 'g', 6);
 }
 
-// A number the file cannot give reads as 0, as it always has; an infinity
-// or NaN is refused so the field keeps what it held.
-void readDouble(const QString &text, double *field)
-{
-    bool ok = false;
-    const double v = text.trimmed().toDouble(&ok);
-    if (!std::isfinite(v))
-        return;
-    *field = ok ? v : 0.0;
-}
-
-int readInt(const QString &text)
-{
-    bool ok = false;
-    const int v = text.trimmed().toInt(&ok, 10);
-    return ok ? v : 0;
-}
-
 int saturatedInt(double v)
 {
     const double t = std::trunc(v);
@@ -208,6 +191,27 @@ int saturatedInt(double v)
     if (t <= double(INT_MIN))
         return INT_MIN;
     return int(t);
+}
+
+// A value that is no number, an infinity or NaN is refused: the field
+// keeps what it held, and false tells the caller.
+bool readDouble(const QString &text, double *field)
+{
+    bool ok = false;
+    const double v = text.trimmed().toDouble(&ok);
+    if (!ok || !std::isfinite(v))
+        return false;
+    *field = v;
+    return true;
+}
+
+bool readInt(const QString &text, int *field)
+{
+    bool ok = false;
+    const int v = text.trimmed().toInt(&ok, 10);
+    if (ok)
+        *field = v;
+    return ok;
 }
 
 template<class R> QString valueText(const R &r, const Field<R> &f)
@@ -231,39 +235,84 @@ template<class R> QString valueText(const R &r, const Field<R> &f)
     return QString();
 }
 
-template<class R> void storeValue(R &r, const Field<R> &f, const QString &text)
+// False when the text held no number for the field (or for one of the
+// extruders); what it did hold is stored.
+template<class R> bool storeValue(R &r, const Field<R> &f, const QString &text)
 {
     switch (f.kind) {
     case Kind::Double:
-        readDouble(text, &(r.*f.d));
-        break;
+        return readDouble(text, &(r.*f.d));
     case Kind::Int:
-        r.*f.i = readInt(text);
-        break;
-    case Kind::Bool:
-        r.*f.b = readInt(text) != 0;
-        break;
+        return readInt(text, &(r.*f.i));
+    case Kind::Bool: {
+        int v = 0;
+        if (!readInt(text, &v))
+            return false;
+        r.*f.b = v != 0;
+        return true;
+    }
     case Kind::BoolFromDouble: {
-        double v = r.*f.b ? 1.0 : 0.0;
-        readDouble(text, &v);
+        double v = 0;
+        if (!readDouble(text, &v))
+            return false;
         r.*f.b = v != 0.0;
-        break;
+        return true;
     }
     case Kind::IntFromDouble: {
-        double v = r.*f.i;
-        readDouble(text, &v);
+        double v = 0;
+        if (!readDouble(text, &v))
+            return false;
         r.*f.i = saturatedInt(v);
-        break;
+        return true;
     }
     case Kind::Extruders: {
         // "v;v;v;v;" has a fifth, empty part that is not used; missing parts
         // leave their extruders alone.
         const QStringList parts = text.split(QLatin1Char(';'), Qt::KeepEmptyParts);
+        bool all = true;
         for (int k = 0; k < 4 && k < parts.size(); ++k)
-            readDouble(parts.at(k), &(r.*f.a)[k]);
-        break;
+            all = readDouble(parts.at(k), &(r.*f.a)[k]) && all;
+        return all;
     }
     }
+    return false;
+}
+
+// Keeps each number of r within [min, max] of its field. A field whose
+// limits are equal (the choices and flags, which have none) is left alone.
+template<class R, size_t N>
+QStringList keepWithin(R *r, const R &min, const R &max, const Field<R> (&fields)[N])
+{
+    QStringList changed;
+    const auto keep = [&changed](auto *value, auto lo, auto hi, const char *key) {
+        if (!(lo < hi))
+            return;
+        const auto kept = std::min(std::max(*value, lo), hi);
+        if (kept != *value) {
+            *value = kept;
+            if (!changed.contains(QLatin1String(key)))
+                changed << QLatin1String(key);
+        }
+    };
+    for (const Field<R> &f : fields) {
+        switch (f.kind) {
+        case Kind::Double:
+            keep(&(r->*f.d), min.*f.d, max.*f.d, f.key);
+            break;
+        case Kind::Int:
+        case Kind::IntFromDouble:
+            keep(&(r->*f.i), min.*f.i, max.*f.i, f.key);
+            break;
+        case Kind::Extruders:
+            for (int k = 0; k < 4; ++k)
+                keep(&(r->*f.a)[k], (min.*f.a)[k], (max.*f.a)[k], f.key);
+            break;
+        case Kind::Bool:
+        case Kind::BoolFromDouble:
+            break;
+        }
+    }
+    return changed;
 }
 
 bool streamOk(QTextStream *s)
@@ -299,7 +348,11 @@ bool readRecord(QTextStream *s, R *r, const Field<R> (&fields)[N], int threshold
         bool matched = false;
         for (size_t k = 0; k < N; ++k) {
             if (line.contains(keys[k])) {
-                storeValue(*r, fields[k], QString(line).remove(keys[k]));
+                const QString value = QString(line).remove(keys[k]);
+                if (!storeValue(*r, fields[k], value))
+                    qDebug() << "txtProfileLoader: no number for" << fields[k].key << "-"
+                             << value << "- the field keeps its value";
+                // The line is there all the same: it counts.
                 ++recognised;
                 matched = true;
                 break;
@@ -554,7 +607,9 @@ bool txtProfileLoader::readSettingsName(QTextStream *s, QString *name, bool *use
             *name = QString(line).remove(nameKey);
             found = true;
         } else if (line.contains(flagKey)) {
-            *useHardcodedName = readInt(QString(line).remove(flagKey)) != 0;
+            int flag = *useHardcodedName ? 1 : 0;
+            readInt(QString(line).remove(flagKey), &flag);
+            *useHardcodedName = flag != 0;
         } else if (line.contains(QLatin1String(kEndPrefix))) {
             break;
         }
@@ -765,6 +820,7 @@ bool txtProfileLoader::loadDefaultSettings(int i, profileLoaderStruct s)
         bool useBuiltInName = true;
         readSettingsName(&ts, &name, &useBuiltInName);
         m_sSettingsName = useBuiltInName ? getDefaultProfileName(i) : name;
+        keepWithinLimits({ t.p.base, t.p.advanced, t.p.expert, nullptr, nullptr, nullptr }, path);
         return true;
     }
 
@@ -862,8 +918,42 @@ void txtProfileLoader::loadDefaultSupportSettings(supportSettings *min, supportS
         ok = findAnchor(&ts, QStringLiteral("SUPPORT_SETTINGS_DEF_0"))
             && readSupportSettings(&ts, def);
     }
-    if (!ok)
+    if (!ok) {
         m_bDefaultProfileValid = false;
+        return;
+    }
+    const QStringList limited = keepWithin(def, *min, *max, supportFields);
+    if (!limited.isEmpty())
+        qDebug() << Q_FUNC_INFO << "out of range in" << defaultProfilePath()
+                 << "- kept within the limits:" << limited;
+}
+
+void txtProfileLoader::keepWithinLimits(profileLoaderStruct s, const QString &path)
+{
+    QStringList limited;
+    if (s.base) {
+        baseSettings min, max;
+        loadMinMaxBaseSettings(&min, &max);
+        limited << keepWithin(s.base, min, max, baseFields);
+    }
+    if (s.advanced) {
+        advancedSettings min, max;
+        loadMinMaxAdvancedSettings(&min, &max);
+        limited << keepWithin(s.advanced, min, max, advancedFields);
+    }
+    if (s.expert) {
+        expertSettings min, max;
+        loadMinMaxExpertSettings(&min, &max);
+        limited << keepWithin(s.expert, min, max, expertFields);
+    }
+    if (s.support) {
+        supportSettings min, max;
+        loadDefaultSupportSettings(&min, &max, nullptr);
+        limited << keepWithin(s.support, min, max, supportFields);
+    }
+    if (!limited.isEmpty())
+        qDebug() << Q_FUNC_INFO << "out of range in" << path << "- kept within the limits:"
+                 << limited;
 }
 
 void txtProfileLoader::loadDefaultGCode(QStringList *start, QStringList *end)
@@ -950,6 +1040,7 @@ bool txtProfileLoader::loadPredefinedSettings(const QString &name, profileLoader
             ok = ok && readGCode(&ts, t.p.endGCode, QLatin1String(kEndGCodeAnchor));
             if (ok) {
                 m_sSettingsName = name;
+                keepWithinLimits(t.p, file.fileName());
                 return true;
             }
             qDebug() << Q_FUNC_INFO << "damaged settings file" << file.fileName();

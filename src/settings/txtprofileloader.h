@@ -78,6 +78,9 @@ public:
     static const char *const deletedMark;
 
 private:
+    // Keeps the numbers of the records read from path within the limits the
+    // forms use (those of the default profile file, else the built-in ones).
+    void keepWithinLimits(profileLoaderStruct s, const QString &path);
     bool writeProfileFile(const QString &path, profileLoaderStruct s);
     bool readProfileFile(const QString &path, profileLoaderStruct s);
     static bool moveAsideDamaged(const QString &path);

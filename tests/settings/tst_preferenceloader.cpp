@@ -69,6 +69,17 @@ QString fieldText(const preferenceSettings &p, const QString &name)
         return QString::number(p.MousePan);
     if (name == "UsingStyle")
         return QString::number(p.UsingStyle);
+    if (name == "ExtruderCount")
+        return QString::number(p.ExtruderCount);
+    if (name == "Density")
+        return QString::number(p.Density);
+    if (name == "Head")
+        return QStringLiteral("%1 %2 %3 %4 %5")
+            .arg(p.HeadSizeXmin)
+            .arg(p.HeadSizeXmax)
+            .arg(p.HeadSizeYmin)
+            .arg(p.HeadSizeYmax)
+            .arg(p.GantryHeight);
     if (name == "Offsets")
         return QStringLiteral("%1 %2 %3 / %4 %5 %6")
             .arg(p.ExtruderOffset_X[0])
@@ -297,9 +308,38 @@ void tst_PreferenceLoader::reading_data()
     QTest::newRow("correctly spelt serial key is no key")
         << QByteArray("$MachineWidth: 205\n$SerialPort: x\n") << true << "SerialPort"
         << "AUTO";
-    QTest::newRow("lenient value that is no number")
+    QTest::newRow("lenient value that is no number keeps its value")
         << QByteArray("$MachineWidth: 205\n$MousePan: abc\n") << true << "MousePan"
+        << "17";
+    QTest::newRow("flag that is no number keeps its value")
+        << QByteArray("$MachineWidth: 205\n$UsingStyle: yes\n") << true << "UsingStyle"
+        << "1";
+    QTest::newRow("offset that is no number keeps its value")
+        << QByteArray("$ExtruderOffset_X_0: x\n$ExtruderOffset_Y_2: 4.5\n") << true << "Offsets"
+        << "-21.6 0 0 / 0 0 4.5";
+    // Kept within what the preferences dialog offers, whatever the order of the lines.
+    QTest::newRow("width beyond the dialog's range")
+        << QByteArray("$MachineWidth: 100000\n") << true << "MachineWidth"
+        << "1000";
+    QTest::newRow("negative depth")
+        << QByteArray("$MachineDepth: -5\n") << true << "MachineDepth"
         << "0";
+    QTest::newRow("head larger than the platform")
+        << QByteArray("$HeadSizeXmin: 150\n$HeadSizeYmax: -1\n$GantryHeight: 900\n"
+                      "$MachineHeight: 50\n$MachineWidth: 100\n")
+        << true << "Head"
+        << "100 34 32.5 0 50";
+    QTest::newRow("offsets beyond half the platform")
+        << QByteArray("$MachineWidth: 100\n$ExtruderOffset_X_0: -80\n$ExtruderOffset_Y_2: 500\n")
+        << true << "Offsets"
+        << "-50 0 0 / 0 0 102.5";
+    QTest::newRow("no extruder") << QByteArray("$ExtruderCount: 0\n") << true << "ExtruderCount"
+                                 << "1";
+    QTest::newRow("more extruders than a record holds")
+        << QByteArray("$ExtruderCount: 9\n") << true << "ExtruderCount"
+        << "4";
+    QTest::newRow("no density") << QByteArray("$Density: 0\n") << true << "Density"
+                                << "0.1";
     QTest::newRow("later line wins")
         << QByteArray("$MachineWidth: 1\n$MachineWidth: 2\n") << true << "MachineWidth"
         << "2";

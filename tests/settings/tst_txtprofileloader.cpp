@@ -43,6 +43,8 @@ private slots:
     void missingMaxBlock();
     void missingEndGCodeBlocks();
     void nullTargets();
+    void keptWithinLimits_data();
+    void keptWithinLimits();
 
     void supportListMissing();
     void supportListFromFile();
@@ -309,14 +311,15 @@ void tst_txtProfileLoader::values_data()
     auto l = [](std::initializer_list<QVariant> v) { return QVariantList(v); };
     QTest::newRow("leading spaces") << "   $LayerHeight: 0.2"
                                     << "LayerHeight" << l({ 0.2 });
+    // A value that is no number is refused: the field keeps what it held.
     QTest::newRow("inside other text") << "x $LayerHeight: 0.2"
-                                       << "LayerHeight" << l({ 0.0 });
+                                       << "LayerHeight" << l({ -1.0 });
     QTest::newRow("no blank after colon") << "$LayerHeight:0.2"
                                           << "LayerHeight" << l({ -1.0 });
     QTest::newRow("decimal comma") << "$LayerHeight: 0,2"
-                                   << "LayerHeight" << l({ 0.0 });
+                                   << "LayerHeight" << l({ -1.0 });
     QTest::newRow("not a number") << "$LayerHeight: abc"
-                                  << "LayerHeight" << l({ 0.0 });
+                                  << "LayerHeight" << l({ -1.0 });
     QTest::newRow("nan refused") << "$LayerHeight: nan"
                                  << "LayerHeight" << l({ -1.0 });
     QTest::newRow("inf refused") << "$LayerHeight: inf"
@@ -324,15 +327,17 @@ void tst_txtProfileLoader::values_data()
     QTest::newRow("overflow refused") << "$LayerHeight: 1e400"
                                       << "LayerHeight" << l({ -1.0 });
     QTest::newRow("int from 1.0") << "$numExtrusion: 1.0"
-                                  << "numExtrusion" << l({ 0 });
+                                  << "numExtrusion" << l({ -1 });
     QTest::newRow("int out of range") << "$numExtrusion: 99999999999"
-                                      << "numExtrusion" << l({ 0 });
+                                      << "numExtrusion" << l({ -1 });
     QTest::newRow("int with spaces") << "$numExtrusion:  3 "
                                      << "numExtrusion" << l({ 3 });
     QTest::newRow("AutoLevel 2") << "$AutoLevel: 2"
                                  << "AutoLevel" << l({ true });
     QTest::newRow("AutoLevel 0.5") << "$AutoLevel: 0.5"
-                                   << "AutoLevel" << l({ false });
+                                   << "AutoLevel" << l({ true });
+    QTest::newRow("AutoLevel 0") << "$AutoLevel: 0"
+                                 << "AutoLevel" << l({ false });
     QTest::newRow("Spiralize 0.5") << "$SpiralizeOuterContour: 0.5"
                                    << "SpiralizeOuterContour" << l({ true });
     QTest::newRow("Spiralize nan") << "$SpiralizeOuterContour: nan"
@@ -349,7 +354,7 @@ void tst_txtProfileLoader::values_data()
                                       << "PrintingTemperature" << l({ 200.0, 210.0, -1.0, -1.0 });
     QTest::newRow("two temperatures and empty")
         << "$PrintingTemperature: 200;210;"
-        << "PrintingTemperature" << l({ 200.0, 210.0, 0.0, -1.0 });
+        << "PrintingTemperature" << l({ 200.0, 210.0, -1.0, -1.0 });
     QTest::newRow("five parts") << "$PrintingTemperature: 1;2;3;4;5"
                                 << "PrintingTemperature" << l({ 1.0, 2.0, 3.0, 4.0 });
     QTest::newRow("temperature nan") << "$PrintingTemperature: 200;nan; 215 "
@@ -710,6 +715,97 @@ void tst_txtProfileLoader::missingEndGCodeBlocks()
     QCOMPARE(start.at(0), defaultProfileLoader::builtInStartGCode(1));
     QCOMPARE(end.at(1), defaultProfileLoader::builtInEndGCode(2));
     QCOMPARE(readFile(path), text);
+}
+
+// Numbers read from a set or from the default profile are kept within the
+// limits the forms use: the default profile file's, else the built-in ones.
+void tst_txtProfileLoader::keptWithinLimits_data()
+{
+    QTest::addColumn<QString>("limitFrom"); // an edit of the default profile file
+    QTest::addColumn<QString>("limitTo");
+    QTest::addColumn<QString>("setFrom"); // an edit of a saved set; none: built-in profile 0
+    QTest::addColumn<QString>("setTo");
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<double>("expected");
+
+    QTest::newRow("layer height 0") << "" << "" << "$LayerHeight: 0.1\n"
+                                    << "$LayerHeight: 0\n"
+                                    << "LayerHeight" << 0.01;
+    QTest::newRow("second extruder's temperature")
+        << "" << "" << "$PrintingTemperature: 220;220;220;220;\n"
+        << "$PrintingTemperature: 220;5000;220;220;\n"
+        << "Temperature2" << 1000.0;
+    QTest::newRow("fan beyond 100 %") << "" << "" << "$FanSpeedMax: 100\n"
+                                      << "$FanSpeedMax: 250\n"
+                                      << "FanSpeedMax" << 100.0;
+    QTest::newRow("surface layers below 0") << "" << "" << "$SurfaceLayers: 2\n"
+                                            << "$SurfaceLayers: -3\n"
+                                            << "SurfaceLayers" << 0.0;
+    QTest::newRow("support base") << "" << "" << "$BaseDiameter: 5\n"
+                                  << "$BaseDiameter: 50\n"
+                                  << "BaseDiameter" << 10.0;
+    QTest::newRow("a choice has no limits") << "" << "" << "$SupportType: 1\n"
+                                            << "$SupportType: 7\n"
+                                            << "SupportType" << 7.0;
+    QTest::newRow("limit of the default profile file")
+        << "ADVANCED_SETTINGS_MAX\n$NozzleSize: 10\n"
+        << "ADVANCED_SETTINGS_MAX\n$NozzleSize: 0.4\n"
+        << "" << ""
+        << "NozzleSize" << 0.4;
+    QTest::newRow("built-in profile beyond the file's limit")
+        << "BASE_SETTINGS_MIN\n$LayerHeight: 0.01\n"
+        << "BASE_SETTINGS_MIN\n$LayerHeight: 0.2\n"
+        << "" << ""
+        << "LayerHeight" << 0.2;
+    QTest::newRow("set beyond the file's limit")
+        << "ADVANCED_SETTINGS_MAX\n$NozzleSize: 10\n"
+        << "ADVANCED_SETTINGS_MAX\n$NozzleSize: 0.4\n"
+        << "$NozzleSize: 0.5\n" << "$NozzleSize: 0.45\n"
+        << "NozzleSize" << 0.4;
+}
+
+void tst_txtProfileLoader::keptWithinLimits()
+{
+    QFETCH(QString, limitFrom);
+    QFETCH(QString, limitTo);
+    QFETCH(QString, setFrom);
+    QFETCH(QString, setTo);
+    QFETCH(QString, field);
+    QFETCH(double, expected);
+
+    auto edit = [](const QString &path, const QString &from, const QString &to) {
+        QString text = QString::fromUtf8(readFile(path));
+        QVERIFY2(text.contains(from), qPrintable(from));
+        QVERIFY(writeFile(path, text.replace(from, to).toUtf8()));
+    };
+    {
+        txtProfileLoader writer;
+        QVERIFY(writer.saveDefaultSettings());
+        Profile p = builtInProfile();
+        QVERIFY(writer.savePredefinedSettings("S", p.bundle()));
+    }
+    if (!limitFrom.isEmpty())
+        edit(m_profileDir + "/defprofile.qmpro", limitFrom, limitTo);
+    if (!setFrom.isEmpty())
+        edit(m_profileDir + "/_~qM~_S.qmpro", setFrom, setTo);
+
+    Profile q;
+    txtProfileLoader loader;
+    if (setFrom.isEmpty())
+        QVERIFY(loader.loadDefaultSettings(0, q.bundle()));
+    else
+        QVERIFY(loader.loadPredefinedSettings("S", q.bundle()));
+    const QHash<QString, double> got {
+        { "LayerHeight", q.base.LayerHeight },
+        { "Temperature2", q.base.PrintingTemperature[1] },
+        { "FanSpeedMax", q.expert.FanSpeedMax },
+        { "SurfaceLayers", q.expert.SurfaceLayers },
+        { "BaseDiameter", q.support.BaseDiameter },
+        { "SupportType", q.expert.SupportType },
+        { "NozzleSize", q.advanced.NozzleSize },
+    };
+    QVERIFY(got.contains(field));
+    QCOMPARE(got.value(field), expected);
 }
 
 void tst_txtProfileLoader::nullTargets()
