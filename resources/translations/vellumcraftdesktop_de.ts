@@ -262,10 +262,6 @@
         <translation>Die Projektdatei %1 kann nicht geöffnet werden: %2</translation>
     </message>
     <message>
-        <source>%1 is not a vellumcraft project file.</source>
-        <translation>%1 ist keine Vellumcraft-Projektdatei.</translation>
-    </message>
-    <message>
         <source>These models of the project were not found and are left out:
 %1</source>
         <translation>Diese Modelle des Projekts wurden nicht gefunden und werden ausgelassen:
@@ -278,8 +274,12 @@ The current profile stays.</source>
 Das aktuelle Profil bleibt erhalten.</translation>
     </message>
     <message>
-        <source>Unable to save the vellumcraft project file.</source>
-        <translation>Die Vellumcraft-Projektdatei kann nicht gespeichert werden.</translation>
+        <source>Unable to save the Vellumcraft Desktop project file.</source>
+        <translation>Die Vellumcraft-Desktop-Projektdatei kann nicht gespeichert werden.</translation>
+    </message>
+    <message>
+        <source>%1 is not a Vellumcraft Desktop project file.</source>
+        <translation>%1 ist keine Vellumcraft-Desktop-Projektdatei.</translation>
     </message>
 </context>
 <context>
@@ -488,22 +488,6 @@ Das aktuelle Profil bleibt erhalten.</translation>
 <context>
     <name>CSlicer</name>
     <message>
-        <source>%1 hour %2 minutes</source>
-        <translation>%1 Stunde %2 Minuten</translation>
-    </message>
-    <message>
-        <source>%1 hours %2 minutes</source>
-        <translation>%1 Stunden %2 Minuten</translation>
-    </message>
-    <message>
-        <source>%1 minutes</source>
-        <translation>%1 Minuten</translation>
-    </message>
-    <message>
-        <source>%1 meter %2 gram</source>
-        <translation>%1 Meter %2 Gramm</translation>
-    </message>
-    <message>
         <source>Slicing failed: the file %1 could not be written</source>
         <translation>Slicen fehlgeschlagen: Die Datei %1 konnte nicht geschrieben werden</translation>
     </message>
@@ -526,10 +510,6 @@ Das aktuelle Profil bleibt erhalten.</translation>
     <message>
         <source>Done (%1)</source>
         <translation>Fertig (%1)</translation>
-    </message>
-    <message>
-        <source>extruder 1: %1 meter %2 gram, extruder 2: %3 meter %4 gram</source>
-        <translation>Extruder 1: %1 Meter %2 Gramm, Extruder 2: %3 Meter %4 Gramm</translation>
     </message>
     <message>
         <source>Nothing to print: no model lies wholly on the platform (%1 partly off it).</source>
@@ -566,6 +546,38 @@ Das aktuelle Profil bleibt erhalten.</translation>
     <message>
         <source>Slicing failed: the slicing engine ended with exit status %1</source>
         <translation>Slicen fehlgeschlagen: Der Slicer endete mit dem Exit-Status %1</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n hour(s)</source>
+        <translation>
+            <numerusform>%n Stunde</numerusform>
+            <numerusform>%n Stunden</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n minute(s)</source>
+        <translation>
+            <numerusform>%n Minute</numerusform>
+            <numerusform>%n Minuten</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 meter(s)</source>
+        <translation>
+            <numerusform>%1 Meter</numerusform>
+            <numerusform>%1 Meter</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 gram(s)</source>
+        <translation>
+            <numerusform>%1 Gramm</numerusform>
+            <numerusform>%1 Gramm</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>extruder 1: %1, extruder 2: %2</source>
+        <translation>Extruder 1: %1, Extruder 2: %2</translation>
     </message>
 </context>
 <context>
@@ -1030,10 +1042,6 @@ Das Programm wird jetzt beendet.</translation>
 <context>
     <name>MainWindow</name>
     <message>
-        <source>Vellumcraft desktop</source>
-        <translation>Vellumcraft desktop</translation>
-    </message>
-    <message>
         <source>Command List</source>
         <translation>Befehlsliste</translation>
     </message>
@@ -1292,10 +1300,6 @@ Do you want to continue?</source>
 Möchten Sie fortfahren?</translation>
     </message>
     <message>
-        <source>Open vellumcraft project file</source>
-        <translation>Vellumcraft-Projektdatei öffnen</translation>
-    </message>
-    <message>
         <source>*.vcpro</source>
         <translation>*.vcpro</translation>
     </message>
@@ -1314,10 +1318,6 @@ Möchten Sie fortfahren?</translation>
     <message>
         <source>Project: %1 loaded.</source>
         <translation>Projekt: %1 geladen.</translation>
-    </message>
-    <message>
-        <source>Save vellumcraft project file</source>
-        <translation>Vellumcraft-Projektdatei speichern</translation>
     </message>
     <message>
         <source>Project: %1 saved.</source>
@@ -1374,14 +1374,6 @@ Wenn Sie Ihr aktuelles Profil nicht gespeichert haben, gehen alle Einstellungen 
 Wirklich zurücksetzen?</translation>
     </message>
     <message>
-        <source>The language change will take effect after a restart of Vellumcraftdesktop.</source>
-        <translation>Die Sprachänderung wird nach einem Neustart von Vellumcraftdesktop wirksam.</translation>
-    </message>
-    <message>
-        <source>The decimal mark change will take effect after a restart of Vellumcraftdesktop.</source>
-        <translation>Die Änderung des Dezimaltrennzeichens wird nach einem Neustart von Vellumcraftdesktop wirksam.</translation>
-    </message>
-    <message>
         <source>There is no G-code of the current platform to send yet.</source>
         <translation>Für das aktuelle Druckbett gibt es noch keinen G-Code zum Senden.</translation>
     </message>
@@ -1410,6 +1402,30 @@ Möchten Sie sie speichern?</translation>
     <message>
         <source>Save profile file</source>
         <translation>Profildatei speichern</translation>
+    </message>
+    <message>
+        <source>Vellumcraft Desktop</source>
+        <translation>Vellumcraft Desktop</translation>
+    </message>
+    <message>
+        <source>Open Vellumcraft Desktop project file</source>
+        <translation>Vellumcraft-Desktop-Projektdatei öffnen</translation>
+    </message>
+    <message>
+        <source>Save Vellumcraft Desktop project file</source>
+        <translation>Vellumcraft-Desktop-Projektdatei speichern</translation>
+    </message>
+    <message>
+        <source>Preferences</source>
+        <translation>Voreinstellungen</translation>
+    </message>
+    <message>
+        <source>The language change will take effect after a restart of Vellumcraft Desktop.</source>
+        <translation>Die Sprachänderung wird nach einem Neustart von Vellumcraft Desktop wirksam.</translation>
+    </message>
+    <message>
+        <source>The decimal mark change will take effect after a restart of Vellumcraft Desktop.</source>
+        <translation>Die Änderung des Dezimaltrennzeichens wird nach einem Neustart von Vellumcraft Desktop wirksam.</translation>
     </message>
 </context>
 <context>
@@ -2429,6 +2445,65 @@ Hohe Qualität</translation>
     </message>
 </context>
 <context>
+    <name>defaultProfileLoader</name>
+    <message>
+        <source>None</source>
+        <translation>Keine</translation>
+    </message>
+    <message>
+        <source>Everywhere</source>
+        <translation>Überall</translation>
+    </message>
+    <message>
+        <source>Touching buildplate</source>
+        <translation>Berührt die Druckplatte</translation>
+    </message>
+    <message>
+        <source>triangle</source>
+        <translation>Dreieck</translation>
+    </message>
+    <message>
+        <source>square</source>
+        <translation>Quadrat</translation>
+    </message>
+    <message>
+        <source>hexagon</source>
+        <translation>Sechseck</translation>
+    </message>
+    <message>
+        <source>circle</source>
+        <translation>Kreis</translation>
+    </message>
+    <message>
+        <source>Brim</source>
+        <translation>Rand</translation>
+    </message>
+    <message>
+        <source>Raft</source>
+        <translation>Floß</translation>
+    </message>
+    <message>
+        <source>Off</source>
+        <translation>Aus</translation>
+    </message>
+    <message>
+        <source>All</source>
+        <translation>Überall</translation>
+    </message>
+    <message>
+        <source>No Skin</source>
+        <translation>Außer Außenhaut</translation>
+    </message>
+    <message>
+        <source>Grid</source>
+        <translation>Gitter</translation>
+    </message>
+    <message>
+        <source>Lines</source>
+        <translation>Linien</translation>
+    </message>
+</context>
+<context>
     <name>deleteDialog</name>
     <message>
         <source>Delete Predefined Settings</source>
@@ -2458,16 +2533,12 @@ Hohe Qualität</translation>
         <translation>Der Slicer hat Folgendes gemeldet</translation>
     </message>
     <message>
-        <source>Ok</source>
+        <source>OK</source>
         <translation>OK</translation>
     </message>
 </context>
 <context>
     <name>expertSettingsForm</name>
-    <message>
-        <source>Page Dual Extrusion</source>
-        <translation>Doppelextrusion</translation>
-    </message>
     <message>
         <source>Retraction</source>
         <translation>Rückzug</translation>
@@ -2507,6 +2578,10 @@ Hohe Qualität</translation>
     <message>
         <source>Black Magick</source>
         <translation>Schwarze Magie</translation>
+    </message>
+    <message>
+        <source>Dual Extrusion</source>
+        <translation>Doppelextrusion</translation>
     </message>
 </context>
 <context>
@@ -2740,10 +2815,6 @@ Möchten Sie fortfahren?</translation>
 <context>
     <name>preferenceSettingsForm</name>
     <message>
-        <source>Preference</source>
-        <translation>Voreinstellungen</translation>
-    </message>
-    <message>
         <source>GUI Settings</source>
         <translation>Oberfläche</translation>
     </message>
@@ -2948,10 +3019,6 @@ Möchten Sie fortfahren?</translation>
         <translation>AUTO</translation>
     </message>
     <message>
-        <source>Base; Mouse control; Colors</source>
-        <translation>Grundlagen; Maussteuerung; Farben</translation>
-    </message>
-    <message>
         <source>Machine; Printer head size; Extruder offset; Filament</source>
         <translation>Maschine; Druckkopfgröße; Extruderversatz; Filament</translation>
     </message>
@@ -2982,6 +3049,14 @@ Möchten Sie fortfahren?</translation>
     <message>
         <source>Machine Settings</source>
         <translation>Maschine</translation>
+    </message>
+    <message>
+        <source>Preferences</source>
+        <translation>Voreinstellungen</translation>
+    </message>
+    <message>
+        <source>Base; Mouse control; Colours</source>
+        <translation>Grundlagen; Maussteuerung; Farben</translation>
     </message>
 </context>
 <context>

@@ -262,10 +262,6 @@
         <translation>Impossible d&apos;ouvrir le fichier de projet %1 : %2</translation>
     </message>
     <message>
-        <source>%1 is not a vellumcraft project file.</source>
-        <translation>%1 n&apos;est pas un fichier de projet Vellumcraft.</translation>
-    </message>
-    <message>
         <source>These models of the project were not found and are left out:
 %1</source>
         <translation>Ces modèles du projet sont introuvables et sont laissés de côté :
@@ -278,8 +274,12 @@ The current profile stays.</source>
 Le profil actuel est conservé.</translation>
     </message>
     <message>
-        <source>Unable to save the vellumcraft project file.</source>
-        <translation>Impossible d&apos;enregistrer le fichier de projet Vellumcraft.</translation>
+        <source>Unable to save the Vellumcraft Desktop project file.</source>
+        <translation>Impossible d&apos;enregistrer le fichier de projet Vellumcraft Desktop.</translation>
+    </message>
+    <message>
+        <source>%1 is not a Vellumcraft Desktop project file.</source>
+        <translation>%1 n&apos;est pas un fichier de projet Vellumcraft Desktop.</translation>
     </message>
 </context>
 <context>
@@ -488,22 +488,6 @@ Le profil actuel est conservé.</translation>
 <context>
     <name>CSlicer</name>
     <message>
-        <source>%1 hour %2 minutes</source>
-        <translation>%1 heure %2 minutes</translation>
-    </message>
-    <message>
-        <source>%1 hours %2 minutes</source>
-        <translation>%1 heures %2 minutes</translation>
-    </message>
-    <message>
-        <source>%1 minutes</source>
-        <translation>%1 minutes</translation>
-    </message>
-    <message>
-        <source>%1 meter %2 gram</source>
-        <translation>%1 mètre %2 gramme</translation>
-    </message>
-    <message>
         <source>Slicing failed: the file %1 could not be written</source>
         <translation>Échec du tranchage : le fichier %1 n&apos;a pas pu être écrit</translation>
     </message>
@@ -526,10 +510,6 @@ Le profil actuel est conservé.</translation>
     <message>
         <source>Done (%1)</source>
         <translation>Terminé (%1)</translation>
-    </message>
-    <message>
-        <source>extruder 1: %1 meter %2 gram, extruder 2: %3 meter %4 gram</source>
-        <translation>extrudeur 1 : %1 mètre %2 gramme, extrudeur 2 : %3 mètre %4 gramme</translation>
     </message>
     <message>
         <source>Nothing to print: no model lies wholly on the platform (%1 partly off it).</source>
@@ -566,6 +546,38 @@ Le profil actuel est conservé.</translation>
     <message>
         <source>Slicing failed: the slicing engine ended with exit status %1</source>
         <translation>Échec du tranchage : le moteur de tranchage s&apos;est terminé avec le code de sortie %1</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n hour(s)</source>
+        <translation>
+            <numerusform>%n heure</numerusform>
+            <numerusform>%n heures</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n minute(s)</source>
+        <translation>
+            <numerusform>%n minute</numerusform>
+            <numerusform>%n minutes</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 meter(s)</source>
+        <translation>
+            <numerusform>%1 mètre</numerusform>
+            <numerusform>%1 mètres</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 gram(s)</source>
+        <translation>
+            <numerusform>%1 gramme</numerusform>
+            <numerusform>%1 grammes</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>extruder 1: %1, extruder 2: %2</source>
+        <translation>extrudeur 1 : %1, extrudeur 2 : %2</translation>
     </message>
 </context>
 <context>
@@ -1030,10 +1042,6 @@ Le programme va se fermer.</translation>
 <context>
     <name>MainWindow</name>
     <message>
-        <source>Vellumcraft desktop</source>
-        <translation>Vellumcraft desktop</translation>
-    </message>
-    <message>
         <source>Command List</source>
         <translation>Liste des commandes</translation>
     </message>
@@ -1292,10 +1300,6 @@ Do you want to continue?</source>
 Voulez-vous continuer ?</translation>
     </message>
     <message>
-        <source>Open vellumcraft project file</source>
-        <translation>Ouvrir un fichier de projet Vellumcraft</translation>
-    </message>
-    <message>
         <source>*.vcpro</source>
         <translation>*.vcpro</translation>
     </message>
@@ -1314,10 +1318,6 @@ Voulez-vous continuer ?</translation>
     <message>
         <source>Project: %1 loaded.</source>
         <translation>Projet : %1 chargé.</translation>
-    </message>
-    <message>
-        <source>Save vellumcraft project file</source>
-        <translation>Enregistrer le fichier de projet Vellumcraft</translation>
     </message>
     <message>
         <source>Project: %1 saved.</source>
@@ -1374,14 +1374,6 @@ Si vous n&apos;avez pas enregistré votre profil actuel, tous les réglages sero
 Voulez-vous vraiment réinitialiser ?</translation>
     </message>
     <message>
-        <source>The language change will take effect after a restart of Vellumcraftdesktop.</source>
-        <translation>Le changement de langue prendra effet au prochain démarrage de Vellumcraftdesktop.</translation>
-    </message>
-    <message>
-        <source>The decimal mark change will take effect after a restart of Vellumcraftdesktop.</source>
-        <translation>Le changement de séparateur décimal prendra effet au prochain démarrage de Vellumcraftdesktop.</translation>
-    </message>
-    <message>
         <source>There is no G-code of the current platform to send yet.</source>
         <translation>Il n&apos;y a pas encore de G-code du plateau actuel à envoyer.</translation>
     </message>
@@ -1410,6 +1402,30 @@ Voulez-vous les enregistrer ?</translation>
     <message>
         <source>Save profile file</source>
         <translation>Enregistrer le fichier de profil</translation>
+    </message>
+    <message>
+        <source>Vellumcraft Desktop</source>
+        <translation>Vellumcraft Desktop</translation>
+    </message>
+    <message>
+        <source>Open Vellumcraft Desktop project file</source>
+        <translation>Ouvrir un fichier de projet Vellumcraft Desktop</translation>
+    </message>
+    <message>
+        <source>Save Vellumcraft Desktop project file</source>
+        <translation>Enregistrer le fichier de projet Vellumcraft Desktop</translation>
+    </message>
+    <message>
+        <source>Preferences</source>
+        <translation>Préférences</translation>
+    </message>
+    <message>
+        <source>The language change will take effect after a restart of Vellumcraft Desktop.</source>
+        <translation>Le changement de langue prendra effet au prochain démarrage de Vellumcraft Desktop.</translation>
+    </message>
+    <message>
+        <source>The decimal mark change will take effect after a restart of Vellumcraft Desktop.</source>
+        <translation>Le changement de séparateur décimal prendra effet au prochain démarrage de Vellumcraft Desktop.</translation>
     </message>
 </context>
 <context>
@@ -2429,6 +2445,65 @@ Qualité haute</translation>
     </message>
 </context>
 <context>
+    <name>defaultProfileLoader</name>
+    <message>
+        <source>None</source>
+        <translation>Aucun</translation>
+    </message>
+    <message>
+        <source>Everywhere</source>
+        <translation>Partout</translation>
+    </message>
+    <message>
+        <source>Touching buildplate</source>
+        <translation>Touchant le plateau</translation>
+    </message>
+    <message>
+        <source>triangle</source>
+        <translation>triangle</translation>
+    </message>
+    <message>
+        <source>square</source>
+        <translation>carré</translation>
+    </message>
+    <message>
+        <source>hexagon</source>
+        <translation>hexagone</translation>
+    </message>
+    <message>
+        <source>circle</source>
+        <translation>cercle</translation>
+    </message>
+    <message>
+        <source>Brim</source>
+        <translation>Bordure</translation>
+    </message>
+    <message>
+        <source>Raft</source>
+        <translation>Radeau</translation>
+    </message>
+    <message>
+        <source>Off</source>
+        <translation>Désactivé</translation>
+    </message>
+    <message>
+        <source>All</source>
+        <translation>Partout</translation>
+    </message>
+    <message>
+        <source>No Skin</source>
+        <translation>Hors surfaces</translation>
+    </message>
+    <message>
+        <source>Grid</source>
+        <translation>Grille</translation>
+    </message>
+    <message>
+        <source>Lines</source>
+        <translation>Lignes</translation>
+    </message>
+</context>
+<context>
     <name>deleteDialog</name>
     <message>
         <source>Delete Predefined Settings</source>
@@ -2458,16 +2533,12 @@ Qualité haute</translation>
         <translation>Le moteur de tranchage a signalé ceci</translation>
     </message>
     <message>
-        <source>Ok</source>
+        <source>OK</source>
         <translation>OK</translation>
     </message>
 </context>
 <context>
     <name>expertSettingsForm</name>
-    <message>
-        <source>Page Dual Extrusion</source>
-        <translation>Double extrusion</translation>
-    </message>
     <message>
         <source>Retraction</source>
         <translation>Rétraction</translation>
@@ -2507,6 +2578,10 @@ Qualité haute</translation>
     <message>
         <source>Black Magick</source>
         <translation>Magie noire</translation>
+    </message>
+    <message>
+        <source>Dual Extrusion</source>
+        <translation>Double extrusion</translation>
     </message>
 </context>
 <context>
@@ -2740,10 +2815,6 @@ Voulez-vous continuer ?</translation>
 <context>
     <name>preferenceSettingsForm</name>
     <message>
-        <source>Preference</source>
-        <translation>Préférences</translation>
-    </message>
-    <message>
         <source>GUI Settings</source>
         <translation>Interface</translation>
     </message>
@@ -2948,10 +3019,6 @@ Voulez-vous continuer ?</translation>
         <translation>AUTO</translation>
     </message>
     <message>
-        <source>Base; Mouse control; Colors</source>
-        <translation>Base; Souris; Couleurs</translation>
-    </message>
-    <message>
         <source>Machine; Printer head size; Extruder offset; Filament</source>
         <translation>Machine; Taille de la tête; Décalage des extrudeurs; Filament</translation>
     </message>
@@ -2982,6 +3049,14 @@ Voulez-vous continuer ?</translation>
     <message>
         <source>Machine Settings</source>
         <translation>Machine</translation>
+    </message>
+    <message>
+        <source>Preferences</source>
+        <translation>Préférences</translation>
+    </message>
+    <message>
+        <source>Base; Mouse control; Colours</source>
+        <translation>Base; Souris; Couleurs</translation>
     </message>
 </context>
 <context>

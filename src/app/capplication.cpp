@@ -13,6 +13,9 @@
 
 CApplication::CApplication(int &argc, char **argv) : QApplication(argc, argv)
 {
+    // What the desktop shows for a window: never the program's file name,
+    // which also names the settings folder.
+    setApplicationDisplayName(QStringLiteral("Vellumcraft Desktop"));
     preferenceSettings preferences {};
     preferenceLoader loader;
     loader.loadPreferenceSettings(&preferences);
@@ -69,10 +72,20 @@ QString CApplication::languageCode(const QString &setting, const QString &system
 bool CApplication::installLanguage(const QString &code, bool dotDecimalMark,
                                    const QString &folder)
 {
-    const QString program
-        = QStringLiteral("%1%2_%3.qm").arg(folder, QStringLiteral("vellumcraftdesktop"), code);
-    if (!QFile::exists(program))
+    const auto catalogue = [&folder](const QString &language) {
+        return QStringLiteral("%1%2_%3.qm").arg(folder, QStringLiteral("vellumcraftdesktop"),
+                                                language);
+    };
+    const QString program = catalogue(code);
+    if (!QFile::exists(program)) {
+        // The texts stay English; the English catalogue gives them their
+        // plural forms ("1 minute", "2 minutes").
+        if (m_appTranslator.load(catalogue(QStringLiteral("en")))) {
+            removeTranslator(&m_appTranslator);
+            installTranslator(&m_appTranslator);
+        }
         return false;
+    }
 
     const QString qtFolder = folder + QStringLiteral("Qt") + QDir::separator();
     // Qt's catalogues are optional: a missing one leaves an empty translator.

@@ -136,7 +136,7 @@ QString CProjectFile::baseName() const
 
 bool CProjectFile::saveFailed(const QString &reason)
 {
-    return fail(tr("Unable to save the vellumcraft project file.") + QLatin1Char('\n') + reason);
+    return fail(tr("Unable to save the Vellumcraft Desktop project file.") + QLatin1Char('\n') + reason);
 }
 
 bool CProjectFile::fail(const QString &reason)
@@ -292,7 +292,7 @@ bool CProjectFile::read()
     m_sError.clear();
 
     const QString notAProject
-        = tr("%1 is not a vellumcraft project file.").arg(native(m_sFileName));
+        = tr("%1 is not a Vellumcraft Desktop project file.").arg(native(m_sFileName));
     QFile file(m_sFileName);
     QString refused, error;
     if (!RegularFile::open(file, &refused, &error)) {

@@ -321,7 +321,7 @@ void MainWindow::onNewJob()
 void MainWindow::onLoadProjectFile()
 {
     const QString path = QFileDialog::getOpenFileName(
-        this, tr("Open vellumcraft project file"),
+        this, tr("Open Vellumcraft Desktop project file"),
         CGlobalSettings::getDialogFolder(CGlobalSettings::ProjectFile), tr("*.vcpro"));
     if (!path.isEmpty())
         loadProjectFile(path);
@@ -464,7 +464,7 @@ bool MainWindow::saveProject(bool askName)
     QString path = m_sProjectFileName;
     if (askName || path.isEmpty()) {
         const QString name = QFileDialog::getSaveFileName(
-            this, tr("Save vellumcraft project file"),
+            this, tr("Save Vellumcraft Desktop project file"),
             CGlobalSettings::getDialogFolder(CGlobalSettings::ProjectFile), tr("*.vcpro"));
         if (name.isEmpty())
             return false;

@@ -181,12 +181,12 @@ void MainWindow::onPreference()
         updateGuiAfterChangePreference();
     if (dialog.isLanguageChanged())
         QMessageBox::information(
-            this, QString(),
-            tr("The language change will take effect after a restart of Vellumcraftdesktop."));
+            this, tr("Preferences"),
+            tr("The language change will take effect after a restart of Vellumcraft Desktop."));
     else if (dialog.isDecimalMarkChanged())
         QMessageBox::information(
-            this, QString(),
-            tr("The decimal mark change will take effect after a restart of Vellumcraftdesktop."));
+            this, tr("Preferences"),
+            tr("The decimal mark change will take effect after a restart of Vellumcraft Desktop."));
 }
 
 void MainWindow::onOptions() { }

@@ -84,7 +84,7 @@ expertSettingsForm::~expertSettingsForm() = default;
 
 void expertSettingsForm::connectSlots()
 {
-    ui->listWidget->addItem(tr("Page Dual Extrusion"));
+    ui->listWidget->addItem(tr("Dual Extrusion"));
     ui->listWidget->addItem(tr("Retraction"));
     ui->listWidget->addItem(tr("Skirt"));
     ui->listWidget->addItem(tr("Cool"));

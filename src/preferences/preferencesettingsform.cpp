@@ -69,7 +69,7 @@ preferenceSettingsForm::preferenceSettingsForm(bool styled, QWidget *parent) : Q
     ui->comboBoxBaudrate->addItem(tr("AUTO"));
     ui->comboBoxPort->addItem(tr("AUTO"));
 
-    m_sGuiPages = tr("Base; Mouse control; Colors");
+    m_sGuiPages = tr("Base; Mouse control; Colours");
     m_sMachinePages = tr("Machine; Printer head size; Extruder offset; Filament");
     m_sCommPages = tr("WIFI");
 

@@ -1,5 +1,6 @@
 #include "defaultprofileloader.h"
 
+#include <QCoreApplication>
 #include <QObject>
 
 namespace {
@@ -111,16 +112,50 @@ void fillArray(double (&a)[4], double v)
         x = v;
 }
 
+// The built-in choices. They are stored in English (the support list file
+// keeps them so) and translated where they are shown.
+const char *const kSupportTypes[]
+    = { QT_TRANSLATE_NOOP("defaultProfileLoader", "None"),
+        QT_TRANSLATE_NOOP("defaultProfileLoader", "Everywhere"),
+        QT_TRANSLATE_NOOP("defaultProfileLoader", "Touching buildplate") };
+const char *const kSectionalShapes[] = { QT_TRANSLATE_NOOP("defaultProfileLoader", "triangle"),
+                                         QT_TRANSLATE_NOOP("defaultProfileLoader", "square"),
+                                         QT_TRANSLATE_NOOP("defaultProfileLoader", "hexagon"),
+                                         QT_TRANSLATE_NOOP("defaultProfileLoader", "circle") };
+const char *const kPlatformAdhesionTypes[] = { QT_TRANSLATE_NOOP("defaultProfileLoader", "None"),
+                                               QT_TRANSLATE_NOOP("defaultProfileLoader", "Brim"),
+                                               QT_TRANSLATE_NOOP("defaultProfileLoader", "Raft") };
+const char *const kCombingChoices[] = { QT_TRANSLATE_NOOP("defaultProfileLoader", "Off"),
+                                        QT_TRANSLATE_NOOP("defaultProfileLoader", "All"),
+                                        QT_TRANSLATE_NOOP("defaultProfileLoader", "No Skin") };
+const char *const kStructureTypes[] = { QT_TRANSLATE_NOOP("defaultProfileLoader", "Grid"),
+                                        QT_TRANSLATE_NOOP("defaultProfileLoader", "Lines") };
+
+template<size_t N> QString choiceList(const char *const (&choices)[N])
+{
+    QStringList list;
+    for (const char *c : choices)
+        list << QLatin1String(c);
+    return list.join(QLatin1String("; "));
+}
+
 } // namespace
+
+QString defaultProfileLoader::translatedChoice(const QString &choice)
+{
+    // A choice renamed in the support list file is no catalogue text: it
+    // comes back as it is.
+    return QCoreApplication::translate("defaultProfileLoader", choice.toUtf8().constData());
+}
 
 defaultProfileLoader::defaultProfileLoader()
     : m_sExtension(),
       m_sSettingsName(QStringLiteral("default")),
-      m_sSupportType(QStringLiteral("None; Everywhere; Touching buildplate")),
-      m_sSectionalShape(QStringLiteral("triangle; square; hexagon; circle")),
-      m_sPlatformAdhesionType(QStringLiteral("None; Brim; Raft")),
-      m_sEnableCombing(QStringLiteral("Off; All; No Skin")),
-      m_sStructureType(QStringLiteral("Grid; Lines"))
+      m_sSupportType(choiceList(kSupportTypes)),
+      m_sSectionalShape(choiceList(kSectionalShapes)),
+      m_sPlatformAdhesionType(choiceList(kPlatformAdhesionTypes)),
+      m_sEnableCombing(choiceList(kCombingChoices)),
+      m_sStructureType(choiceList(kStructureTypes))
 { }
 
 QString defaultProfileLoader::getSupportType()

@@ -46,6 +46,9 @@ public:
                                             supportSettings *def);
     virtual void loadDefaultGCode(QStringList *start, QStringList *end);
 
+    // A choice of the lists above in the window's language.
+    static QString translatedChoice(const QString &choice);
+
     // The four built-in G-code texts; entry k serves k + 1 extruders.
     static QString builtInStartGCode(int extruders);
     static QString builtInEndGCode(int extruders);

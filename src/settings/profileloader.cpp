@@ -22,10 +22,19 @@ namespace {
 
 const QString kListSeparator = QStringLiteral("; ");
 
+// The choices as the windows show them: each in the window's language.
+QStringList shownChoices(const QString &text)
+{
+    QStringList choices = text.split(kListSeparator, Qt::KeepEmptyParts, Qt::CaseSensitive);
+    for (QString &c : choices)
+        c = defaultProfileLoader::translatedChoice(c);
+    return choices;
+}
+
 void appendChoices(QStringList *list, const QString &text)
 {
     if (list)
-        list->append(text.split(kListSeparator, Qt::KeepEmptyParts, Qt::CaseSensitive));
+        list->append(shownChoices(text));
 }
 
 // Every profile file this application writes starts with this line; it lets
@@ -81,13 +90,13 @@ void profileLoader::getSectionalShape(QStringList *list)
 QString profileLoader::getEnableCombing()
 {
     defaultProfileLoader loader;
-    return loader.getEnableCombing();
+    return shownChoices(loader.getEnableCombing()).join(kListSeparator);
 }
 
 QString profileLoader::getStructureType()
 {
     defaultProfileLoader loader;
-    return loader.getStructureType();
+    return shownChoices(loader.getStructureType()).join(kListSeparator);
 }
 
 bool profileLoader::loadDefaultSettings(int i, profileLoaderStruct s)

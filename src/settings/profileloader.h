@@ -20,7 +20,8 @@ public:
     QString getSettingsName() const { return m_sSettingsName; }
     QString getExtension() const;
 
-    // Choice lists, split at "; " and appended to the caller's list.
+    // Choice lists in the window's language, split at "; " and appended to
+    // the caller's list (or joined with "; ").
     void getSupportType(QStringList *list);
     void getPlatformAdhesionType(QStringList *list);
     void getSectionalShape(QStringList *list);

@@ -6,12 +6,15 @@
 #include "printableobject.h"
 #include "profile.h"
 #include "scene.h"
+#include "vcresources.h"
 
+#include <QCoreApplication>
 #include <QDebug>
 #include <QFile>
 #include <QFileInfo>
 #include <QLocale>
 #include <QSaveFile>
+#include <QTranslator>
 #include <QtEndian>
 
 #include <algorithm>
@@ -21,12 +24,46 @@
 
 namespace {
 
-const char kHourText[] = QT_TRANSLATE_NOOP("CSlicer", "%1 hour %2 minutes");
-const char kHoursText[] = QT_TRANSLATE_NOOP("CSlicer", "%1 hours %2 minutes");
-const char kMinutesText[] = QT_TRANSLATE_NOOP("CSlicer", "%1 minutes");
-const char kFilamentText[] = QT_TRANSLATE_NOOP("CSlicer", "%1 meter %2 gram");
+// Print time and filament pieces; the number picks the plural form from
+// the catalogue of the window's language.
+const char kHours[] = QT_TRANSLATE_N_NOOP("CSlicer", "%n hour(s)");
+const char kMinutes[] = QT_TRANSLATE_N_NOOP("CSlicer", "%n minute(s)");
+const char kMetres[] = QT_TRANSLATE_N_NOOP("CSlicer", "%1 meter(s)");
+const char kGrams[] = QT_TRANSLATE_N_NOOP("CSlicer", "%1 gram(s)");
 const char kTwoFilamentsText[]
-    = QT_TRANSLATE_NOOP("CSlicer", "extruder 1: %1 meter %2 gram, extruder 2: %3 meter %4 gram");
+    = QT_TRANSLATE_NOOP("CSlicer", "extruder 1: %1, extruder 2: %2");
+
+// The G-code's comments read in English whatever the window's language: the
+// English catalogue holds the English plural forms.
+QString english(const char *source, const char *disambiguation = nullptr, int n = -1)
+{
+    static QTranslator catalogue;
+    static const bool loaded = [] {
+        vcInitResources();
+        return catalogue.load(QStringLiteral(":/lang/en"));
+    }();
+    QString text = loaded ? catalogue.translate("CSlicer", source, disambiguation, n) : QString();
+    if (text.isEmpty())
+        text = QString::fromLatin1(source);
+    if (n >= 0)
+        text.replace(QLatin1String("%n"), QString::number(n));
+    return text;
+}
+
+QString text(bool translated, const char *source, int n = -1)
+{
+    return translated ? QCoreApplication::translate("CSlicer", source, nullptr, n)
+                      : english(source, nullptr, n);
+}
+
+// A figure shown with two decimals: English and German take the plural for
+// any such figure, French the singular below 2. The count 0 below 2 and the
+// whole part above pick exactly that in each catalogue's plural rule.
+int countForFigure(double figure)
+{
+    const double whole = std::floor(std::fabs(figure));
+    return whole < 2 ? 0 : int(std::min(whole, double(std::numeric_limits<int>::max())));
+}
 
 const float kPi = 3.14159265358979f;
 
@@ -437,16 +474,15 @@ void CSlicer::parseString(const QString &chunk)
 
 QString CSlicer::printTimeText(bool translated) const
 {
-    const auto text = [translated](const char *source) {
-        return translated ? tr(source) : QString::fromLatin1(source);
-    };
     const int t = m_iPrintTime;
     const int h = t / 3600;
-    if (h > 0) {
-        const int m = t / 60 - h * 60;
-        return text(h == 1 ? kHourText : kHoursText).arg(h).arg(m);
-    }
-    return text(kMinutesText).arg(t / 60);
+    const int m = t / 60 - h * 60;
+    if (h == 0)
+        return text(translated, kMinutes, m);
+    // Whole hours need no "0 minutes".
+    if (m == 0)
+        return text(translated, kHours, h);
+    return text(translated, kHours, h) + QLatin1Char(' ') + text(translated, kMinutes, m);
 }
 
 QString CSlicer::getPrintTime() const
@@ -479,20 +515,20 @@ float CSlicer::getFilamentAmountFloat(int extruder) const
 
 QString CSlicer::filamentText(bool translated) const
 {
-    const QString pattern = translated ? tr(kFilamentText) : QString::fromLatin1(kFilamentText);
-    const auto metres = [](int millimetres) {
-        return QString::number(double(millimetres) / 1000.0, 'f', 2);
-    };
-    const auto grams = [this](int extruder) {
-        return QString::number(double(getFilamentWeight(extruder)) * 1000.0, 'f', 2);
+    const auto amount = [this, translated](int extruder) {
+        const double metres
+            = double(extruder == 1 ? m_iFilament1 : m_iFilament2) / 1000.0;
+        const double grams = double(getFilamentWeight(extruder)) * 1000.0;
+        return text(translated, kMetres, countForFigure(metres))
+                   .arg(QString::number(metres, 'f', 2))
+            + QLatin1Char(' ')
+            + text(translated, kGrams, countForFigure(grams)).arg(QString::number(grams, 'f', 2));
     };
     if (m_iFilament2 != 0) {
         // Each extruder's figures on their own, never run together.
-        const QString both
-            = translated ? tr(kTwoFilamentsText) : QString::fromLatin1(kTwoFilamentsText);
-        return both.arg(metres(m_iFilament1), grams(1), metres(m_iFilament2), grams(2));
+        return text(translated, kTwoFilamentsText).arg(amount(1), amount(2));
     }
-    return pattern.arg(metres(m_iFilament1), grams(1));
+    return amount(1);
 }
 
 QString CSlicer::getFilamentAmount() const

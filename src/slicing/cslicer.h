@@ -29,8 +29,9 @@ public:
     QString getTrianglePath() const { return m_trianglePath; }
     bool isRunning() const { return m_process != nullptr; }
 
-    // Print time and filament texts, translated and untranslated (the latter
-    // go into the G-code).
+    // Print time and filament texts in the window's language and in English
+    // (the latter go into the G-code), each with the plural forms its
+    // numbers take.
     QString getPrintTime() const;
     QString getPrintTime2() const;
     QString getFilamentAmount() const;

@@ -44,6 +44,7 @@ private slots:
     void installLanguage_data();
     void installLanguage();
     void absentQtCataloguesLeaveNothingBehind();
+    void englishPluralsWithoutACatalogue();
 
 private:
     void removeTranslators();
@@ -193,6 +194,29 @@ void tst_CApplication::absentQtCataloguesLeaveNothingBehind()
     QCOMPARE(translated("Catalogue", "Program"), QString("Programme"));
     QCOMPARE(translated("CatalogueQt", "Qt"), QString("Qt"));
     QCOMPARE(translated("CatalogueQtBase", "Qt base"), QString("Qt base"));
+}
+
+// A language without a catalogue leaves the English texts, with the plural
+// forms of the program's English catalogue where the folder holds it.
+void tst_CApplication::englishPluralsWithoutACatalogue()
+{
+    const auto minutes = [](int n) {
+        return QCoreApplication::translate("CSlicer", "%n minute(s)", nullptr, n);
+    };
+    QTemporaryDir bare;
+    CApplication *app = CApplication::theApp();
+    QVERIFY(!app->installLanguage("it", false, bare.path() + "/"));
+    QCOMPARE(minutes(1), QString("1 minute(s)"));
+
+    QTemporaryDir withEnglish;
+    const QString folder = withEnglish.path() + "/";
+    QVERIFY(QFile::copy(VC_BIN_DIR "/usr/share/vellumcraftdesktop/translations/"
+                        "vellumcraftdesktop_en.qm",
+                        folder + "vellumcraftdesktop_en.qm"));
+    QVERIFY(!app->installLanguage("it", false, folder));
+    QCOMPARE(minutes(1), QString("1 minute"));
+    QCOMPARE(minutes(3), QString("3 minutes"));
+    QCOMPARE(MainWindow::m_sLang, QString()); // numbers keep the system's notation
 }
 
 int main(int argc, char **argv)

@@ -289,7 +289,7 @@ void tst_CProjectFile::readRefuses_data()
     QTest::addColumn<QString>("kind"); // "file", "none", "pipe" or "folder"
     QTest::addColumn<QByteArray>("content");
     QTest::addColumn<QString>("says");
-    const QString notAProject = "is not a vellumcraft project file.";
+    const QString notAProject = "is not a Vellumcraft Desktop project file.";
     QTest::newRow("no file") << "none" << QByteArray() << "No such file or directory";
     QTest::newRow("empty") << "file" << QByteArray() << notAProject;
     QTest::newRow("profile only") << "file" << QByteArray("/p/job/job.qmpro") << notAProject;
@@ -514,7 +514,7 @@ void tst_CProjectFile::saveFailures()
 
     CProjectFile project(path);
     QVERIFY(!saveProject(&project, platform.get()));
-    QVERIFY2(project.errorString().startsWith("Unable to save the vellumcraft project file.\n"),
+    QVERIFY2(project.errorString().startsWith("Unable to save the Vellumcraft Desktop project file.\n"),
              qPrintable(project.errorString()));
     QVERIFY2(project.errorString().contains(reason), qPrintable(project.errorString()));
     if (hadOld)

@@ -191,7 +191,7 @@ void tst_MainRoad::menusAndActionsAtStart()
 {
     MainWindow w;
     Ui_MainWindow *ui = w.form();
-    QCOMPARE(w.windowTitle(), QString("Vellumcraft desktop"));
+    QCOMPARE(w.windowTitle(), QString("Vellumcraft Desktop"));
     QStringList titles;
     for (QAction *a : ui->menuBar->actions())
         titles << a->text();

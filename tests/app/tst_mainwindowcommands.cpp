@@ -476,7 +476,7 @@ void tst_MainWindowCommands::unreadableProjectIsReported()
     auto told = answerMessageBox(QMessageBox::Ok, &text);
     w.loadProjectFile(home("one-line.vcpro"));
     QVERIFY(*told);
-    QVERIFY2(text.contains("not a vellumcraft project file"), qPrintable(text));
+    QVERIFY2(text.contains("not a Vellumcraft Desktop project file"), qPrintable(text));
     QVERIFY(!w.isLoading());
     QVERIFY(w.projectFileName().isEmpty());
     QCOMPARE(w.getUndoStack()->count(), 0);
@@ -612,9 +612,9 @@ void tst_MainWindowCommands::fileDialogsNameTheirFileAndStartAtHome_data()
     };
     row("Load model file...", "actionLoadModel", "Open a file", G::ModelFile, false, false);
     row("Save as...", "actionSaveModelAs", "Save model file", G::ModelFile, true, false);
-    row("Open project...", "actionOpenProject", "Open vellumcraft project file", G::ProjectFile,
+    row("Open project...", "actionOpenProject", "Open Vellumcraft Desktop project file", G::ProjectFile,
         false, false);
-    row("Save project as...", "actionSaveProjectAs", "Save vellumcraft project file",
+    row("Save project as...", "actionSaveProjectAs", "Save Vellumcraft Desktop project file",
         G::ProjectFile, true, false);
     row("Save G-Code...", "actionSaveGCode", "Save G-code file", G::GCodeFile, true, true,
         "cube.gcode");
@@ -994,9 +994,9 @@ void tst_MainWindowCommands::preferencesAndTheirNotices_data()
     QTest::addColumn<bool>("accept");
     QTest::addColumn<QString>("notice");
     const QString lang
-        = "The language change will take effect after a restart of Vellumcraftdesktop.";
+        = "The language change will take effect after a restart of Vellumcraft Desktop.";
     const QString mark
-        = "The decimal mark change will take effect after a restart of Vellumcraftdesktop.";
+        = "The decimal mark change will take effect after a restart of Vellumcraft Desktop.";
     QTest::newRow("language") << true << false << true << lang;
     QTest::newRow("decimal mark") << false << true << true << mark;
     QTest::newRow("both: the language notice") << true << true << true << lang;

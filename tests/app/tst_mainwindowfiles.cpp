@@ -343,7 +343,7 @@ void tst_MainWindowFiles::fileThatIsNoProjectChangesNothing()
     QVERIFY(QTest::qWaitFor([&] { return !w.isLoading(); }, Slow));
     QCOMPARE(answers.boxes.size(), 1);
     QVERIFY2(answers.boxes.first().contains(QDir::toNativeSeparators(bogus)
-                                            + " is not a vellumcraft project file."),
+                                            + " is not a Vellumcraft Desktop project file."),
              qPrintable(answers.boxes.first()));
     QCOMPARE(w.getScene()->getObjectCount(), 2);
     QCOMPARE(w.projectFileName(), home("current.vcpro"));

@@ -25,7 +25,7 @@ namespace {
 // software OpenGL on a loaded machine is slow.
 constexpr int Slow = 90000;
 
-const QString kMainTitle = QStringLiteral("Vellumcraft desktop");
+const QString kMainTitle = QStringLiteral("Vellumcraft Desktop");
 
 // The top-level windows of another process on the X server, and the close
 // request a window manager sends for them.

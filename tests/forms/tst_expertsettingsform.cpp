@@ -235,7 +235,7 @@ void tst_ExpertSettingsForm::sideListTurnsThePages()
     Opened o(1, &e);
     auto *list = child<QListWidget>(o.dlg.get(), "listWidget");
     auto *pages = child<QStackedWidget>(o.dlg.get(), "stackedWidget");
-    const QStringList texts { "Page Dual Extrusion", "Retraction", "Skirt",        "Cool",
+    const QStringList texts { "Dual Extrusion", "Retraction", "Skirt",        "Cool",
                               "Infill",              "Filament",   "Support",      "Brim",
                               "Raft",                "Fix Horrible", "Black Magick" };
     QCOMPARE(list->count(), texts.size());

@@ -372,7 +372,7 @@ void tst_PreferenceSettingsForm::sideListAndDefaults()
             e << list->item(i)->text();
         return e;
     };
-    QCOMPARE(entries(), QStringList({ "Base", "Mouse control", "Colors" }));
+    QCOMPARE(entries(), QStringList({ "Base", "Mouse control", "Colours" }));
 
     QTest::mouseClick(child<QPushButton>(&form, "pushButtonDefaultGUI"), Qt::LeftButton);
     QVERIFY(!child<QCheckBox>(&form, "checkBoxUseStyle")->isChecked()); // "Base": nothing
@@ -471,7 +471,7 @@ void tst_PreferenceSettingsForm::catalogue()
     QCOMPARE(child<QListWidget>(&after, "listWidget")->item(0)->text(), firstPage);
     QApplication::removeTranslator(&translator);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::LanguageChange);
-    QCOMPARE(before.windowTitle(), QString("Preference"));
+    QCOMPARE(before.windowTitle(), QString("Preferences"));
 }
 
 int main(int argc, char **argv)

@@ -3,10 +3,12 @@
 #include "filefixtures.h"
 #include "profilefixtures.h"
 #include "profileloader.h"
+#include "vcresources.h"
 
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QTranslator>
 #include <QtTest>
 
 // The facade: predefined sets in the profile folder, import and export of
@@ -20,6 +22,8 @@ private slots:
     void init();
 
     void choiceLists();
+    void choiceListsTranslated_data();
+    void choiceListsTranslated();
     void defaultSettingsName();
 
     void listOfSets();
@@ -106,6 +110,55 @@ void tst_profileLoader::choiceLists()
     QCOMPARE(loader.getEnableCombing(), QString("Off; All; No Skin"));
     QCOMPARE(loader.getStructureType(), QString("Grid; Lines"));
     QCOMPARE(loader.getExtension(), QString(".qmpro"));
+}
+
+// The built-in choices are shown in the window's language; the support list
+// file keeps them in English, and a choice renamed there stays as written.
+void tst_profileLoader::choiceListsTranslated_data()
+{
+    QTest::addColumn<QString>("catalogue");
+    QTest::addColumn<QStringList>("supportTypes");
+    QTest::addColumn<QStringList>("shapes");
+    QTest::addColumn<QString>("combing");
+    QTest::addColumn<QString>("structure");
+    QTest::newRow("French") << ":/lang/fr" << QStringList { "Aucun", "Partout", "Own rods" }
+                            << QStringList { "triangle", "carré", "hexagone", "cercle" }
+                            << QString::fromUtf8("Désactivé; Partout; Hors surfaces")
+                            << "Grille; Lignes";
+    QTest::newRow("German") << ":/lang/de" << QStringList { "Keine", "Überall", "Own rods" }
+                            << QStringList { "Dreieck", "Quadrat", "Sechseck", "Kreis" }
+                            << QString::fromUtf8("Aus; Überall; Außer Außenhaut")
+                            << "Gitter; Linien";
+}
+
+void tst_profileLoader::choiceListsTranslated()
+{
+    QFETCH(QString, catalogue);
+    QFETCH(QStringList, supportTypes);
+    QFETCH(QStringList, shapes);
+    QFETCH(QString, combing);
+    QFETCH(QString, structure);
+    vcInitResources();
+    QTranslator language;
+    QVERIFY(language.load(catalogue));
+    QCoreApplication::installTranslator(&language);
+
+    profileLoader loader;
+    QStringList adhesion;
+    loader.getPlatformAdhesionType(&adhesion); // writes the support list file
+    const QByteArray written = readFile(m_profileDir + "/supportsettings.qmpro");
+    QVERIFY(writeFile(m_profileDir + "/supportsettings.qmpro",
+                      "$Support Type: None; Everywhere; Own rods\n"));
+    QStringList types, shown;
+    loader.getSupportType(&types);
+    loader.getSectionalShape(&shown);
+    const QStringList got { loader.getEnableCombing(), loader.getStructureType() };
+    QCoreApplication::removeTranslator(&language);
+
+    QVERIFY(written.contains("$Platform Adhesion Type: None; Brim; Raft\n"));
+    QCOMPARE(types, supportTypes);
+    QCOMPARE(shown, shapes);
+    QCOMPARE(got, QStringList({ combing, structure }));
 }
 
 void tst_profileLoader::defaultSettingsName()

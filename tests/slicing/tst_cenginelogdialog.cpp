@@ -59,7 +59,7 @@ void tst_CEngineLogDialog::languageChangeKeepsLog()
     QEvent change(QEvent::LanguageChange);
     QCoreApplication::sendEvent(&dialog, &change);
     QCOMPARE(dialog.windowTitle(), QStringLiteral("Engine log..."));
-    QCOMPARE(button->text(), QStringLiteral("Ok"));
+    QCOMPARE(button->text(), QStringLiteral("OK"));
     QCOMPARE(dialog.findChild<QPlainTextEdit *>()->toPlainText(), QStringLiteral("engine line"));
 }
 

@@ -7,10 +7,12 @@
 #include "profile.h"
 #include "profileloader.h"
 #include "scene.h"
+#include "vcresources.h"
 
 #include "csupportobject.h"
 #include "mesh.h"
 
+#include <QTranslator>
 #include <QtTest>
 
 #include <cstring>
@@ -71,6 +73,8 @@ private slots:
     void printTime();
     void filament_data();
     void filament();
+    void figuresInEachLanguage_data();
+    void figuresInEachLanguage();
     void layerCountLines();
     void logLines();
     void filamentCost();
@@ -107,10 +111,14 @@ private:
     QString m_engineDir;
     QString m_stl;
     profile m_profile;
+    QTranslator m_english; // the window's language in these tests
 };
 
 void tst_CSlicer::initTestCase()
 {
+    vcInitResources();
+    QVERIFY(m_english.load(QStringLiteral(":/lang/en")));
+    QCoreApplication::installTranslator(&m_english);
     // A temp folder of this run only: the driver's files live there.
     const QString tmp = QDir::homePath() + QStringLiteral("/tmp");
     QVERIFY(QDir().mkpath(tmp));
@@ -246,7 +254,10 @@ void tst_CSlicer::printTime_data()
 
     QTest::newRow("3600 s") << "Print time:3600" << 4500 << "1 hour 15 minutes";
     QTest::newRow("100 s") << "Print time:100" << 125 << "2 minutes";
-    QTest::newRow("5808 s") << "Print time:5808" << 7260 << "2 hours 1 minutes";
+    QTest::newRow("5808 s") << "Print time:5808" << 7260 << "2 hours 1 minute";
+    QTest::newRow("48 s") << "Print time:48" << 60 << "1 minute";
+    QTest::newRow("whole hour") << "Print time:2880" << 3600 << "1 hour";
+    QTest::newRow("whole hours") << "Print time:8640" << 10800 << "3 hours";
     QTest::newRow("fraction") << "Print time: 47.9" << 59 << "0 minutes";
     QTest::newRow("unreadable") << "Print time:soon" << 0 << "0 minutes";
     QTest::newRow("not a number") << "Print time:nan" << 0 << "0 minutes";
@@ -275,16 +286,16 @@ void tst_CSlicer::filament_data()
     QTest::addColumn<float>("grams1");
 
     QTest::newRow("1000 mm at 1.75 mm, 1240 kg/m3") << "Filament:1000\n"
-                                                    << "1.00 meter 2.98 gram" << 2.98f;
+                                                    << "1.00 meters 2.98 grams" << 2.98f;
     QTest::newRow("second extruder, each named")
         << "Filament:1000\nFilament2:500\n"
-        << "extruder 1: 1.00 meter 2.98 gram, extruder 2: 0.50 meter 3.96 gram" << 2.98f;
+        << "extruder 1: 1.00 meters 2.98 grams, extruder 2: 0.50 meters 3.96 grams" << 2.98f;
     QTest::newRow("no filament") << "Filament:0\n"
-                                 << "0.00 meter 0.00 gram" << 0.0f;
+                                 << "0.00 meters 0.00 grams" << 0.0f;
     QTest::newRow("unreadable count is 0") << "Filament:lots\n"
-                                           << "0.00 meter 0.00 gram" << 0.0f;
+                                           << "0.00 meters 0.00 grams" << 0.0f;
     QTest::newRow("Filament prefix of another word is no result") << "Filaments:1000\n"
-                                                                  << "0.00 meter 0.00 gram" << 0.0f;
+                                                                  << "0.00 meters 0.00 grams" << 0.0f;
 }
 
 void tst_CSlicer::filament()
@@ -298,6 +309,61 @@ void tst_CSlicer::filament()
     QCOMPARE(slicer.getFilamentAmount(), text);
     QCOMPARE(slicer.getFilamentAmount2(), text);
     QCOMPARE(qRound(slicer.getFilamentWeight(1) * 100000.0f), qRound(grams1 * 100.0f));
+}
+
+// The window's language gives the words and their plural forms; the G-code
+// keeps the English ones. A figure with decimals is plural in English and
+// German, and singular below 2 in French.
+void tst_CSlicer::figuresInEachLanguage_data()
+{
+    QTest::addColumn<QString>("catalogue");
+    QTest::addColumn<QString>("lines");
+    QTest::addColumn<QString>("time");
+    QTest::addColumn<QString>("filament");
+    QTest::addColumn<QString>("englishTime");
+    QTest::addColumn<QString>("englishFilament");
+
+    QTest::newRow("French, singular")
+        << ":/lang/fr" << "Print time:48\nFilament:400\n"
+        << "1 minute" << "0.40 mètre 1.19 gramme" << "1 minute" << "0.40 meters 1.19 grams";
+    QTest::newRow("French, 1.90 m")
+        << ":/lang/fr" << "Print time:2880\nFilament:1900\n"
+        << "1 heure" << "1.90 mètre 5.67 grammes" << "1 hour" << "1.90 meters 5.67 grams";
+    QTest::newRow("French, plural")
+        << ":/lang/fr" << "Print time:8688\nFilament:2000\n"
+        << "3 heures 1 minute" << "2.00 mètres 5.97 grammes" << "3 hours 1 minute"
+        << "2.00 meters 5.97 grams";
+    QTest::newRow("French, nothing")
+        << ":/lang/fr" << "Print time:0\nFilament:0\n"
+        << "0 minute" << "0.00 mètre 0.00 gramme" << "0 minutes" << "0.00 meters 0.00 grams";
+    QTest::newRow("German")
+        << ":/lang/de" << "Print time:5808\nFilament:1000\n"
+        << "2 Stunden 1 Minute" << "1.00 Meter 2.98 Gramm" << "2 hours 1 minute"
+        << "1.00 meters 2.98 grams";
+    QTest::newRow("German, one hour") << ":/lang/de" << "Print time:2928\nFilament:1000\n"
+                                      << "1 Stunde 1 Minute" << "1.00 Meter 2.98 Gramm"
+                                      << "1 hour 1 minute" << "1.00 meters 2.98 grams";
+}
+
+void tst_CSlicer::figuresInEachLanguage()
+{
+    QFETCH(QString, catalogue);
+    QFETCH(QString, lines);
+    QFETCH(QString, time);
+    QFETCH(QString, filament);
+    QFETCH(QString, englishTime);
+    QFETCH(QString, englishFilament);
+
+    QTranslator language;
+    QVERIFY(language.load(catalogue));
+    QCoreApplication::installTranslator(&language);
+    CSlicer slicer(nullptr, &m_profile);
+    slicer.parseString(lines);
+    const QStringList shown { slicer.getPrintTime(), slicer.getFilamentAmount() };
+    const QStringList english { slicer.getPrintTime2(), slicer.getFilamentAmount2() };
+    QCoreApplication::removeTranslator(&language);
+    QCOMPARE(shown, QStringList({ time, filament }));
+    QCOMPARE(english, QStringList({ englishTime, englishFilament }));
 }
 
 void tst_CSlicer::layerCountLines()
@@ -631,11 +697,11 @@ void tst_CSlicer::placeholdersFilled()
     QVERIFY(f.open(QIODevice::ReadOnly));
     QCOMPARE(
         f.readAll(),
-        QByteArray(";time 1 hour 15 minutes\n;again 1 hour 15 minutes\n;used 1.00 meter 2.98 gram\n"
+        QByteArray(";time 1 hour 15 minutes\n;again 1 hour 15 minutes\n;used 1.00 meters 2.98 grams\n"
                    ";alone #F_AMNT#\nG1 X1\n"));
     QCOMPARE(
         info.last().at(0).toString(),
-        QStringLiteral("Printing time: 1 hour 15 minutes \t Filament Info: 1.00 meter 2.98 gram"));
+        QStringLiteral("Printing time: 1 hour 15 minutes \t Filament Info: 1.00 meters 2.98 grams"));
     QCOMPARE(status.last().at(0).toString(), QStringLiteral("Done (Wrote G-code)"));
     QCOMPARE(slicer.getSliceLog(), QStringList({ "Slicing...", "Wrote G-code" }));
     QVERIFY(!slicer.isRunning());
@@ -865,7 +931,7 @@ void tst_CSlicer::figuresResetPerRun()
     QVERIFY(done.wait(30000));
     QCOMPARE(done.count(), 2);
     QCOMPARE(info.last().at(0).toString(),
-             QStringLiteral("Printing time: 0 minutes \t Filament Info: 0.00 meter 0.00 gram"));
+             QStringLiteral("Printing time: 0 minutes \t Filament Info: 0.00 meters 0.00 grams"));
     QCOMPARE(slicer.getSliceLog(), QStringList({ "Sliced nothing" }));
 }
 
