@@ -351,6 +351,7 @@ void tst_vellumslice::cubeLayersAndWalls()
     QVERIFY(r.finished);
     QCOMPARE(r.exitCode, 0);
     QCOMPARE(r.value("Layer count: ").toInt(), layers);
+    QVERIFY2(r.lines.contains("Read 12 triangles in 1 block"), qPrintable(r.lines.join('\n')));
     // The layer count is announced before any layer is written.
     const int countLine = r.lines.indexOf(QRegularExpression("^Layer count: .*"));
     const int firstExport = r.lines.indexOf(QRegularExpression("^Progress:export:.*"));

@@ -115,8 +115,11 @@ SliceEngine::ExitCode SliceEngine::run()
     size_t triangles = 0;
     for (const TriangleBlock &b : blocks)
         triangles += b.triangleCount();
-    m_console.verbose("Read " + std::to_string(triangles) + " triangles in "
-                      + std::to_string(blocks.size()) + " blocks");
+    const auto counted = [](size_t n, const char *one, const char *many) {
+        return std::to_string(n) + ' ' + (n == 1 ? one : many);
+    };
+    m_console.verbose("Read " + counted(triangles, "triangle", "triangles") + " in "
+                      + counted(blocks.size(), "block", "blocks"));
     // An empty job is refused: its G-code would move the printer and print nothing.
     if (triangles == 0)
         return fail(BadInput, "nothing to print: the triangle file holds no triangles");
