@@ -231,6 +231,7 @@ void CSettingsForm2::setSettings(const QString &name, profileLoaderStruct *setti
     ui->comboBoxSettings->clear();
     ui->comboBoxSettings->addItems(m_settingsNames);
     ui->comboBoxSettings->addItem(tr("Custom settings"));
+    CPopupFormBase::fitListToItems(ui->comboBoxSettings);
     ui->comboBoxFilamentType->setCurrentIndex(0);
 
     const baseSettings &b = *m_pBaseSettings;

@@ -1,5 +1,7 @@
 #include "popupformbase.h"
 
+#include <QAbstractItemView>
+#include <QComboBox>
 #include <QLinearGradient>
 #include <QLocale>
 #include <QPainter>
@@ -8,6 +10,8 @@
 #include <QResizeEvent>
 #include <QScrollArea>
 #include <QSizeGrip>
+#include <QStyle>
+#include <QStyleOptionMenuItem>
 
 QString CPopupFormBase::m_sLang;
 bool CPopupFormBase::m_bUsingStyle = true;
@@ -139,6 +143,32 @@ void CPopupFormBase::growToContents(QWidget *window)
         floor += (need - area->sizeHint()).expandedTo(QSize(0, 0));
     }
     window->resize(window->size().expandedTo(floor));
+}
+
+void CPopupFormBase::fitListToItems(QComboBox *box)
+{
+    if (!box)
+        return;
+    // Each entry measured as the list draws it: a menu item of the box's style.
+    QStyleOptionMenuItem item;
+    item.initFrom(box);
+    item.menuItemType = QStyleOptionMenuItem::Normal;
+    item.checkType = QStyleOptionMenuItem::NonExclusive;
+    item.checked = true;
+    item.maxIconWidth = box->iconSize().width() + 4;
+    item.font = box->font();
+    item.fontMetrics = box->fontMetrics();
+    int widest = 0;
+    for (int i = 0; i < box->count(); ++i) {
+        item.text = box->itemText(i);
+        const QSize text(box->fontMetrics().horizontalAdvance(item.text),
+                         box->fontMetrics().height());
+        widest = qMax(widest,
+                      box->style()->sizeFromContents(QStyle::CT_MenuItem, &item, text, box).width());
+    }
+    QAbstractItemView *list = box->view();
+    list->setMinimumWidth(widest + 2 * list->frameWidth()
+                          + list->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, list));
 }
 
 void CPopupFormBase::CenterOnScreen() {}

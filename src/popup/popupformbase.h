@@ -5,6 +5,7 @@
 #include <QDialog>
 #include <QGridLayout>
 
+class QComboBox;
 class QPixmap;
 class QSizeGrip;
 
@@ -45,6 +46,10 @@ public:
     // Grows a window to at least the size its layout asks for, and further
     // where a scroll area in it would still have to scroll its contents.
     static void growToContents(QWidget *window);
+    // Makes a combo box's list wide enough for its widest entry: the list is
+    // as wide as the box, while its entries need room for a check mark too.
+    // Call it again whenever the entries change.
+    static void fitListToItems(QComboBox *box);
 
     static QString m_sLang;
     static bool m_bUsingStyle;

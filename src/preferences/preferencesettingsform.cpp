@@ -1,6 +1,7 @@
 #include "preferencesettingsform.h"
 
 #include "cglobalsettings.h"
+#include "popupformbase.h"
 #include "preferencelimits.h"
 #include "preferenceloader.h"
 #include "ui_preferenceSettingsForm.h"
@@ -125,6 +126,7 @@ void preferenceSettingsForm::fillComboBox()
     }
     ui->comboBoxLang->addItem(tr("System Language"));
     ui->comboBoxLang->addItems(CGlobalSettings::getLanguageNameList());
+    CPopupFormBase::fitListToItems(ui->comboBoxLang);
 }
 
 void preferenceSettingsForm::setSettings(preferenceSettings *settings)

@@ -7,10 +7,13 @@
 #include "profileloader.h"
 #include "savepredefineddialog.h"
 #include "scene.h"
+#include "vcresources.h"
+#include "widgetfixtures.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDoubleSpinBox>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -96,6 +99,8 @@ private slots:
     void closeAndEscapeReject();
     void frenchDecimalMark();
     void styleSheetsAreNoTexts();
+    void setListWhole_data();
+    void setListWhole();
 
 private:
     std::unique_ptr<CGlobalSettings> m_global;
@@ -738,6 +743,41 @@ void tst_CSettingsForm2::styleSheetsAreNoTexts()
     for (const char *name : { "toolButton25", "toolButton50", "toolButton75", "toolButton100" })
         QVERIFY2(child<QToolButton>(&form, name)->styleSheet().startsWith("QToolButton {"), name);
     QCoreApplication::removeTranslator(&translator);
+}
+
+// Every set, "Custom settings" included, reads whole in the open list, in
+// each language and with the style the main window gives the application.
+void tst_CSettingsForm2::setListWhole_data()
+{
+    QTest::addColumn<QString>("catalogue");
+    QTest::newRow("English") << QString();
+    QTest::newRow("French") << ":/lang/fr";
+    QTest::newRow("German") << ":/lang/de";
+}
+
+void tst_CSettingsForm2::setListWhole()
+{
+    QFETCH(QString, catalogue);
+    vcInitResources();
+    QTranslator translator;
+    if (!catalogue.isEmpty()) {
+        QVERIFY(translator.load(catalogue));
+        QCoreApplication::installTranslator(&translator);
+    }
+    QFile qss(":/new/prefix/qss/style.qss");
+    QVERIFY(qss.open(QIODevice::ReadOnly));
+    qApp->setStyleSheet(QString::fromUtf8(qss.readAll()));
+
+    CSettingsForm2 form(true, nullptr);
+    Records r;
+    form.setSettings(setName(0), &r.bundle);
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    const QStringList cut
+        = TestSupport::entriesCutInOpenList(child<QComboBox>(&form, "comboBoxSettings"));
+    qApp->setStyleSheet(QString());
+    QCoreApplication::removeTranslator(&translator);
+    QVERIFY2(cut.isEmpty(), qPrintable(cut.join(", ")));
 }
 
 VC_FORMS_TEST_MAIN(tst_CSettingsForm2)

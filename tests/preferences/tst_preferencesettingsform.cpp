@@ -2,6 +2,7 @@
 #include "preferenceloader.h"
 #include "preferencesettingsform.h"
 #include "vcresources.h"
+#include "widgetfixtures.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -9,6 +10,7 @@
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QDoubleSpinBox>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -78,6 +80,8 @@ private slots:
     void addressField();
     void catalogue_data();
     void catalogue();
+    void languageListWhole_data();
+    void languageListWhole();
 
 private:
     CGlobalSettings *m_global = nullptr;
@@ -87,8 +91,8 @@ void tst_PreferenceSettingsForm::initTestCase()
 {
     m_global = new CGlobalSettings(this);
     // Two catalogues available, as the translation folder would list them.
-    CGlobalSettings::m_sLanguageShortName = QStringList { "fr", "de" };
-    CGlobalSettings::m_sLanguageName = QStringList { "français", "Deutsch" };
+    CGlobalSettings::m_sLanguageShortName = QStringList { "fr", "de", "en" };
+    CGlobalSettings::m_sLanguageName = QStringList { "français", "Deutsch", "American English" };
 }
 
 void tst_PreferenceSettingsForm::init()
@@ -472,6 +476,41 @@ void tst_PreferenceSettingsForm::catalogue()
     QApplication::removeTranslator(&translator);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::LanguageChange);
     QCOMPARE(before.windowTitle(), QString("Preferences"));
+}
+
+// Every language reads whole in the open list, in each language of the
+// window and with the style the main window gives it.
+void tst_PreferenceSettingsForm::languageListWhole_data()
+{
+    QTest::addColumn<QString>("catalogue");
+    QTest::newRow("English") << QString();
+    QTest::newRow("French") << ":/lang/fr";
+    QTest::newRow("German") << ":/lang/de";
+}
+
+void tst_PreferenceSettingsForm::languageListWhole()
+{
+    QFETCH(QString, catalogue);
+    vcInitResources();
+    QTranslator translator;
+    if (!catalogue.isEmpty()) {
+        QVERIFY(translator.load(catalogue));
+        QApplication::installTranslator(&translator);
+    }
+    QFile qss(":/new/prefix/qss/style.qss");
+    QVERIFY(qss.open(QIODevice::ReadOnly));
+    qApp->setStyleSheet(QString::fromUtf8(qss.readAll()));
+
+    preferenceSettings p = defaults();
+    preferenceSettingsForm form(true);
+    form.setSettings(&p);
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    const QStringList cut
+        = TestSupport::entriesCutInOpenList(child<QComboBox>(&form, "comboBoxLang"));
+    qApp->setStyleSheet(QString());
+    QApplication::removeTranslator(&translator);
+    QVERIFY2(cut.isEmpty(), qPrintable(cut.join(", ")));
 }
 
 int main(int argc, char **argv)
