@@ -5,6 +5,13 @@
 #include "ui_startEndGCodeForm.h"
 
 #include <QEvent>
+#include <QListWidget>
+#include <QScreen>
+#include <QSplitter>
+#include <QStyle>
+#include <QTextDocument>
+#include <QTextEdit>
+#include <QtMath>
 
 CStartEndGCodeForm::CStartEndGCodeForm(QWidget *parent)
     : CPopupFormBase(popupRight, parent), ui(std::make_unique<Ui_startEndGCodeForm>())
@@ -23,6 +30,9 @@ CStartEndGCodeForm::CStartEndGCodeForm(QWidget *parent)
     connect(ui->textEditStartEndGCode, &QTextEdit::textChanged, this,
             &CStartEndGCodeForm::textChanged);
     ui->textEditStartEndGCode->setReadOnly(true);
+    // Room the popup gains goes to the text; the list keeps its entries' height.
+    ui->splitter->setStretchFactor(0, 1);
+    ui->splitter->setStretchFactor(1, 0);
 
     setPopupLanguage(this, m_pBody, CPopupFormBase::m_sLang);
 }
@@ -94,6 +104,43 @@ void CStartEndGCodeForm::setExtruderCount(int count)
         m_lstStartItems.at(k)->setHidden(k >= count);
         m_lstEndItems.at(k)->setHidden(k >= count);
     }
+}
+
+void CStartEndGCodeForm::showEvent(QShowEvent *event)
+{
+    CPopupFormBase::showEvent(event);
+    growToText();
+}
+
+// Opens showing the text whole where the screen has room: the editor as wide
+// as its longest line and as tall as its lines, the list as tall as the
+// entries it shows. Never smaller than it was.
+void CStartEndGCodeForm::growToText()
+{
+    QTextEdit *editor = ui->textEditStartEndGCode;
+    QListWidget *list = ui->listViewStartEndGCode;
+    const QSizeF text = editor->document()->size();
+    // A screen too low for every line leaves a vertical scroll bar: room for
+    // it keeps the lines whole all the same.
+    const int bar = editor->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, editor);
+    const QSize editorNeeds = QSize(qCeil(text.width()) + bar, qCeil(text.height()))
+        + QSize(2 * editor->frameWidth(), 2 * editor->frameWidth());
+    int listNeeds = 2 * list->frameWidth();
+    for (int row = 0; row < list->count(); ++row) {
+        if (!list->item(row)->isHidden())
+            listNeeds += list->sizeHintForRow(row);
+    }
+    listNeeds = qMax(listNeeds, list->minimumSizeHint().height()); // what the splitter leaves it
+    const QSize more(qMax(0, editorNeeds.width() - editor->width()),
+                     qMax(0, editorNeeds.height() + listNeeds - editor->height() - list->height()));
+    QSize wanted = size() + more;
+    if (const QScreen *s = screen())
+        wanted = wanted.boundedTo(s->availableGeometry().size());
+    resize(size().expandedTo(wanted));
+    // The list no taller than its entries; the rest for the text.
+    const int both = ui->splitter->height() - ui->splitter->handleWidth();
+    if (list->height() > listNeeds && both > listNeeds)
+        ui->splitter->setSizes({ both - listNeeds, listNeeds });
 }
 
 void CStartEndGCodeForm::changeEvent(QEvent *event)

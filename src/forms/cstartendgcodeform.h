@@ -33,9 +33,11 @@ public slots:
 
 protected:
     void changeEvent(QEvent *event) override;
+    void showEvent(QShowEvent *event) override;
 
 private:
     void showEntry(QListWidgetItem *item);
+    void growToText();
 
     std::unique_ptr<Ui_startEndGCodeForm> ui;
     QWidget *m_pBody = nullptr;

@@ -1,8 +1,10 @@
 #include "cstartendgcodeform.h"
 #include "csyntaxhighlighter.h"
+#include "defaultprofileloader.h"
 #include "formtesthelpers.h"
 
 #include <QListWidget>
+#include <QScrollBar>
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTextEdit>
@@ -60,6 +62,8 @@ private slots:
     void lineEndsOfStoredText();
     void noEntryNoEdit();
     void editsReachTheProfileWithoutUndo();
+    void opensShowingTheTextWhole_data();
+    void opensShowingTheTextWhole();
 
 private:
     struct Parts
@@ -308,6 +312,39 @@ void tst_CStartEndGCodeForm::editsReachTheProfileWithoutUndo()
     QVERIFY(hub.prof->getStartGCode()->first().endsWith("\nM300"));
     QCOMPARE(hub.stack->count(), 0);
     QCOMPARE(slicing.count(), 5);
+}
+
+// However small it was left, the popup opens with the shown text whole (no
+// line cut, nothing to scroll) and every entry of the list in view.
+void tst_CStartEndGCodeForm::opensShowingTheTextWhole_data()
+{
+    QTest::addColumn<int>("extruders");
+    QTest::newRow("one extruder") << 1;
+    QTest::newRow("two extruders") << 2;
+}
+
+void tst_CStartEndGCodeForm::opensShowingTheTextWhole()
+{
+    QFETCH(int, extruders);
+    CStartEndGCodeForm form(nullptr);
+    const QStringList start { defaultProfileLoader::builtInStartGCode(1),
+                              defaultProfileLoader::builtInStartGCode(2) };
+    const QStringList end { defaultProfileLoader::builtInEndGCode(1),
+                            defaultProfileLoader::builtInEndGCode(2) };
+    form.setAll(start, end);
+    form.setExtruderCount(extruders);
+    form.resize(200, 200);
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    const Parts p = parts(form);
+    QTRY_COMPARE_WITH_TIMEOUT(p.editor->horizontalScrollBar()->maximum(), 0, 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(p.editor->verticalScrollBar()->maximum(), 0, 10000);
+    for (int row = 0; row < p.list->count(); ++row) {
+        if (p.list->item(row)->isHidden())
+            continue;
+        const QRect r = p.list->visualRect(p.list->model()->index(row, 0));
+        QVERIFY2(p.list->viewport()->rect().contains(r), qPrintable(p.list->item(row)->text()));
+    }
 }
 
 VC_FORMS_TEST_MAIN(tst_CStartEndGCodeForm)
