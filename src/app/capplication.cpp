@@ -4,6 +4,7 @@
 #include "mainwindow.h"
 #include "popupformbase.h"
 #include "preferenceloader.h"
+#include "vcresources.h"
 
 #include <QDialog>
 #include <QDir>
@@ -13,9 +14,6 @@
 
 CApplication::CApplication(int &argc, char **argv) : QApplication(argc, argv)
 {
-    // What the desktop shows for a window: never the program's file name,
-    // which also names the settings folder.
-    setApplicationDisplayName(QStringLiteral("Vellumcraft Desktop"));
     preferenceSettings preferences {};
     preferenceLoader loader;
     loader.loadPreferenceSettings(&preferences);
@@ -78,9 +76,11 @@ bool CApplication::installLanguage(const QString &code, bool dotDecimalMark,
     };
     const QString program = catalogue(code);
     if (!QFile::exists(program)) {
-        // The texts stay English; the English catalogue gives them their
-        // plural forms ("1 minute", "2 minutes").
-        if (m_appTranslator.load(catalogue(QStringLiteral("en")))) {
+        // The texts stay English; the English catalogue, or its embedded
+        // copy, gives them their plural forms ("1 minute", "2 minutes").
+        vcInitResources();
+        if (m_appTranslator.load(catalogue(QStringLiteral("en")))
+            || m_appTranslator.load(QStringLiteral(":/lang/en"))) {
             removeTranslator(&m_appTranslator);
             installTranslator(&m_appTranslator);
         }

@@ -197,7 +197,8 @@ void tst_CApplication::absentQtCataloguesLeaveNothingBehind()
 }
 
 // A language without a catalogue leaves the English texts, with the plural
-// forms of the program's English catalogue where the folder holds it.
+// forms of the program's English catalogue (its embedded copy when the
+// folder lacks it); numbers keep the system's notation.
 void tst_CApplication::englishPluralsWithoutACatalogue()
 {
     const auto minutes = [](int n) {
@@ -206,17 +207,9 @@ void tst_CApplication::englishPluralsWithoutACatalogue()
     QTemporaryDir bare;
     CApplication *app = CApplication::theApp();
     QVERIFY(!app->installLanguage("it", false, bare.path() + "/"));
-    QCOMPARE(minutes(1), QString("1 minute(s)"));
-
-    QTemporaryDir withEnglish;
-    const QString folder = withEnglish.path() + "/";
-    QVERIFY(QFile::copy(VC_BIN_DIR "/usr/share/vellumcraftdesktop/translations/"
-                        "vellumcraftdesktop_en.qm",
-                        folder + "vellumcraftdesktop_en.qm"));
-    QVERIFY(!app->installLanguage("it", false, folder));
     QCOMPARE(minutes(1), QString("1 minute"));
     QCOMPARE(minutes(3), QString("3 minutes"));
-    QCOMPARE(MainWindow::m_sLang, QString()); // numbers keep the system's notation
+    QCOMPARE(MainWindow::m_sLang, QString());
 }
 
 int main(int argc, char **argv)

@@ -135,9 +135,9 @@ void tst_MainRoad::cubeFromTheCommandLine()
     QTRY_VERIFY_WITH_TIMEOUT(!sliced.isEmpty(), 60000);
     QCOMPARE(sliced.last().first().toBool(), true);
     const QString info = c->getInfoLabel()->text();
-    QVERIFY2(QRegularExpression("Printing time: .*\\d+ minutes").match(info).hasMatch(),
+    QVERIFY2(QRegularExpression("Printing time: .*\\d+ minutes?").match(info).hasMatch(),
              qPrintable(info));
-    QVERIFY2(QRegularExpression("Filament Info: [0-9.]+ meter [0-9.]+ gram").match(info).hasMatch(),
+    QVERIFY2(QRegularExpression("Filament Info: [0-9.]+ meters [0-9.]+ grams").match(info).hasMatch(),
              qPrintable(info));
     QVERIFY(!layerCount.isEmpty());
     const int layers = layerCount.last().first().toInt();

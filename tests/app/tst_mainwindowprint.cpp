@@ -228,8 +228,8 @@ void tst_MainWindowPrint::dualExtrusionFiguresKeptApart()
     QCOMPARE(w.getScene()->getObjectByInd(0)->getMeshCount(), 2);
     QTRY_VERIFY_WITH_TIMEOUT(w.isGCodeCurrent(), Slow);
 
-    const QString figures = "extruder 1: \\d+\\.\\d\\d meter \\d+\\.\\d\\d gram, "
-                            "extruder 2: \\d+\\.\\d\\d meter \\d+\\.\\d\\d gram";
+    const QString figures = "extruder 1: \\d+\\.\\d\\d meters \\d+\\.\\d\\d grams, "
+                            "extruder 2: \\d+\\.\\d\\d meters \\d+\\.\\d\\d grams";
     const QString label = w.getContainer()->getInfoLabel()->text();
     QVERIFY2(QRegularExpression("Filament Info: " + figures + "$").match(label).hasMatch(),
              qPrintable(label));

@@ -108,9 +108,9 @@ void tst_WholeRoad::theWholeRoad()
     QVERIFY(ui->actionSaveGCode->isEnabled());
     QVERIFY(!ui->actionPrint->isEnabled()); // no printer yet
     const QString info = c->getInfoLabel()->text();
-    QVERIFY2(QRegularExpression("Printing time: .*\\d+ minutes").match(info).hasMatch(),
+    QVERIFY2(QRegularExpression("Printing time: .*\\d+ minutes?").match(info).hasMatch(),
              qPrintable(info));
-    QVERIFY2(QRegularExpression("Filament Info: [0-9.]+ meter [0-9.]+ gram").match(info).hasMatch(),
+    QVERIFY2(QRegularExpression("Filament Info: [0-9.]+ meters [0-9.]+ grams").match(info).hasMatch(),
              qPrintable(info));
     const int thinLayers = layerCount.last().first().toInt();
     QVERIFY(thinLayers > 50);
