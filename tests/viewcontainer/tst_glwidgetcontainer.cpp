@@ -751,8 +751,9 @@ void tst_glWidgetContainer::queuedLayerStepsShareOneFrame()
     QSlider *slider = m_c->getLayerSlider();
     GLWidget *view = m_c->getGLWidget();
     const int start = 40;
+    const quint64 drawn = view->framesDrawn();
     slider->setValue(start);
-    QTest::qWait(200); // its frame is drawn
+    QTRY_VERIFY_WITH_TIMEOUT(view->framesDrawn() > drawn, 30000); // its frame is drawn
 
     const quint64 before = view->framesDrawn();
     const QPoint at = slider->rect().center();
