@@ -9,11 +9,17 @@
 #include <QLocale>
 #include <QTcpSocket>
 
-#ifdef Q_OS_UNIX
+// The end of an upload is read from the connection's own descriptor.
+#ifndef Q_OS_UNIX
+#error "CSendThread needs POSIX sockets"
+#endif
 #include <cerrno>
-#include <poll.h>
+#include <netinet/in.h>
 #include <sys/ioctl.h>
 #include <sys/socket.h>
+#include <unistd.h>
+#ifdef Q_OS_LINUX
+#include <linux/tcp.h>
 #endif
 
 #include "cword.h"
@@ -127,7 +133,7 @@ void CSendThread::run()
     m_pPoll->setInterval(DeliveryPollMs);
     connect(m_pPoll, &QTimer::timeout, this, &CSendThread::PollDelivery);
 
-    emit SetText(tr("Connecting..."));
+    setText(tr("Connecting..."));
     m_pSocket->connectToHost(m_sHost, m_uPort, QIODevice::ReadWrite,
                              QAbstractSocket::AnyIPProtocol);
     exec();
@@ -170,13 +176,22 @@ bool CSendThread::SEND(const char *frame, int length)
     return writeFrame(frame, length);
 }
 
+int CSendThread::connectionFd() const
+{
+    if (m_iRawFd >= 0)
+        return m_iRawFd;
+    if (m_pSocket && m_pSocket->state() == QAbstractSocket::ConnectedState)
+        return int(m_pSocket->socketDescriptor());
+    return -1;
+}
+
 qint64 CSendThread::unacknowledged() const
 {
     // What the socket still holds, and what the connection sent or holds
     // without the printer's acknowledgement.
-    qint64 bytes = m_pSocket ? m_pSocket->bytesToWrite() : 0;
+    qint64 bytes = m_iRawFd < 0 && m_pSocket ? m_pSocket->bytesToWrite() : 0;
 #ifdef Q_OS_LINUX
-    const int fd = m_pSocket ? int(m_pSocket->socketDescriptor()) : -1;
+    const int fd = connectionFd();
     int queued = 0;
     if (fd >= 0 && ::ioctl(fd, TIOCOUTQ, &queued) == 0)
         bytes += queued;
@@ -184,11 +199,26 @@ qint64 CSendThread::unacknowledged() const
     return bytes;
 }
 
+quint32 CSendThread::peerWindow() const
+{
+    // The room the printer last offered: it grows as the printer reads what
+    // was sent, also once nothing is left to send.
+#ifdef Q_OS_LINUX
+    const int fd = connectionFd();
+    tcp_info info {};
+    socklen_t length = sizeof info;
+    if (fd >= 0 && ::getsockopt(fd, IPPROTO_TCP, TCP_INFO, &info, &length) == 0
+        && length >= socklen_t(offsetof(tcp_info, tcpi_snd_wnd) + sizeof info.tcpi_snd_wnd))
+        return info.tcpi_snd_wnd;
+#endif
+    return 0;
+}
+
 void CSendThread::updateDelivery(bool all)
 {
     qint64 acked = m_iStreamWritten;
     if (!all) {
-        if (!m_pSocket || m_pSocket->state() != QAbstractSocket::ConnectedState)
+        if (connectionFd() < 0)
             return;
         acked -= unacknowledged();
     }
@@ -206,17 +236,37 @@ void CSendThread::updateDelivery(bool all)
         showFileProgress(int(m_iFileDelivered * 100 / m_iCurrentFileSize));
 }
 
+void CSendThread::setText(const QString &text)
+{
+    m_sStateText = text;
+    emit SetText(text);
+}
+
 void CSendThread::showFileProgress(int percent)
 {
     if (percent == m_iShownPercent)
         return;
     m_iShownPercent = percent;
-    emit SetText(tr("Sending data... ") + QString::number(percent) + QLatin1Char('%'));
     emit SetProgress(percent);
+    const QString text = tr("Sending data... ") + QString::number(percent) + QLatin1Char('%');
+    // What was on its way still arrives while the printer pauses or the
+    // upload is cancelled: the text keeps saying so.
+    if (m_eEnding == Ending::Cancelling)
+        return;
+    if (m_bPaused && !m_bPausedByUser)
+        m_sStateText = text;
+    else
+        setText(text);
 }
 
 void CSendThread::SockBytesWritten()
 {
+    if (m_eEnding != Ending::None) {
+        // The last frame goes out as soon as the socket is empty.
+        if (m_iRawFd < 0 && m_pSocket && m_pSocket->bytesToWrite() == 0)
+            pollEnding();
+        return;
+    }
     if (m_bWaitingForRoom && m_pSocket && m_pSocket->bytesToWrite() <= WriteHighWater) {
         m_bWaitingForRoom = false;
         requestStep();
@@ -225,25 +275,16 @@ void CSendThread::SockBytesWritten()
 
 void CSendThread::PollDelivery()
 {
-    if (m_bEnded || !m_pSocket)
+    if (m_bEnded)
+        return;
+    if (m_eEnding != Ending::None) {
+        pollEnding();
+        return;
+    }
+    if (!m_pSocket)
         return;
     const qint64 before = m_iStreamAcked;
     updateDelivery();
-    if (m_bCancelling) {
-        // Once the socket has handed on the cancel, the printer is told that
-        // nothing more comes; it reads up to the cancel and closes.
-        if (!m_bWriteShut && m_pSocket->bytesToWrite() == 0) {
-            m_bWriteShut = true;
-#ifdef Q_OS_UNIX
-            const int fd = int(m_pSocket->socketDescriptor());
-            if (fd >= 0)
-                ::shutdown(fd, SHUT_WR);
-#endif
-        }
-        if (m_cancelClock.elapsed() > CancelLingerMs)
-            endCancel(false);
-        return;
-    }
     // A printer that takes nothing while bytes wait for it is stuck.
     if (m_iStreamAcked != before || unacknowledged() == 0 || !m_stillSince.isValid()) {
         m_stillSince.start();
@@ -260,7 +301,7 @@ QString CSendThread::socketErrorText(QAbstractSocket::SocketError error) const
 {
     switch (error) {
     case QAbstractSocket::RemoteHostClosedError:
-        return m_cStepState == stepSend
+        return m_bStarted
             ? tr("The printer closed the connection before the file was complete.")
             : tr("The printer closed the connection before the upload was complete.");
     case QAbstractSocket::ConnectionRefusedError:
@@ -296,12 +337,12 @@ void CSendThread::SockConnected()
         || !sendWord(wordTotalSize, QByteArray(total.constData(), total.size() + 1))
         || !sendWord(wordInfoEnd, QByteArray(), false))
         return;
-    emit SetText(tr("Wait for acceptance..."));
+    setText(tr("Wait for acceptance..."));
 }
 
 void CSendThread::ReadyRead()
 {
-    while (!m_bEnded && m_pSocket && m_pSocket->bytesAvailable() > 0) {
+    while (!m_bEnded && m_iRawFd < 0 && m_pSocket && m_pSocket->bytesAvailable() > 0) {
         const qint64 room = MaxReceiveBuffer - m_receiveBuffer.size();
         m_receiveBuffer.append(m_pSocket->read(room));
         if (!ParseData())
@@ -311,9 +352,13 @@ void CSendThread::ReadyRead()
 
 bool CSendThread::ParseData()
 {
-    // A cancelled upload waits only for the printer to close.
-    if (m_bCancelling)
-        m_receiveBuffer.clear();
+    // While the upload ends only frames that end it early matter.
+    if (m_eEnding != Ending::None) {
+        QString reason;
+        if (!takeClosingFrames(&reason))
+            endEnding(false, reason);
+        return !m_bEnded;
+    }
     while (!m_bEnded && !m_receiveBuffer.isEmpty()) {
         int length = 0;
         const CWord::Check check = CWord::checkFrame(
@@ -366,6 +411,9 @@ void CSendThread::handleFrame(char type, const QByteArray &payload)
         }
         // What the printer kept from before is its already.
         m_iFileDelivered = qMin(m_iOffset, m_iCurrentFileSize);
+        m_started = { m_sCurrentFileName, m_iCurrentFileSize, m_iFileDelivered, m_iFileDelivered,
+                      false };
+        m_bStarted = true;
         requestStep();
         return;
     case wordRestart:
@@ -373,16 +421,19 @@ void CSendThread::handleFrame(char type, const QByteArray &payload)
         requestStep();
         return;
     case wordRefused:
-        emit SetText(tr("Refused."));
-        finish(false, tr("Refused."));
+        fail(tr("Refused."));
         return;
     case wordClose:
         fail(socketErrorText(QAbstractSocket::RemoteHostClosedError));
         return;
     case ResumeCode:
         if (m_bPaused) {
+            const bool printersPause = !m_bPausedByUser;
             m_bPaused = false;
             m_bPausedByUser = false;
+            // The printer's pause is over: the text says again what goes on.
+            if (printersPause && !m_sStateText.isEmpty())
+                emit SetText(m_sStateText);
             resumeSteps();
         }
         return;
@@ -396,8 +447,7 @@ void CSendThread::handleFrame(char type, const QByteArray &payload)
         m_bPausedByUser = false;
         return;
     case CancelCode:
-        emit SetText(tr("Canceled."));
-        finish(false, tr("Canceled."));
+        fail(tr("The printer cancelled the upload."));
         return;
     default:
         return; // codes the printer does not send are ignored
@@ -406,7 +456,7 @@ void CSendThread::handleFrame(char type, const QByteArray &payload)
 
 void CSendThread::requestStep()
 {
-    if (m_bEnded || m_bCancelling)
+    if (m_bEnded || m_eEnding != Ending::None)
         return;
     if (m_bPaused) {
         m_bStepWanted = true;
@@ -440,14 +490,17 @@ void CSendThread::resetWalk()
     m_sCurrentFileName.clear();
     m_marks.clear();
     m_iFileDelivered = 0;
-    m_bFileStarted = false;
+    m_bFileAnnounced = false;
+    m_bFileEnded = false;
+    m_started = StartedFile();
+    m_bStarted = false;
     m_bWaitingForRoom = false;
 }
 
 void CSendThread::NextStep()
 {
     m_bStepQueued = false;
-    if (m_bEnded || m_bCancelling)
+    if (m_bEnded || m_eEnding != Ending::None)
         return;
     if (m_bPaused) {
         m_bStepWanted = true;
@@ -479,29 +532,9 @@ void CSendThread::NextStep()
     }
 
     if (m_iRow >= m_entries.rowCount()) {
-        if (!sendWord(wordAllDone, QByteArray(), false))
-            return;
-        // Everything is written; what is left is the printer's reading, so the
-        // socket may wait for the connection now.
-        m_pPoll->stop();
-        while (m_pSocket->bytesToWrite() > 0) {
-            if (!m_pSocket->waitForBytesWritten(m_iWriteTimeout)) {
-                fail(m_pSocket->state() == QAbstractSocket::ConnectedState
-                         ? tr("The printer does not take the data (write timed out).")
-                         : socketErrorText(m_pSocket->error()));
-                return;
-            }
-        }
-        QString reason;
-        if (awaitPrinterClose(&reason)) {
-            // The printer read everything and closed in order: all of it arrived.
-            updateDelivery(true);
-            showFileProgress(100);
-            finish(true, QString());
-        } else {
-            emit SetText(reason);
-            finish(false, reason);
-        }
+        // Every entry went out: AllDone ends the stream, and the printer's
+        // close after reading it is the only sign that all of it arrived.
+        beginEnding(Ending::Confirming, wordAllDone);
         return;
     }
     const QString path = m_entries.item(m_iRow++)->text();
@@ -530,7 +563,8 @@ void CSendThread::handleEntry(const QString &path)
         m_iCurrentFileSize = info.size();
         m_marks.clear();
         m_iFileDelivered = 0;
-        m_bFileStarted = true;
+        m_bFileAnnounced = true;
+        m_bFileEnded = false;
         if (!sendWord(wordFileName, m_sCurrentFileName.toUtf8())
             || !sendWord(wordFileSize, QByteArray::number(m_iCurrentFileSize))
             || !sendWord(wordFileReady, QByteArray(), false))
@@ -562,6 +596,8 @@ void CSendThread::sendPieces()
         m_file.close();
         if (!sendWord(wordFileEnd, QByteArray(), false))
             return;
+        m_bFileEnded = true;
+        m_started.ended = true;
         m_cStepState = stepWalk;
         requestStep();
         return;
@@ -597,6 +633,7 @@ void CSendThread::sendPieces()
     frames.truncate(used);
     if (!queueData(frames))
         return;
+    m_started.sent = m_iOffset;
     m_marks += marks;
     // The socket takes the next step once the connection took this one.
     if (m_pSocket->bytesToWrite() > WriteHighWater)
@@ -620,6 +657,9 @@ void CSendThread::ResPauCan(uchar code)
 {
     if (m_bEnded)
         return;
+    // Once the upload ends there is nothing left to pause, resume or cancel.
+    if (m_eEnding != Ending::None)
+        return;
     if (!m_pSocket || m_pSocket->state() == QAbstractSocket::UnconnectedState) {
         finish(false, tr("Connection lost."));
         return;
@@ -638,8 +678,12 @@ void CSendThread::ResPauCan(uchar code)
         m_bPaused = false;
         m_bPausedByUser = false;
         word.FromChar(nullptr, 0, ResumeCode);
-        if (writeFrame(word.frame(), word.totalLength()))
-            resumeSteps();
+        if (!writeFrame(word.frame(), word.totalLength()))
+            return;
+        // The printer's acknowledgement of the pause is no longer the state.
+        if (!m_sStateText.isEmpty())
+            emit SetText(m_sStateText);
+        resumeSteps();
         return;
     case PauseCode:
         if (m_bPaused)
@@ -650,7 +694,8 @@ void CSendThread::ResPauCan(uchar code)
         writeFrame(word.frame(), word.totalLength());
         return;
     case CancelCode:
-        cancelByUser();
+        // Behind the data already sent: the printer keeps what came before it.
+        beginEnding(Ending::Cancelling, CancelCode);
         return;
     default:
         return;
@@ -661,69 +706,215 @@ void CSendThread::Finish()
 {
     if (m_bEnded)
         return;
-    if (m_bCancelling) {
-        endCancel(false);
-        return;
-    }
-    if (m_pSocket && m_pSocket->state() == QAbstractSocket::ConnectedState) {
+    if (m_eEnding == Ending::None && m_pSocket
+        && m_pSocket->state() == QAbstractSocket::ConnectedState) {
         CWord word;
         word.FromChar(nullptr, 0, wordClose);
         if (!SEND(word.frame(), word.totalLength()))
             return;
     }
+    // Ended at once: how far the printer read cannot be waited for.
     finish(false, tr("Canceled."));
 }
 
-void CSendThread::cancelByUser()
+void CSendThread::beginEnding(Ending ending, int lastFrame)
 {
-    if (m_bCancelling)
-        return;
-    m_bCancelling = true;
+    m_eEnding = ending;
     m_bStepWanted = false;
     m_bWaitingForRoom = false;
     m_file.close();
-    updateDelivery();
     CWord word;
-    word.FromChar(nullptr, 0, CancelCode);
-    // Behind the data already sent: the printer keeps what came before it.
-    if (!writeFrame(word.frame(), word.totalLength()))
+    word.FromChar(nullptr, 0, lastFrame);
+    m_lastFrame = QByteArray(word.frame(), word.totalLength());
+    m_iLastUnacked = -1;
+    m_stillSince.start();
+    if (ending == Ending::Cancelling)
+        setText(tr("Cancelling..."));
+    else
+        emit Confirming();
+    pollEnding();
+}
+
+void CSendThread::pollEnding()
+{
+    if (m_bEnded)
         return;
-    m_cancelClock.start();
-    emit SetText(tr("Cancelling..."));
+    updateDelivery();
+    // The printer is not stuck while it takes bytes, or opens room as it reads.
+    const qint64 pending = unacknowledged() + m_lastFrame.size();
+    const quint32 window = peerWindow();
+    if (m_iLastUnacked < 0 || pending < m_iLastUnacked || window > m_uLastWindow)
+        m_stillSince.start();
+    m_iLastUnacked = pending;
+    m_uLastWindow = window;
+
+    if (m_iRawFd < 0) {
+        // What the socket holds goes first; the last frame follows once it
+        // is empty, written straight to the connection.
+        if (!m_pSocket || m_pSocket->state() != QAbstractSocket::ConnectedState) {
+            endEnding(false, tr("Connection lost."));
+            return;
+        }
+        m_pSocket->flush();
+        if (m_pSocket->bytesToWrite() == 0 && !takeOver())
+            return;
+    }
+    if (m_iRawFd >= 0) {
+        if (!sendLastFrame())
+            return;
+        for (;;) {
+            char bytes[MaxPrinterFrame];
+            const qint64 room = MaxReceiveBuffer - m_receiveBuffer.size();
+            if (room <= 0) {
+                endEnding(false, tr("The printer sent data that is not a transfer frame."));
+                return;
+            }
+            const ssize_t got = ::recv(m_iRawFd, bytes, size_t(qMin<qint64>(room, sizeof bytes)),
+                                       MSG_DONTWAIT);
+            if (got > 0) {
+                m_receiveBuffer.append(bytes, int(got));
+                QString reason;
+                if (!takeClosingFrames(&reason)) {
+                    endEnding(false, reason);
+                    return;
+                }
+                continue;
+            }
+            if (got == 0) {
+                // Only a close after reading the last frame ends it in order;
+                // what the printer sent that no frame could hold did not.
+                if (!m_bWriteShut)
+                    endEnding(false, tr("The printer closed the connection before it had read "
+                                        "the whole upload."));
+                else if (!m_receiveBuffer.isEmpty())
+                    endEnding(false, tr("The printer sent data that is not a transfer frame."));
+                else
+                    endEnding(true, QString());
+                return;
+            }
+            const int error = errno;
+            if (error == EINTR)
+                continue;
+            if (error == EAGAIN || error == EWOULDBLOCK)
+                break;
+            qDebug() << Q_FUNC_INFO << "read after the end failed, errno" << error;
+            endEnding(false, error == ECONNRESET
+                          ? tr("The printer dropped the connection before it had read the whole "
+                               "upload.")
+                          : tr("Connection lost."));
+            return;
+        }
+    }
+    if (m_stillSince.elapsed() > m_iWriteTimeout) {
+        qDebug() << Q_FUNC_INFO << "nothing taken for" << m_iWriteTimeout << "ms," << pending
+                 << "bytes unacknowledged";
+        endEnding(false, m_bWriteShut
+                      ? tr("The printer did not confirm the end of the upload.")
+                      : tr("The printer does not take the data (write timed out)."));
+    }
 }
 
-void CSendThread::endCancel(bool readToTheCancel)
+bool CSendThread::takeOver()
 {
-    // A printer that closed after the cancel read everything before it;
-    // otherwise only what it acknowledged has arrived.
-    updateDelivery(readToTheCancel);
-    const QString text = keptText();
-    emit SetText(text);
-    finish(false, text);
+    // Frames the socket read already come first.
+    m_receiveBuffer.append(m_pSocket->readAll());
+    QString reason;
+    if (!takeClosingFrames(&reason)) {
+        endEnding(false, reason);
+        return false;
+    }
+    // The socket would take a reset for a close: a copy of its descriptor
+    // keeps the connection once the socket lets go of its own.
+    const int fd = ::dup(int(m_pSocket->socketDescriptor()));
+    if (fd < 0) {
+        endEnding(false, tr("Connection lost."));
+        return false;
+    }
+    m_iRawFd = fd;
+    m_pSocket->disconnect(this);
+    m_pSocket->abort();
+    return true;
 }
 
-QString CSendThread::keptText() const
+bool CSendThread::sendLastFrame()
 {
-    if (!m_bFileStarted)
-        return tr("Canceled.");
-    return keptText(m_iFileDelivered, m_iCurrentFileSize, m_sCurrentFileName);
+    while (!m_lastFrame.isEmpty()) {
+        const ssize_t sent = ::send(m_iRawFd, m_lastFrame.constData(), size_t(m_lastFrame.size()),
+                                    MSG_DONTWAIT | MSG_NOSIGNAL);
+        if (sent > 0) {
+            m_lastFrame.remove(0, int(sent));
+            m_iStreamWritten += sent;
+            continue;
+        }
+        const int error = sent < 0 ? errno : 0;
+        if (error == EINTR)
+            continue;
+        if (error == EAGAIN || error == EWOULDBLOCK)
+            return true; // the next poll tries again
+        endEnding(false, tr("The printer dropped the connection before it had read the whole "
+                            "upload."));
+        return false;
+    }
+    if (!m_bWriteShut) {
+        // Nothing more comes: the printer reads up to here and closes.
+        if (::shutdown(m_iRawFd, SHUT_WR) != 0) {
+            endEnding(false, tr("Connection lost."));
+            return false;
+        }
+        m_bWriteShut = true;
+    }
+    return true;
 }
 
-QString CSendThread::keptText(qint64 kept, qint64 size, const QString &name)
+void CSendThread::endEnding(bool readToTheEnd, const QString &reason)
 {
-    const QLocale locale;
-    return tr("Canceled: the printer keeps the %1 of %2 bytes of %3 that arrived.")
-        .arg(locale.toString(kept), locale.toString(size), name);
+    if (m_bEnded)
+        return;
+    m_bReadToTheEnd = readToTheEnd;
+    if (readToTheEnd)
+        updateDelivery(true);
+    if (m_eEnding == Ending::Cancelling) {
+        // The user's cancel; how it ended only says what the printer kept.
+        finish(false, tr("Canceled."));
+    } else if (readToTheEnd) {
+        showFileProgress(100);
+        finish(true, QString());
+    } else {
+        finish(false, reason);
+    }
+}
+
+CKeptFile CSendThread::keptFile() const
+{
+    // Read up to the last frame: all that was sent of the last file
+    // announced is there, and an ended file is whole.
+    if (m_bReadToTheEnd) {
+        if (!m_bFileAnnounced || m_bFileEnded)
+            return CKeptFile::none();
+        return CKeptFile::known(m_sCurrentFileName, m_iOffset, m_iCurrentFileSize);
+    }
+    // Otherwise the printer may be anywhere behind what was sent. It was in
+    // the last file it let begin, or no further than the announcement of the
+    // first.
+    if (!m_bStarted)
+        return m_bFileAnnounced ? CKeptFile::maybeEmpty(m_sCurrentFileName) : CKeptFile::none();
+    // None of its data was sent: it holds what it held before.
+    if (!m_started.ended && m_started.sent <= m_started.base)
+        return CKeptFile::known(m_started.name, m_started.base, m_started.size);
+    return CKeptFile::unknown(m_started.name, m_started.size);
 }
 
 void CSendThread::SockError(QAbstractSocket::SocketError error)
 {
-    if (m_bEnded || !m_pSocket)
+    if (m_bEnded || !m_pSocket || m_iRawFd >= 0)
         return;
     qDebug() << Q_FUNC_INFO << "socket error" << error << m_pSocket->errorString();
-    if (m_bCancelling) {
-        // The printer closing now is the answer to the cancel.
-        endCancel(error == QAbstractSocket::RemoteHostClosedError && m_bWriteShut);
+    if (m_eEnding != Ending::None) {
+        // Before the last frame went out: the printer did not read it.
+        endEnding(false, error == QAbstractSocket::RemoteHostClosedError
+                      ? tr("The printer closed the connection before it had read the whole "
+                           "upload.")
+                      : socketErrorText(error));
         return;
     }
     fail(socketErrorText(error));
@@ -731,13 +922,10 @@ void CSendThread::SockError(QAbstractSocket::SocketError error)
 
 void CSendThread::fail(const QString &text)
 {
-    if (m_bEnded)
-        return;
-    emit SetText(text);
     finish(false, text);
 }
 
-void CSendThread::finish(bool success, const QString &text)
+void CSendThread::finish(bool success, const QString &reason)
 {
     if (m_bEnded)
         return;
@@ -750,96 +938,22 @@ void CSendThread::finish(bool success, const QString &text)
         m_pSocket->disconnect(this);
         m_pSocket->abort();
     }
+    if (m_iRawFd >= 0) {
+        ::close(m_iRawFd);
+        m_iRawFd = -1;
+    }
+    // A failure also says what stays on the printer of the file it left.
+    const QString text = success ? QString() : keptFile().endText(reason);
+    if (!text.isEmpty())
+        emit SetText(text);
     emit Outcome(success, text);
     exit(0);
 }
 
-bool CSendThread::awaitPrinterClose(QString *reason)
-{
-    // The printer never acknowledges the end. Until it has read AllDone it
-    // can still cancel, close or drop the connection, and bytes written are
-    // not bytes read. So only the sending side is shut, and the upload counts
-    // once the printer closes its side in order having said nothing that ends
-    // it. Closing here at once would also reset the connection whenever a
-    // printer frame is unread, destroying the end of the upload on its way.
-    m_pSocket->disconnect(this);
-    m_receiveBuffer.append(m_pSocket->readAll());
-    if (!takeClosingFrames(reason))
-        return false;
-#ifdef Q_OS_UNIX
-    const int fd = int(m_pSocket->socketDescriptor());
-    if (fd < 0 || ::shutdown(fd, SHUT_WR) != 0) {
-        *reason = tr("Connection lost.");
-        return false;
-    }
-    // The socket is read directly: only the error of the read tells a reset
-    // (the printer dropped what it had not read) from an orderly close.
-    qint64 queued = unacknowledged();
-    QDeadlineTimer deadline(CloseLingerMs);
-    for (;;) {
-        if (deadline.hasExpired()) {
-            qDebug() << Q_FUNC_INFO << "no close from the printer," << queued
-                     << "bytes unacknowledged";
-            *reason = tr("The printer did not confirm the end of the upload.");
-            return false;
-        }
-        pollfd p { fd, POLLIN, 0 };
-        const int ready = ::poll(&p, 1, int(qBound<qint64>(1, deadline.remainingTime(), 100)));
-        // While the printer keeps taking bytes it is not stuck; talk alone
-        // does not count.
-        const qint64 now = unacknowledged();
-        updateDelivery();
-        if (now < queued) {
-            queued = now;
-            deadline.setRemainingTime(CloseLingerMs);
-        }
-        if (ready <= 0)
-            continue;
-        char bytes[MaxPrinterFrame];
-        const qint64 room = MaxReceiveBuffer - m_receiveBuffer.size();
-        const ssize_t got = ::recv(fd, bytes, size_t(qMin<qint64>(room, sizeof bytes)), 0);
-        if (got > 0) {
-            m_receiveBuffer.append(bytes, int(got));
-            if (!takeClosingFrames(reason))
-                return false;
-            continue;
-        }
-        if (got == 0) {
-            if (m_receiveBuffer.isEmpty())
-                return true;
-            *reason = tr("The printer sent data that is not a transfer frame.");
-            return false;
-        }
-        const int error = errno;
-        if (error == EINTR || error == EAGAIN || error == EWOULDBLOCK)
-            continue;
-        qDebug() << Q_FUNC_INFO << "read after the end failed, errno" << error;
-        *reason = error == ECONNRESET
-            ? tr("The printer dropped the connection before it had read the whole upload.")
-            : tr("Connection lost.");
-        return false;
-    }
-#else
-    // Without direct access a close is all that can be seen.
-    QDeadlineTimer deadline(CloseLingerMs);
-    while (m_pSocket->state() == QAbstractSocket::ConnectedState && !deadline.hasExpired()) {
-        m_pSocket->waitForReadyRead(int(qMax<qint64>(1, deadline.remainingTime())));
-        m_receiveBuffer.append(m_pSocket->readAll());
-        if (!takeClosingFrames(reason))
-            return false;
-    }
-    if (m_pSocket->state() == QAbstractSocket::ConnectedState) {
-        *reason = tr("The printer did not confirm the end of the upload.");
-        return false;
-    }
-    return true;
-#endif
-}
-
 bool CSendThread::takeClosingFrames(QString *reason)
 {
-    // After AllDone only frames that end the upload matter: whatever the
-    // printer meant to cancel, refuse or close was not read to the end.
+    // While the upload ends only frames that end it early matter: whatever
+    // the printer meant to cancel, refuse or close was not read to the end.
     while (!m_receiveBuffer.isEmpty()) {
         int length = 0;
         const CWord::Check check = CWord::checkFrame(
@@ -859,7 +973,7 @@ bool CSendThread::takeClosingFrames(QString *reason)
         }
         switch (word.type()) {
         case CancelCode:
-            *reason = tr("Canceled.");
+            *reason = tr("The printer cancelled the upload.");
             return false;
         case wordRefused:
             *reason = tr("Refused.");

@@ -13,6 +13,8 @@
 
 #include <atomic>
 
+#include "ckeptfile.h"
+
 class QStandardItem;
 class QTcpSocket;
 
@@ -25,6 +27,12 @@ class QTcpSocket;
 // Writing never blocks the loop while data goes out, so the user's requests
 // act at once. Progress and Bytes follow what the printer's end of the
 // connection has acknowledged, not what was handed to the socket.
+//
+// The printer never acknowledges the end of an upload, nor a cancel: only
+// its orderly close after reading the last frame tells that everything up to
+// that frame arrived. For that ending the connection is taken over from the
+// socket, so that a close can be told from a reset, and waited for as long as
+// the printer keeps taking data.
 class CSendThread : public QThread
 {
     Q_OBJECT
@@ -33,13 +41,11 @@ public:
     // sending a file's pieces.
     enum StepState : unsigned char { stepIdle = 0, stepWalk = 22, stepSend = 23 };
 
-    // The end text of a cancelled upload, network or serial: the part that
-    // arrived stays on the printer under the file's name.
-    static QString keptText(qint64 kept, qint64 size, const QString &name);
-
     // Pieces of file data, and the largest frame the printer is expected to send.
     static constexpr int PieceSize = 4096;
     static constexpr int MaxPrinterFrame = 1024;
+    // How long the printer may take nothing (data or the close at the end)
+    // before the upload fails.
     static constexpr int DefaultWriteTimeout = 30000;
     // Most pieces one step sends; between steps the event loop handles the
     // printer's frames and the user's requests.
@@ -53,18 +59,12 @@ public:
     static constexpr int SendBufferSize = 128 * 1024;
     // How often the printer's acknowledgements are looked at.
     static constexpr int DeliveryPollMs = 50;
-    // How long a cancelled upload waits for the printer to read up to the
-    // cancel and close; the dialog does not wait for it.
-    static constexpr int CancelLingerMs = 3000;
-    // How long a finished upload waits, without any progress, for the printer
-    // to read everything and close its side.
-    static constexpr int CloseLingerMs = 5000;
 
     CSendThread(QString host, unsigned short port, QStandardItemModel *entries,
                 QObject *parent = nullptr);
     ~CSendThread() override;
 
-    // How long one frame may wait to be written before the upload fails.
+    // How long the printer may take nothing before the upload fails.
     // Set before start().
     void setWriteTimeout(int msec) { m_iWriteTimeout = msec; }
 
@@ -80,6 +80,9 @@ signals:
     void Bytes(uint bytes);
     void SetText(QString text);
     void SetProgress(int value);
+    // Every frame is on its way; only the printer's confirmation of the end
+    // is awaited, so pause and cancel no longer apply.
+    void Confirming();
     // Emitted once when the upload ends, before finished().
     void Outcome(bool bSuccess, QString text);
 
@@ -114,17 +117,26 @@ private:
         qint64 fileOffset;
     };
 
+    // The two endings that wait for the printer's close.
+    enum class Ending { None, Confirming, Cancelling };
+
     bool SEND(const char *frame, int length);
     bool sendWord(int type, const QByteArray &payload = QByteArray(), bool withPayload = true);
     bool writeFrame(const char *frame, int length);
     bool queueData(const QByteArray &frames);
     qint64 unacknowledged() const;
+    quint32 peerWindow() const;
+    int connectionFd() const;
     void updateDelivery(bool all = false);
     void showFileProgress(int percent);
+    void setText(const QString &text);
     QString socketErrorText(QAbstractSocket::SocketError error) const;
-    void cancelByUser();
-    void endCancel(bool readToTheCancel);
-    QString keptText() const;
+    void beginEnding(Ending ending, int lastFrame);
+    void pollEnding();
+    bool takeOver();
+    bool sendLastFrame();
+    void endEnding(bool readToTheEnd, const QString &reason);
+    CKeptFile keptFile() const;
     bool ParseData();
     void handleFrame(char type, const QByteArray &payload);
     void FilesInfo(QStandardItem *item, QString path);
@@ -137,8 +149,7 @@ private:
     void resumeSteps();
     void resetWalk();
     void fail(const QString &text);
-    void finish(bool success, const QString &text);
-    bool awaitPrinterClose(QString *reason);
+    void finish(bool success, const QString &reason);
     bool takeClosingFrames(QString *reason);
 
     static QFileInfoList listFolder(const QString &path);
@@ -165,6 +176,8 @@ private:
     QFile m_file;
     // Percentage last shown for the current file; -1 before its first piece.
     int m_iShownPercent = -1;
+    // The text of the upload's state, shown again when the printer's pause ends.
+    QString m_sStateText;
     // The announced file waits for the printer's Go or ResumeAt.
     bool m_bAwaitingGo = false;
     // At most one step is queued; a step asked for while paused waits here.
@@ -180,18 +193,38 @@ private:
     QVector<Mark> m_marks;
     // Bytes of the current file the printer has (a resumed file's start counts).
     qint64 m_iFileDelivered = 0;
-    // A file was announced and its data may have begun.
-    bool m_bFileStarted = false;
+    // The last file announced, and whether its end was sent.
+    bool m_bFileAnnounced = false;
+    bool m_bFileEnded = false;
+    // The last file the printer let begin (Go or ResumeAt): what it kept of
+    // it before (its ResumeAt), and how far its data and end were sent.
+    struct StartedFile
+    {
+        QString name;
+        qint64 size = 0;
+        qint64 base = 0;
+        qint64 sent = 0;
+        bool ended = false;
+    };
+    StartedFile m_started;
+    bool m_bStarted = false;
     QTimer *m_pPoll = nullptr;
-    // Since when nothing moved while bytes were waiting (stall detection).
-    QElapsedTimer m_stillSince;
-    qint64 m_iLastUnsent = -1;
     // Steps wait for the socket to take what it holds.
     bool m_bWaitingForRoom = false;
-    // The user cancelled: the cancel travels behind the data already sent.
-    bool m_bCancelling = false;
+    // Since when nothing moved while bytes were waiting (stall detection).
+    QElapsedTimer m_stillSince;
+    // Ending: which one, the connection taken over for it, the frame that
+    // ends the stream, and what the printer still had to take.
+    Ending m_eEnding = Ending::None;
+    int m_iRawFd = -1;
+    QByteArray m_lastFrame;
     bool m_bWriteShut = false;
-    QElapsedTimer m_cancelClock;
+    qint64 m_iLastUnacked = -1;
+    quint32 m_uLastWindow = 0;
+    // The printer ended the upload by a frame of its own while it was ending.
+    bool m_bPrinterEnded = false;
+    // The printer closed in order after reading everything this side sent.
+    bool m_bReadToTheEnd = false;
     QThread *m_pHomeThread = nullptr;
     std::atomic<bool> m_bSucceeded { false };
 };

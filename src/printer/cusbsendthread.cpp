@@ -11,7 +11,7 @@
 
 #include <cstring>
 
-#include "csendthread.h"
+#include "ckeptfile.h"
 #include "cword.h"
 
 namespace {
@@ -437,11 +437,14 @@ void CUsbSendThread::upload(QSerialPort *port, const QString &fileName, bool bin
     }
 
     QByteArray reply;
-    const QByteArray start = "FILE_START:" + QFileInfo(fileName).fileName().toLocal8Bit() + '\n';
+    const QString name = QFileInfo(fileName).fileName();
+    const QByteArray start = "FILE_START:" + name.toLocal8Bit() + '\n';
     Exchange result = exchange(port, start, timeout, &reply);
     if (result != Exchange::Answered || !replyText(reply).startsWith(QLatin1String("OK"))) {
-        const QString text = result != Exchange::Answered ? timeoutText(result)
-                                                          : tr("The printer refused the file.");
+        // A start the printer did not answer may still have made the file.
+        const QString text = result != Exchange::Answered
+            ? CKeptFile::maybeEmpty(name).endText(timeoutText(result))
+            : tr("The printer refused the file.");
         emit SetText(text);
         endUpload(false, text, 0);
         return;
@@ -463,6 +466,9 @@ void CUsbSendThread::upload(QSerialPort *port, const QString &fileName, bool bin
 
     QString failure;
     bool stalled = false; // the printer let a line's time-out pass
+    // A line went out without its answer: the printer may have kept it.
+    bool unanswered = false;
+    int shownPercent = -1;
     qint64 accepted = 0;
     // File bytes in the lines the printer took: what it keeps when the upload
     // ends early, as the file end follows in every case.
@@ -499,6 +505,7 @@ void CUsbSendThread::upload(QSerialPort *port, const QString &fileName, bool bin
             result = exchange(port, line, timeout, &reply, true);
             if (result != Exchange::Answered) {
                 stalled = result != Exchange::PortError;
+                unanswered = true;
                 failure = timeoutText(result);
                 emit SetText(failure);
                 break;
@@ -535,12 +542,19 @@ void CUsbSendThread::upload(QSerialPort *port, const QString &fileName, bool bin
             cancelled = m_bCancel || m_bQuit;
         }
         if (cancelled) {
-            failure = CSendThread::keptText(kept, file.size(), QFileInfo(fileName).fileName());
+            failure = tr("Canceled.");
             break;
         }
-        emit SetProgress(total > 0 ? int(accepted * 100.0 / total + 0.5) : 100);
+        const int percent = total > 0 ? int(accepted * 100.0 / total + 0.5) : 100;
+        emit SetProgress(percent);
+        if (percent != shownPercent) {
+            shownPercent = percent;
+            emit SetText(tr("Sending data... %1%").arg(percent));
+        }
     }
     file.close();
+    if (failure.isEmpty())
+        emit Confirming();
 
     // The printer closes its file in every case.
     const QByteArray fileEnd = QByteArrayLiteral("FILE_END:\n");
@@ -553,6 +567,7 @@ void CUsbSendThread::upload(QSerialPort *port, const QString &fileName, bool bin
     } else {
         result = exchange(port, fileEnd, timeout, &reply);
         if (result != Exchange::Answered) {
+            unanswered = true;
             const QString text = timeoutText(result);
             emit SetText(text);
             if (failure.isEmpty())
@@ -563,8 +578,14 @@ void CUsbSendThread::upload(QSerialPort *port, const QString &fileName, bool bin
     }
     const int progress = total > 0 ? int(accepted * 100.0 / total + 0.5) : 100;
     const bool success = failure.isEmpty();
+    // The printer answered every line but the last one sent: what it took is
+    // exact, unless a line went out without an answer.
+    const qint64 size = binary ? file.size() : qMax<qint64>(file.size(), kept);
+    const CKeptFile left
+        = unanswered ? CKeptFile::unknown(name, size) : CKeptFile::known(name, kept, size);
     // Only a whole, confirmed file shows 100.
-    endUpload(success, failure, success ? 100 : qMin(progress, 99));
+    endUpload(success, success ? QString() : left.endText(failure),
+              success ? 100 : qMin(progress, 99));
 }
 
 void CUsbSendThread::endUpload(bool success, const QString &text, int progress)

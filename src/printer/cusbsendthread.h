@@ -66,6 +66,9 @@ signals:
     void SetText(QString text);
     void SetProgress(int value);
     void FinishSendingFile();
+    // Every line was taken; only the printer's answer to the file end is
+    // awaited, so pause and cancel no longer apply.
+    void Confirming();
     // Once per upload request, before FinishSendingFile(): true only when every
     // line and FILE_END were answered OK.
     void Outcome(bool bSuccess, QString text);

@@ -92,7 +92,9 @@ private slots:
     void refusal();
     void userPauseAndResume();
     void printerPauseIgnoresUserResume();
+    void userCancel_data();
     void userCancel();
+    void userCancelOnAStalledPrinter();
     void userCancelWhileWaitingForGo();
     void printerEndsUpload_data();
     void printerEndsUpload();
@@ -104,6 +106,8 @@ private slots:
     void silentPrinterEndsOnFinish();
     void stalledPrinterTimesOut();
     void slowPrinterGetsTheWholeFile();
+    void slowReaderGetsTheWholeFile_data();
+    void slowReaderGetsTheWholeFile();
     void printerEndsAfterEverythingWasWritten_data();
     void printerEndsAfterEverythingWasWritten();
     void localReadErrorCancels();
@@ -457,11 +461,21 @@ void tst_CSendThread::printerPauseIgnoresUserResume()
     QVERIFY(m_sim->waitForLine(QStringLiteral("transfer: printer resumed")) >= 0);
 }
 
+void tst_CSendThread::userCancel_data()
+{
+    // The printer reads on from its buffers after the cancel: for the slower
+    // one that takes longer than a fixed wait would allow.
+    QTest::addColumn<QString>("fault");
+    QTest::newRow("slow printer") << "slow-read=400000";
+    QTest::newRow("slower printer") << "slow-read=50000";
+}
+
 void tst_CSendThread::userCancel()
 {
     // A printer on a slow link: the cancel comes while data is on its way,
     // and travels behind it.
-    QVERIFY(startSim({ QStringLiteral("slow-read=400000") }));
+    QFETCH(QString, fault);
+    QVERIFY(startSim({ fault }));
     const int size = 4 * 1024 * 1024;
     const QString path = m_dir->filePath(QStringLiteral("c.gcode"));
     QVERIFY(writeFile(path, pattern(size)));
@@ -487,10 +501,39 @@ void tst_CSendThread::userCancel()
     // The part that arrived stays on the printer, and the text says how much.
     const qint64 kept = QFileInfo(m_dir->filePath(QStringLiteral("printer/c.gcode"))).size();
     QVERIFY(kept > 0 && kept < size);
-    QCOMPARE(up.outcomeText, QStringLiteral("Canceled: the printer keeps the %1 of %2 bytes of "
-                                            "c.gcode that arrived.")
-                                 .arg(QLocale().toString(kept), QLocale().toString(size)));
+    QCOMPARE(up.outcomeText,
+             QStringLiteral("Canceled. A partial file c.gcode stays on the printer: %1 of its %2 "
+                            "bytes.")
+                 .arg(QLocale().toString(kept), QLocale().toString(size)));
     QCOMPARE(readFile(m_dir->filePath(QStringLiteral("printer/c.gcode"))), pattern(size).left(kept));
+}
+
+void tst_CSendThread::userCancelOnAStalledPrinter()
+{
+    // The printer stops reading: the cancel never reaches it, and how much
+    // of the file it holds cannot be told from this side.
+    QVERIFY(startSim({ QStringLiteral("stall-at=300000") }));
+    const int size = 4 * 1024 * 1024;
+    const QString path = m_dir->filePath(QStringLiteral("s.gcode"));
+    QVERIFY(writeFile(path, pattern(size)));
+    Upload up;
+    CSendThread *thread = makeThread({ path }, &up);
+    thread->setWriteTimeout(2000);
+    bool asked = false;
+    connect(thread, &CSendThread::SetProgress, this, [&asked, thread](int percent) {
+        if (percent >= 5 && !asked) {
+            asked = true;
+            ask(thread, CancelCode);
+        }
+    });
+    QVERIFY(runToEnd(thread, &up));
+    QVERIFY(asked);
+    QVERIFY(!up.success);
+    QCOMPARE(up.outcomeText,
+             QStringLiteral("Canceled. A partial file s.gcode may stay on the printer: how many of "
+                            "its %1 bytes arrived cannot be known.")
+                 .arg(QLocale().toString(size)));
+    QVERIFY(m_sim->waitForLine(QStringLiteral("transfer: stalled"), 0) >= 0);
 }
 
 void tst_CSendThread::userCancelWhileWaitingForGo()
@@ -505,9 +548,7 @@ void tst_CSendThread::userCancelWhileWaitingForGo()
     ask(thread, CancelCode);
     QVERIFY(waitForEnd(thread, &up));
     QVERIFY(!up.success);
-    QCOMPARE(up.outcomeText,
-             QStringLiteral("Canceled: the printer keeps the 0 of %1 bytes of w.gcode that arrived.")
-                 .arg(QLocale().toString(10000)));
+    QCOMPARE(up.outcomeText, QStringLiteral("Canceled. An empty file w.gcode stays on the printer."));
     QVERIFY(m_sim->waitForLine(QStringLiteral("upload: cancelled by host")) >= 0);
     const QVector<Frame> got = frames(trace());
     QCOMPARE(got.last().type, char(CancelCode));
@@ -518,12 +559,18 @@ void tst_CSendThread::printerEndsUpload_data()
 {
     QTest::addColumn<QString>("fault");
     QTest::addColumn<QString>("text");
+    // The printer was inside the first file when it ended the upload.
+    const QString partial = QStringLiteral(" A partial file e.gcode may stay on the printer: how "
+                                           "many of its %1 bytes arrived cannot be known.")
+                                .arg(QLocale().toString(256 * 1024));
     QTest::newRow("cancel") << "cancel-at=50000"
-                            << "Canceled.";
+                            << "The printer cancelled the upload." + partial;
     QTest::newRow("close") << "close-at=50000"
-                           << "The printer closed the connection before the file was complete.";
+                           << "The printer closed the connection before the file was complete."
+            + partial;
     QTest::newRow("dropped connection")
-        << "drop-at=50000" << "The printer closed the connection before the file was complete.";
+        << "drop-at=50000"
+        << "The printer closed the connection before the file was complete." + partial;
 }
 
 void tst_CSendThread::printerEndsUpload()
@@ -708,7 +755,10 @@ void tst_CSendThread::stalledPrinterTimesOut()
     QVERIFY(runToEnd(thread, &up));
     QVERIFY(!up.success);
     QCOMPARE(up.outcomeText,
-             QStringLiteral("The printer does not take the data (write timed out)."));
+             QStringLiteral("The printer does not take the data (write timed out). A partial file "
+                            "huge.gcode may stay on the printer: how many of its %1 bytes arrived "
+                            "cannot be known.")
+                 .arg(QLocale().toString(16 * 1024 * 1024)));
 }
 
 void tst_CSendThread::slowPrinterGetsTheWholeFile()
@@ -732,19 +782,52 @@ void tst_CSendThread::slowPrinterGetsTheWholeFile()
     QCOMPARE(readFile(m_dir->filePath(QStringLiteral("printer/slow.gcode"))), data);
 }
 
+void tst_CSendThread::slowReaderGetsTheWholeFile_data()
+{
+    QTest::addColumn<int>("rate");
+    QTest::newRow("10000 B/s") << 10000;
+    QTest::newRow("20000 B/s") << 20000;
+}
+
+void tst_CSendThread::slowReaderGetsTheWholeFile()
+{
+    // A printer that writes to its card over a slow link reads slowly: long
+    // after the last frame went into the connection, it still takes data. The
+    // upload waits for its close as long as it does, with the thread's own
+    // write time-out.
+    QFETCH(int, rate);
+    QVERIFY(startSim({ QStringLiteral("slow-read=%1").arg(rate) }));
+    const QByteArray data = pattern(300 * 1024, 21);
+    const QString path = m_dir->filePath(QStringLiteral("card.gcode"));
+    QVERIFY(writeFile(path, data));
+    Upload up;
+    QVERIFY(runToEnd(makeThread({ path }, &up), &up, 180000));
+    QVERIFY2(up.success, qPrintable(up.outcomeText));
+    QCOMPARE(up.progress.last(), 100);
+    QVERIFY(simDone());
+    QVERIFY(m_sim->waitForLine(QStringLiteral("upload: done"), 0) >= 0);
+    QCOMPARE(readFile(m_dir->filePath(QStringLiteral("printer/card.gcode"))), data);
+}
+
 void tst_CSendThread::printerEndsAfterEverythingWasWritten_data()
 {
     QTest::addColumn<QString>("fault");
     QTest::addColumn<QString>("text");
+    // All of the file went out, but how much of it the printer read it never said.
+    const QString partial = QStringLiteral(" A partial file late.gcode may stay on the printer: "
+                                           "how many of its %1 bytes arrived cannot be known.")
+                                .arg(QLocale().toString(200 * 1000));
     QTest::newRow("cancel") << "cancel-at=8192"
-                            << "Canceled.";
+                            << "The printer cancelled the upload." + partial;
     QTest::newRow("close") << "close-at=8192"
-                           << "The printer closed the connection before it had read the whole upload.";
+                           << "The printer closed the connection before it had read the whole "
+                              "upload."
+            + partial;
     QTest::newRow("dropped with data unread")
         << "drop-at=8192"
-        << "The printer dropped the connection before it had read the whole upload.";
-    QTest::newRow("stops reading") << "stall-at=8192"
-                                   << "The printer did not confirm the end of the upload.";
+        << "The printer dropped the connection before it had read the whole upload." + partial;
+    QTest::newRow("stops reading")
+        << "stall-at=8192" << "The printer did not confirm the end of the upload." + partial;
 }
 
 void tst_CSendThread::printerEndsAfterEverythingWasWritten()
@@ -773,7 +856,10 @@ void tst_CSendThread::printerEndsAfterEverythingWasWritten()
         + frameBytes(wordAllDone, QByteArray(), false);
 
     Upload up;
-    QVERIFY(runToEnd(makeThread({ path }, &up), &up));
+    CSendThread *thread = makeThread({ path }, &up);
+    // Longer than the nap; the stuck printer is given up after it.
+    thread->setWriteTimeout(5000);
+    QVERIFY(runToEnd(thread, &up));
     QCOMPARE(up.written, qint64(all.size())); // every frame was written
     QVERIFY(!up.success);
     QCOMPARE(up.outcomeText, text);

@@ -51,7 +51,7 @@ struct Report
 constexpr int Bound = 30000;
 
 const QRegularExpression readTimeout(QStringLiteral("^ERROR:Wait read response timeout "
-                                                    "\\d\\d:\\d\\d:\\d\\d$"));
+                                                    "\\d\\d:\\d\\d:\\d\\d(\\s|$)"));
 
 } // namespace
 
@@ -378,10 +378,13 @@ void tst_CUsbSendThread::resends()
         QCOMPARE(r.progress.last(), 100);
         QCOMPARE(readFile(m_dir->filePath(QStringLiteral("printer/r.gcode"))), data);
     } else {
-        // Given up after the ninth answer: straight to the file end.
+        // Given up after the ninth answer: straight to the file end, and the
+        // file the printer made holds nothing.
         QCOMPARE(lines.size(), 1 + 9 + 1);
         QCOMPARE(r.progress, QList<int> { 0 });
-        QVERIFY(!r.outcomeText.isEmpty());
+        QCOMPARE(r.outcomeText, QStringLiteral("The printer did not take a line after 9 tries. An "
+                                               "empty file r.gcode stays on the printer."));
+        QCOMPARE(readFile(m_dir->filePath(QStringLiteral("printer/r.gcode"))), QByteArray());
     }
 }
 
@@ -395,7 +398,12 @@ void tst_CUsbSendThread::printerCancels()
     thread->sendBinaryFile(10000, path);
     QTRY_COMPARE_WITH_TIMEOUT(r.finished, 1, Bound);
     QVERIFY(!r.success);
-    QCOMPARE(r.outcomeText, QStringLiteral("The printer cancelled the upload."));
+    // Its own cancel, not the user's, and the line it took stays on it.
+    QCOMPARE(r.outcomeText,
+             QStringLiteral("The printer cancelled the upload. A partial file c.gcode stays on the "
+                            "printer: 512 of its %1 bytes.")
+                 .arg(QLocale().toString(1300)));
+    QVERIFY(simSaw(QStringLiteral("serial: end c.gcode 512")));
     QCOMPARE(r.progress, (QList<int> { 39, 39 }));
     const QList<QByteArray> lines = serialLines();
     QCOMPARE(lines.size(), 4); // start, line 1, line 2 (cancelled), end
@@ -427,6 +435,9 @@ void tst_CUsbSendThread::silentPrinterTimesOut()
     QVERIFY(!r.success);
     QCOMPARE(r.progress, QList<int> { 0 });
     QVERIFY2(readTimeout.match(r.outcomeText).hasMatch(), qPrintable(r.outcomeText));
+    // The unanswered start may have made the file.
+    QVERIFY2(r.outcomeText.endsWith(" An empty file s.gcode may stay on the printer."),
+             qPrintable(r.outcomeText));
     QVERIFY(r.texts.contains(r.outcomeText));
     QCOMPARE(serialLines(), QList<QByteArray> { "FILE_START:s.gcode" });
 }
@@ -500,6 +511,12 @@ void tst_CUsbSendThread::stalledPrinterWithinTimeout()
     QTRY_COMPARE_WITH_TIMEOUT(r.finished, 1, Bound);
     QVERIFY(!r.success);
     QVERIFY2(readTimeout.match(r.outcomeText).hasMatch(), qPrintable(r.outcomeText));
+    // The line in flight may have been stored without its answer.
+    QVERIFY2(r.outcomeText.endsWith(
+                 QStringLiteral(" A partial file stall.gcode may stay on the printer: how many of "
+                                "its %1 bytes arrived cannot be known.")
+                     .arg(QLocale().toString(100 * CUsbSendThread::PieceSize))),
+             qPrintable(r.outcomeText));
     QVERIFY(r.progress.last() < 100);
     // A bound on correctness, not a speed goal: well below twice the time-out.
     const qint64 after = reportedAt - stoppedAt;
@@ -560,10 +577,10 @@ void tst_CUsbSendThread::cancelWakesPausedUpload()
     QCOMPARE(r.progress.last(), 2);
     // The two lines the printer took stay on it.
     QVERIFY(simSaw(QStringLiteral("serial: end c.gcode 1024 lines 2")));
-    QCOMPARE(
-        r.outcomeText,
-        QStringLiteral("Canceled: the printer keeps the %1 of %2 bytes of c.gcode that arrived.")
-            .arg(QLocale().toString(1024), QLocale().toString(100 * 512)));
+    QCOMPARE(r.outcomeText,
+             QStringLiteral("Canceled. A partial file c.gcode stays on the printer: %1 of its %2 "
+                            "bytes.")
+                 .arg(QLocale().toString(1024), QLocale().toString(100 * 512)));
 
     // The cancel belonged to that upload: the next one runs through.
     const QString next = m_dir->filePath(QStringLiteral("n.gcode"));
@@ -615,10 +632,10 @@ void tst_CUsbSendThread::cancelSaysWhatThePrinterKeeps()
     const QByteArray stored = readFile(m_dir->filePath(QStringLiteral("printer/k.gcode")));
     QVERIFY(!stored.isEmpty() && stored.size() < data.size());
     QCOMPARE(stored, data.left(stored.size()));
-    QCOMPARE(
-        r.outcomeText,
-        QStringLiteral("Canceled: the printer keeps the %1 of %2 bytes of k.gcode that arrived.")
-            .arg(QLocale().toString(stored.size()), QLocale().toString(data.size())));
+    QCOMPARE(r.outcomeText,
+             QStringLiteral("Canceled. A partial file k.gcode stays on the printer: %1 of its %2 "
+                            "bytes.")
+                 .arg(QLocale().toString(stored.size()), QLocale().toString(data.size())));
     QVERIFY(r.progress.last() < 100);
 }
 
