@@ -177,7 +177,12 @@ void CPrinterController::sendFileToPrinter(bool bGCode, QString fileName)
     dialog->addFiles(QStringList { fileName });
     dialog->exec();
     const bool print = dialog->isStartPrinting() && bGCode;
+    // The dialog is gone with its text: what a close left on the printer is
+    // said where the user is looking.
+    const QString closedUpload = dialog->closedUploadText();
     delete dialog;
+    if (!closedUpload.isEmpty())
+        emit CommandFailed(closedUpload);
 
     if (!print)
         return;

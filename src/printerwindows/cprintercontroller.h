@@ -41,7 +41,8 @@ signals:
     // The answer to the print request after an upload: started, or refused
     // (or never answered) with the reason.
     void StartPrintingResult(bool bStarted, QString statStr);
-    // A request that cannot reach the printer, with the reason.
+    // A request that cannot reach the printer, or an upload that the user's
+    // close of its dialog ended early, with the reason.
     void CommandFailed(QString statStr);
 
 private:

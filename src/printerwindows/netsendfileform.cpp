@@ -61,6 +61,7 @@ void CNetSendFileForm::onStartSending()
     connect(thread, &CSendThread::SetText, this, &CSendFileForm::statusString);
     connect(thread, &CSendThread::SetProgress, ui->progressBar, &QProgressBar::setValue);
     connect(thread, &CSendThread::Outcome, this, &CSendFileForm::uploadOutcome);
+    connect(thread, &CSendThread::Confirming, this, &CSendFileForm::uploadConfirming);
     connect(this, &CSendFileForm::EmerFinish, thread, &CSendThread::Finish);
     connect(this, &CSendFileForm::ResPauCan, thread, &CSendThread::ResPauCan);
     thread->setStackSize(100000);

@@ -3,6 +3,7 @@
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QLayout>
 #include <QPushButton>
 #include <QStandardItemModel>
@@ -24,6 +25,7 @@ CSendFileForm::CSendFileForm(bool bGCode, QWidget *parent)
     ui->pushButtonPrint->setEnabled(false);
     fitPauseButton();
     connectSlots();
+    m_clock.start();
     m_iSpeedTimer = startTimer(1000, Qt::CoarseTimer);
 }
 
@@ -115,14 +117,17 @@ void CSendFileForm::setIdleState()
 void CSendFileForm::uploadStarting()
 {
     setSendingState();
-    showPaused(false);
     m_bCancelled = false;
+    m_bConfirming = false;
+    m_sThreadText.clear();
+    showPaused(false);
     m_bOutcome = false;
     m_sOutcomeText.clear();
-    m_sThreadText.clear();
+    ui->labelStatus->clear();
     ui->progressBar->setValue(0);
     m_dUploadBytes = 0;
     m_uploadClock.start();
+    m_meter.start(m_clock.elapsed());
     m_bShowAverage = false;
 }
 
@@ -138,21 +143,53 @@ void CSendFileForm::fitPauseButton()
     ui->pushButtonPause->setMinimumWidth(qMax(resume, probe.sizeHint().width()));
 }
 
+QString CSendFileForm::progressText() const
+{
+    return tr("Sending data... %1%").arg(ui->progressBar->value());
+}
+
 void CSendFileForm::showPaused(bool paused)
 {
+    const bool was = m_bPaused;
     m_bPaused = paused;
     ui->pushButtonPause->setChecked(paused);
     ui->pushButtonPause->setText(paused ? tr("Resume") : tr("Pause"));
-    if (paused)
+    if (paused) {
         ui->labelStatus->setText(tr("Paused: press Resume to go on."));
-    else if (!m_sThreadText.isEmpty())
-        ui->labelStatus->setText(m_sThreadText);
+    } else if (was && m_bUploading && !m_bCancelled && !m_bConfirming) {
+        // What moved during the pause is on the bar; the text goes with it.
+        ui->labelStatus->setText(ui->progressBar->value() > 0 ? progressText() : m_sThreadText);
+    }
+}
+
+void CSendFileForm::showConfirming()
+{
+    ui->labelStatus->setText(
+        tr("All data is on its way: waiting for the printer to confirm the end of the upload..."));
+}
+
+void CSendFileForm::uploadConfirming()
+{
+    if (!m_bUploading || m_bCancelled)
+        return;
+    m_bConfirming = true;
+    // Nothing is left to pause or cancel; a pause asked for on the way did
+    // not happen.
+    if (m_bPaused)
+        showPaused(false);
+    ui->pushButtonPause->setEnabled(false);
+    ui->pushButtonCancel->setEnabled(false);
+    showConfirming();
 }
 
 void CSendFileForm::onStartSending() { }
 
 void CSendFileForm::onPauseSending()
 {
+    if (!m_bUploading || m_bCancelled || m_bConfirming) {
+        ui->pushButtonPause->setChecked(m_bPaused);
+        return;
+    }
     const bool pause = ui->pushButtonPause->isChecked();
     showPaused(pause);
     emit ResPauCan(pause ? uchar(PauseCode) : uchar(ResumeCode));
@@ -160,6 +197,8 @@ void CSendFileForm::onPauseSending()
 
 void CSendFileForm::onCancelSending()
 {
+    if (!m_bUploading || m_bCancelled || m_bConfirming)
+        return;
     if (m_bPaused)
         showPaused(false);
     // The dialog is the user's again at once: Close works while the upload
@@ -199,6 +238,7 @@ void CSendFileForm::uploadOutcome(bool bSuccess, QString text)
 void CSendFileForm::threadFinished()
 {
     m_bUploading = false;
+    m_bConfirming = false;
     setIdleState();
     showPaused(false);
     // Only the thread knows whether every byte arrived; a full bar does not.
@@ -206,10 +246,15 @@ void CSendFileForm::threadFinished()
         ui->labelStatus->setText(tr("Done."));
         // Nothing more to send from here; Print and Close stay where they were.
         ui->pushButtonSend->setEnabled(false);
-        ui->pushButtonPrint->setEnabled(m_bGCode);
+        // A folder goes up whole, and the printer would print some other file.
+        const bool oneFile = pathCount() == 1 && m_pModel->item(0)->rowCount() == 0
+            && QFileInfo(firstPath()).isFile();
+        ui->pushButtonPrint->setEnabled(m_bGCode && oneFile);
     } else {
         const QString reason = m_sOutcomeText.trimmed();
         ui->labelStatus->setText(reason.isEmpty() ? tr("Canceled.") : reason);
+        if (m_bCloseRequested)
+            m_sClosedUploadText = ui->labelStatus->text();
         // A long reason gets the lines it needs; nothing can be printed
         // now, so buttons that move down a little catch no stray click.
         const int needed = layout()->totalHeightForWidth(width());
@@ -229,15 +274,17 @@ void CSendFileForm::threadFinished()
 
 void CSendFileForm::uploadBytes(uint bytes)
 {
-    m_fBytes += float(bytes);
+    m_meter.add(m_clock.elapsed(), bytes);
     m_dUploadBytes += bytes;
 }
 
 void CSendFileForm::statusString(QString text)
 {
-    // While paused the dialog says so, and the text of before comes back
-    // on resume (not the printer's acknowledgement of the pause).
-    if (m_bPaused)
+    // While paused, cancelling or waiting for the printer's confirmation the
+    // dialog says so: what the thread still reports (the printer's
+    // acknowledgement of the pause, data that was on its way) is not the
+    // state.
+    if (m_bPaused || m_bCancelled || m_bConfirming)
         return;
     m_sThreadText = text;
     ui->labelStatus->setText(text);
@@ -272,10 +319,9 @@ void CSendFileForm::timerEvent(QTimerEvent *event)
 {
     if (event->timerId() == m_iSpeedTimer) {
         if (!m_bShowAverage)
-            ui->labelProgress->setText(speedText(m_fBytes));
-        m_fBytes = 0;
+            ui->labelProgress->setText(speedText(float(m_meter.rate(m_clock.elapsed()))));
     } else if (event->timerId() == m_iCloseTimer) {
-        if (m_iRunning == 0) {
+        if (m_iRunning == 0 && !m_bUploading) {
             killTimer(m_iCloseTimer);
             m_iCloseTimer = 0;
             postClose();
@@ -290,8 +336,16 @@ void CSendFileForm::closeEvent(QCloseEvent *event)
     const QString closing = tr("...closing...");
     if (!windowTitle().contains(closing))
         setWindowTitle(windowTitle() + closing);
-    if (m_iRunning > 0) {
-        emit EmerFinish();
+    if (m_iRunning > 0 || m_bUploading) {
+        if (!m_bCloseRequested) {
+            // The first close ends the upload as Cancel does, so that what
+            // stays on the printer is known and told.
+            m_bCloseRequested = true;
+            onCancelSending();
+        } else if (m_iRunning > 0) {
+            // Closed again: the thread ends at once.
+            emit EmerFinish();
+        }
         event->ignore();
         if (m_iCloseTimer == 0)
             m_iCloseTimer = startTimer(100, Qt::CoarseTimer);
@@ -302,6 +356,15 @@ void CSendFileForm::closeEvent(QCloseEvent *event)
     QDialog::closeEvent(event);
 }
 
+void CSendFileForm::reject()
+{
+    if (m_iRunning > 0 || m_bUploading) {
+        close();
+        return;
+    }
+    QDialog::reject();
+}
+
 void CSendFileForm::changeEvent(QEvent *event)
 {
     if (event->type() == QEvent::LanguageChange) {
@@ -309,6 +372,8 @@ void CSendFileForm::changeEvent(QEvent *event)
         fitPauseButton();
         if (m_bPaused)
             showPaused(true);
+        else if (m_bConfirming)
+            showConfirming();
     }
     QDialog::changeEvent(event);
 }

@@ -5,6 +5,8 @@
 #include <QString>
 #include <QStringList>
 
+#include "cratemeter.h"
+
 class QStandardItem;
 class QStandardItemModel;
 class Ui_sendFileForm;
@@ -13,6 +15,13 @@ class Ui_sendFileForm;
 // Close, the thread's status texts, the progress bar and the transfer speed.
 // Subclasses start the transfer on their link; the end of a transfer counts
 // as complete only when its thread reports success.
+//
+// Every text shows the state the upload is in now: the thread's texts while
+// it sends, the dialog's own while the user has paused or cancelled it and
+// once only the printer's confirmation is awaited; the speed is a rate that
+// stays steady for a printer that reads at a steady pace. Closing the dialog
+// during an upload cancels it as Cancel does, and what the cancel left on the
+// printer is kept for the opener to tell.
 //
 // The buttons keep their places for the dialog's whole life (they are only
 // enabled and disabled), so a click always lands on the button the user
@@ -26,6 +35,9 @@ public:
 
     void addFiles(const QStringList &paths);
     bool isStartPrinting() const { return m_bStartPrinting; }
+    // How the upload that a close of the dialog ended came out; empty when
+    // the dialog was closed with no upload under way, or the upload was whole.
+    QString closedUploadText() const { return m_sClosedUploadText; }
 
     // The speed text for a number of bytes in one second: one decimal and
     // " b/s", " Kb/s" or " Mb/s".
@@ -46,10 +58,14 @@ public slots:
     void on_pushButtonExit_clicked();
     // The thread's verdict on the upload that ends next.
     void uploadOutcome(bool bSuccess, QString text);
+    // Only the printer's confirmation of the end is awaited.
+    void uploadConfirming();
 
 protected:
     void timerEvent(QTimerEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
+    // Escape during an upload closes as the close button does.
+    void reject() override;
     void changeEvent(QEvent *event) override;
 
     void setSendingState();
@@ -67,7 +83,6 @@ protected:
     qint16 m_iRunning = 0;
     int m_iSpeedTimer = 0;
     int m_iCloseTimer = 0;
-    float m_fBytes = 0;
     bool m_bStartPrinting = false;
     bool m_bGCode;
     // Outcome of the upload under way, as its thread reported it.
@@ -81,7 +96,9 @@ private:
     void connectSlots();
     void postClose();
     void showPaused(bool paused);
+    void showConfirming();
     void fitPauseButton();
+    QString progressText() const;
     // The thread's last text, shown again when a pause ends.
     QString m_sThreadText;
     // Bytes and time of the upload under way, for its average speed.
@@ -89,5 +106,13 @@ private:
     QElapsedTimer m_uploadClock;
     // The speed label holds the finished upload's average.
     bool m_bShowAverage = false;
+    // The live speed, and the clock its reports are timed by.
+    CRateMeter m_meter;
+    QElapsedTimer m_clock;
+    // Every byte is on its way: the printer's confirmation is awaited.
+    bool m_bConfirming = false;
+    // The user closed the dialog during an upload, and what it came to.
+    bool m_bCloseRequested = false;
+    QString m_sClosedUploadText;
     QStandardItem *childNamed(QStandardItem *parent, const QString &text) const;
 };

@@ -29,6 +29,7 @@ bool CUsbSendFileForm::setUSBport(CUsbSendThread *thread)
         << connect(thread, &CUsbSendThread::SetText, this, &CSendFileForm::statusString)
         << connect(thread, &CUsbSendThread::SetProgress, ui->progressBar, &QProgressBar::setValue)
         << connect(thread, &CUsbSendThread::Outcome, this, &CSendFileForm::uploadOutcome)
+        << connect(thread, &CUsbSendThread::Confirming, this, &CSendFileForm::uploadConfirming)
         << connect(this, &CSendFileForm::EmerFinish, thread, &CUsbSendThread::Finish)
         << connect(this, &CSendFileForm::ResPauCan, thread, &CUsbSendThread::ResPauCan);
     return true;

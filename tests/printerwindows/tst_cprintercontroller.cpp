@@ -1,6 +1,7 @@
 #include <QtTest>
 
 #include <QLabel>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QTcpServer>
 #include <QTemporaryDir>
@@ -76,6 +77,7 @@ private slots:
     void serialUpload();
     void uploadWithoutLink();
     void sendAfterPrinterRestart();
+    void closedUploadIsTold();
 
 private:
     void startSim(const QStringList &extra = {});
@@ -94,6 +96,7 @@ void tst_CPrinterController::init()
 
 void tst_CPrinterController::cleanup()
 {
+    cancelModals();
     m_sim.reset();
     m_storage.reset();
 }
@@ -422,6 +425,41 @@ void tst_CPrinterController::sendAfterPrinterRestart()
     QCOMPARE(chooser.findChild<QLabel *>("labelStatus")->text(),
              QString("No printer is connected: connect to the printer again, then send the file."));
     QVERIFY(log.contains("no printer link"));
+}
+
+void tst_CPrinterController::closedUploadIsTold()
+{
+    // The upload dialog is closed while much of the file is on its way: the
+    // chooser it was sent from says what stays on the printer.
+    startSim({ "--misbehave", "slow-read=300000" });
+    CPrinterController controller;
+    QSignalSpy links(&controller, &CPrinterController::ConnectionEstablished);
+    connectNetwork(controller, links);
+    QTemporaryDir source;
+    const QString file = source.filePath("part.gcode");
+    const int size = 6 << 20;
+    QVERIFY(TestSupport::writeFile(file, QByteArray(size, 'G')));
+
+    CSendFileMainForm chooser(false, CSendFileMainForm::GCodeFile, file);
+    connect(&chooser, &CSendFileMainForm::SendFileToPrinter, &controller,
+            &CPrinterController::sendFileToPrinter);
+    connect(&controller, &CPrinterController::CommandFailed, &chooser,
+            &CSendFileMainForm::showStatus);
+    chooser.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&chooser));
+    onModal<CSendFileForm>([](CSendFileForm *dialog) {
+        auto *bar = dialog->findChild<QProgressBar *>("progressBar");
+        QTest::mouseClick(dialog->findChild<QPushButton *>("pushButtonSend"), Qt::LeftButton);
+        QTRY_VERIFY_WITH_TIMEOUT(bar->value() >= 3, Slow);
+        dialog->close();
+    });
+    QTest::mouseClick(chooser.findChild<QPushButton *>("pushButtonSend"), Qt::LeftButton);
+    QVERIFY(m_sim->waitForLine("transfer: disconnected", Slow) >= 0);
+    const qint64 kept = QFileInfo(QDir(m_storage->path()).filePath("part.gcode")).size();
+    QVERIFY(kept > 0 && kept < size);
+    QCOMPARE(chooser.findChild<QLabel *>("labelStatus")->text(),
+             "Canceled. A partial file part.gcode stays on the printer: "
+                 + QLocale().toString(kept) + " of its " + QLocale().toString(size) + " bytes.");
 }
 
 QTEST_MAIN(tst_CPrinterController)

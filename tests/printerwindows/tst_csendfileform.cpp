@@ -48,11 +48,51 @@ bool xClick(const QPoint &global)
         == 0;
 }
 
+// A key through the X server, to the window that has the focus.
+bool xKey(const QString &key)
+{
+    return QProcess::execute("xdotool", { "key", key }) == 0;
+}
+
 // The number in a speed text such as "1.5 Kb/s".
 double speedFigure(const QString &text)
 {
     return text.section(QLatin1Char(' '), 0, 0).toDouble();
 }
+
+// Bytes a second in a speed text.
+double speedBytes(const QString &text)
+{
+    double factor = 1;
+    if (text.endsWith(" Kb/s"))
+        factor = 1024;
+    else if (text.endsWith(" Mb/s"))
+        factor = 1024 * 1024;
+    return speedFigure(text) * factor;
+}
+
+// Every text a label shows while it lives, also one that stays a moment only.
+class LabelTrail : public QObject
+{
+public:
+    explicit LabelTrail(QLabel *label) : m_label(label)
+    {
+        connect(&m_timer, &QTimer::timeout, this, [this] {
+            if (m_texts.isEmpty() || m_texts.last() != m_label->text())
+                m_texts << m_label->text();
+        });
+        m_timer.start(2);
+    }
+    QStringList texts() const { return m_texts; }
+
+private:
+    QLabel *m_label;
+    QTimer m_timer;
+    QStringList m_texts;
+};
+
+const char Confirming[]
+    = "All data is on its way: waiting for the printer to confirm the end of the upload...";
 
 } // namespace
 
@@ -66,6 +106,7 @@ private slots:
     void speedText_data();
     void speedText();
     void speedLabel();
+    void slowPrinter();
     void setIPAddress_data();
     void setIPAddress();
     void refusedAddressSendsNothing();
@@ -76,12 +117,17 @@ private slots:
     void fullBarIsNotDone_data();
     void fullBarIsNotDone();
     void pauseAndResume();
+    void resumeShowsWhatTheBarShows();
     void pauseThenCancel();
     void cancelGivesTheDialogBack();
     void clickMeantForPauseNeverPrints();
     void closeDuringUpload();
+    void closeSaysWhatCancelSays_data();
+    void closeSaysWhatCancelSays();
+    void folderUploadOffersNoPrint();
     void serialUpload_data();
     void serialUpload();
+    void serialPauseAndResume();
     void serialCancel();
 
 private:
@@ -140,14 +186,60 @@ void tst_CSendFileForm::speedText()
 
 void tst_CSendFileForm::speedLabel()
 {
+    // Before anything was sent the speed is nothing.
     CNetSendFileForm form(true);
     auto *speed = form.findChild<QLabel *>("labelProgress");
     QTRY_COMPARE_WITH_TIMEOUT(speed->text(), QString("0.0 b/s"), 3000);
-    form.uploadBytes(1000);
-    form.uploadBytes(536);
-    QTRY_COMPARE_WITH_TIMEOUT(speed->text(), QString("1.5 Kb/s"), 3000);
-    // Each second starts from nothing again.
-    QTRY_COMPARE_WITH_TIMEOUT(speed->text(), QString("0.0 b/s"), 3000);
+}
+
+void tst_CSendFileForm::slowPrinter()
+{
+    // A printer that reads a steady 50 KB a second, which its acknowledgements
+    // report a window at a time: the speed stays a steady figure. Once all
+    // data is on its way nothing is left to pause: a click on Pause then
+    // pauses nothing, and the upload ends whole.
+    startSim("slow-read=50000");
+    CNetSendFileForm form(true);
+    QVERIFY(form.setIPAddress("127.0.0.1", m_sim->transferPort()));
+    const QString file = makeFile("part.gcode", 1500 * 1000);
+    form.addFiles({ file });
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    auto *speed = form.findChild<QLabel *>("labelProgress");
+    auto *label = form.findChild<QLabel *>("labelStatus");
+    auto *pause = button(&form, "pushButtonPause");
+    QStringList speeds;
+    QTimer sampler;
+    connect(&sampler, &QTimer::timeout, this, [&] {
+        if (label->text().startsWith("Sending data... "))
+            speeds << speed->text();
+    });
+    sampler.start(250);
+    LabelTrail trail(label);
+    QTest::mouseClick(button(&form, "pushButtonSend"), Qt::LeftButton);
+
+    QTRY_COMPARE_WITH_TIMEOUT(status(&form), QString(Confirming), 4 * Slow);
+    sampler.stop();
+    QVERIFY(!pause->isEnabled());
+    QVERIFY(!button(&form, "pushButtonCancel")->isEnabled());
+    QVERIFY(xClick(pause->mapToGlobal(pause->rect().center())));
+    QTRY_COMPARE_WITH_TIMEOUT(status(&form), QString("Done."), 4 * Slow);
+    QVERIFY(!trail.texts().contains("Paused: press Resume to go on."));
+    QVERIFY(!pause->isChecked());
+    QVERIFY(button(&form, "pushButtonPrint")->isEnabled());
+    QCOMPARE(TestSupport::readFile(QDir(m_storage->path()).filePath("part.gcode")),
+             TestSupport::readFile(file));
+
+    // From the first figure on, no second reads nothing, and none jumps.
+    while (!speeds.isEmpty() && speedBytes(speeds.first()) == 0)
+        speeds.removeFirst();
+    QVERIFY2(speeds.size() >= 8, qPrintable(speeds.join(", ")));
+    double least = speedBytes(speeds.first()), most = least;
+    for (const QString &text : qAsConst(speeds)) {
+        least = qMin(least, speedBytes(text));
+        most = qMax(most, speedBytes(text));
+    }
+    QVERIFY2(least > 0 && most <= 3 * least, qPrintable(speeds.join(", ")));
 }
 
 void tst_CSendFileForm::setIPAddress_data()
@@ -241,11 +333,15 @@ void tst_CSendFileForm::netFailureNeverDone_data()
 {
     QTest::addColumn<QString>("misbehave");
     QTest::addColumn<QString>("text");
+    // Each says what may stay on the printer of the file it did not get whole.
+    const QString partial = " A partial file part.gcode may stay on the printer: how many of its "
+        + QLocale().toString(24 << 20) + " bytes arrived cannot be known.";
     const QString closed = "The printer closed the connection before the file was complete.";
     QTest::newRow("refused") << "refuse" << "Refused.";
-    QTest::newRow("printer cancels") << "cancel-at=20000" << "Canceled.";
-    QTest::newRow("connection dropped") << "drop-at=20000" << closed;
-    QTest::newRow("printer closes") << "close-at=20000" << closed;
+    QTest::newRow("printer cancels") << "cancel-at=20000"
+                                     << "The printer cancelled the upload." + partial;
+    QTest::newRow("connection dropped") << "drop-at=20000" << closed + partial;
+    QTest::newRow("printer closes") << "close-at=20000" << closed + partial;
 }
 
 void tst_CSendFileForm::netFailureNeverDone()
@@ -289,6 +385,7 @@ void tst_CSendFileForm::fullBarIsNotDone()
     QFETCH(QString, shown);
     // The verdict is the thread's, whatever the bar shows.
     CUsbSendFileForm form(true);
+    form.addFiles({ makeFile("part.gcode", 100) });
     form.findChild<QProgressBar *>("progressBar")->setValue(bar);
     form.uploadOutcome(success, text);
     form.threadFinished();
@@ -323,12 +420,38 @@ void tst_CSendFileForm::pauseAndResume()
     QCOMPARE(status(&form), QString("Paused: press Resume to go on."));
     QTest::mouseClick(pause, Qt::LeftButton);
     QCOMPARE(pause->text(), QString("Pause"));
-    QVERIFY(status(&form) != "Paused: press Resume to go on.");
+    // Nothing was sent yet: the text is that of before the pause.
+    QCOMPARE(status(&form), QString("Wait for acceptance..."));
     QVERIFY(m_sim->waitForLine("transfer: host resumed", Slow) >= 0);
     QTRY_COMPARE_WITH_TIMEOUT(status(&form), QString("Done."), Slow);
     QCOMPARE(codes.count(), 2);
     QCOMPARE(codes.at(0).at(0).value<uchar>(), uchar(25));
     QCOMPARE(codes.at(1).at(0).value<uchar>(), uchar(24));
+}
+
+void tst_CSendFileForm::resumeShowsWhatTheBarShows()
+{
+    // Paused while much is on its way: the bar goes on with what arrives,
+    // the text says paused, and after Resume the text is the bar's again.
+    startSim("slow-read=100000");
+    CNetSendFileForm form(true);
+    QVERIFY(form.setIPAddress("127.0.0.1", m_sim->transferPort()));
+    form.addFiles({ makeFile("part.gcode", 6 << 20) });
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    auto *bar = form.findChild<QProgressBar *>("progressBar");
+    auto *pause = button(&form, "pushButtonPause");
+    QTest::mouseClick(button(&form, "pushButtonSend"), Qt::LeftButton);
+    QTRY_VERIFY_WITH_TIMEOUT(bar->value() >= 2, Slow);
+    QTest::mouseClick(pause, Qt::LeftButton);
+    const int pausedAt = bar->value();
+    QTRY_VERIFY_WITH_TIMEOUT(bar->value() > pausedAt, Slow);
+    QCOMPARE(status(&form), QString("Paused: press Resume to go on."));
+    QTest::mouseClick(pause, Qt::LeftButton);
+    QCOMPARE(status(&form), QString("Sending data... %1%").arg(bar->value()));
+
+    QTest::mouseClick(button(&form, "pushButtonCancel"), Qt::LeftButton);
+    QTRY_VERIFY_WITH_TIMEOUT(button(&form, "pushButtonSend")->isEnabled(), Slow);
 }
 
 void tst_CSendFileForm::pauseThenCancel()
@@ -351,8 +474,7 @@ void tst_CSendFileForm::pauseThenCancel()
     QVERIFY(!send->isEnabled());
     QTRY_VERIFY_WITH_TIMEOUT(send->isEnabled(), Slow);
     // Cancelled before the printer's go: the file it made holds nothing.
-    QCOMPARE(status(&form), "Canceled: the printer keeps the 0 of " + QLocale().toString(200000)
-                 + " bytes of part.gcode that arrived.");
+    QCOMPARE(status(&form), QString("Canceled. An empty file part.gcode stays on the printer."));
     QVERIFY(m_sim->waitForLine("transfer: disconnected", Slow) >= 0);
     QCOMPARE(TestSupport::readFile(QDir(m_storage->path()).filePath("part.gcode")).size(), 0);
 }
@@ -376,6 +498,7 @@ void tst_CSendFileForm::cancelGivesTheDialogBack()
     // While it runs, the speed is a real figure.
     QTRY_VERIFY_WITH_TIMEOUT(speedFigure(speed->text()) > 0, Slow);
 
+    LabelTrail trail(form.findChild<QLabel *>("labelStatus"));
     QTest::mouseClick(button(&form, "pushButtonCancel"), Qt::LeftButton);
     // The dialog is the user's again at once: it says what happens and can
     // be closed; nothing is greyed while the upload winds down but what
@@ -391,8 +514,13 @@ void tst_CSendFileForm::cancelGivesTheDialogBack()
     QVERIFY(m_sim->waitForLine("transfer: disconnected", Slow) >= 0);
     const qint64 kept = QFileInfo(QDir(m_storage->path()).filePath("part.gcode")).size();
     QVERIFY(kept > 0 && kept < size);
-    QCOMPARE(status(&form), "Canceled: the printer keeps the " + QLocale().toString(kept) + " of "
-                 + QLocale().toString(size) + " bytes of part.gcode that arrived.");
+    const QString canceled = "Canceled. A partial file part.gcode stays on the printer: "
+        + QLocale().toString(kept) + " of its " + QLocale().toString(size) + " bytes.";
+    QCOMPARE(status(&form), canceled);
+    // While it wound down it said so, and nothing else.
+    QStringList texts = trail.texts();
+    texts.removeAll(canceled);
+    QCOMPARE(texts, QStringList { "Cancelling..." });
     QVERIFY(bar->value() < 100);
     QVERIFY(!button(&form, "pushButtonPrint")->isEnabled());
 
@@ -436,16 +564,81 @@ void tst_CSendFileForm::closeDuringUpload()
     form.addFiles({ makeFile("part.gcode", 200000) });
     form.show();
     QSignalSpy emergency(&form, &CSendFileForm::EmerFinish);
+    QSignalSpy codes(&form, &CSendFileForm::ResPauCan);
     QTest::mouseClick(button(&form, "pushButtonSend"), Qt::LeftButton);
     QVERIFY(m_sim->waitForLine("transfer: announced", Slow) >= 0);
     form.close();
-    QCOMPARE(emergency.count(), 1);
+    // The close cancels the upload, as Cancel does.
+    QCOMPARE(codes.count(), 1);
+    QCOMPARE(codes.at(0).at(0).value<uchar>(), uchar(26));
+    QCOMPARE(emergency.count(), 0);
     QCOMPARE(form.windowTitle(), QString("Send ...closing..."));
     // It waits for the thread, then closes by itself.
     QTRY_VERIFY_WITH_TIMEOUT(!form.isVisible(), Slow);
     QCOMPARE(form.windowTitle(), QString("Send ...closing..."));
     QVERIFY(!form.isStartPrinting());
     QVERIFY(status(&form) != "Done.");
+    QCOMPARE(form.closedUploadText(),
+             QString("Canceled. An empty file part.gcode stays on the printer."));
+}
+
+void tst_CSendFileForm::closeSaysWhatCancelSays_data()
+{
+    QTest::addColumn<bool>("escape");
+    QTest::newRow("Close button") << false;
+    QTest::newRow("Escape key") << true;
+}
+
+void tst_CSendFileForm::closeSaysWhatCancelSays()
+{
+    // Closed while much of the file is on its way: the dialog goes once the
+    // printer has read up to the cancel, and keeps for its opener what Cancel
+    // would have said.
+    QFETCH(bool, escape);
+    startSim("slow-read=300000");
+    CNetSendFileForm form(true);
+    QVERIFY(form.setIPAddress("127.0.0.1", m_sim->transferPort()));
+    const int size = 6 << 20;
+    form.addFiles({ makeFile("part.gcode", size) });
+    form.show();
+    form.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&form));
+    auto *bar = form.findChild<QProgressBar *>("progressBar");
+    QTest::mouseClick(button(&form, "pushButtonSend"), Qt::LeftButton);
+    QTRY_VERIFY_WITH_TIMEOUT(bar->value() >= 3, Slow);
+    auto *close = button(&form, "pushButtonExit");
+    QVERIFY(escape ? xKey("Escape") : xClick(close->mapToGlobal(close->rect().center())));
+    QTRY_COMPARE_WITH_TIMEOUT(status(&form), QString("Cancelling..."), Slow);
+    QTRY_VERIFY_WITH_TIMEOUT(!form.isVisible(), Slow);
+    QVERIFY(m_sim->waitForLine("transfer: disconnected", Slow) >= 0);
+    const qint64 kept = QFileInfo(QDir(m_storage->path()).filePath("part.gcode")).size();
+    QVERIFY(kept > 0 && kept < size);
+    QCOMPARE(form.closedUploadText(), "Canceled. A partial file part.gcode stays on the printer: "
+                 + QLocale().toString(kept) + " of its " + QLocale().toString(size) + " bytes.");
+    QVERIFY(!form.isStartPrinting());
+}
+
+void tst_CSendFileForm::folderUploadOffersNoPrint()
+{
+    // A folder goes up whole, but Print would start whatever file the printer
+    // picks: it is offered only after one G-code file.
+    startSim();
+    const QString folder = m_source->filePath("job");
+    QVERIFY(QDir().mkpath(folder));
+    TestSupport::writeFile(folder + "/a.gcode", pattern(5000));
+    TestSupport::writeFile(folder + "/b.gcode", pattern(7000));
+    CNetSendFileForm form(true);
+    QVERIFY(form.setIPAddress("127.0.0.1", m_sim->transferPort()));
+    form.addFiles({ folder });
+    form.show();
+    QTest::mouseClick(button(&form, "pushButtonSend"), Qt::LeftButton);
+    QTRY_COMPARE_WITH_TIMEOUT(status(&form), QString("Done."), Slow);
+    QCOMPARE(TestSupport::readFile(QDir(m_storage->path()).filePath("job/b.gcode")),
+             pattern(7000));
+    QVERIFY(button(&form, "pushButtonPrint")->isVisible());
+    QVERIFY(!button(&form, "pushButtonPrint")->isEnabled());
+    form.onPrinting();
+    QTRY_VERIFY(!form.isVisible());
 }
 
 void tst_CSendFileForm::serialUpload_data()
@@ -482,6 +675,36 @@ void tst_CSendFileForm::serialUpload()
                  TestSupport::readFile(file));
 }
 
+void tst_CSendFileForm::serialPauseAndResume()
+{
+    // The serial upload tells its progress, says paused while it is, and
+    // goes back to the bar's figure on resume.
+    startSim();
+    CUsbSendThread thread(m_sim->ptyPath());
+    QVERIFY(thread.isPortOpen());
+    const QString file = makeFile("part.gcode", 1000 * 512);
+    CUsbSendFileForm form(true);
+    QVERIFY(form.setUSBport(&thread));
+    form.addFiles({ file });
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    auto *bar = form.findChild<QProgressBar *>("progressBar");
+    auto *pause = button(&form, "pushButtonPause");
+    QTest::mouseClick(button(&form, "pushButtonSend"), Qt::LeftButton);
+    QTRY_VERIFY_WITH_TIMEOUT(bar->value() >= 3, Slow);
+    QTRY_VERIFY_WITH_TIMEOUT(status(&form).startsWith("Sending data... "), Slow);
+    QTest::mouseClick(pause, Qt::LeftButton);
+    QCOMPARE(status(&form), QString("Paused: press Resume to go on."));
+    QTest::qWait(300);
+    QCOMPARE(status(&form), QString("Paused: press Resume to go on."));
+    QTest::mouseClick(pause, Qt::LeftButton);
+    QCOMPARE(status(&form), QString("Sending data... %1%").arg(bar->value()));
+    QTRY_COMPARE_WITH_TIMEOUT(status(&form), QString("Done."), 4 * Slow);
+    QVERIFY(m_sim->waitForLine("serial: end part.gcode", Slow) >= 0);
+    QCOMPARE(TestSupport::readFile(QDir(m_storage->path()).filePath("part.gcode")),
+             TestSupport::readFile(file));
+}
+
 void tst_CSendFileForm::serialCancel()
 {
     startSim();
@@ -508,8 +731,9 @@ void tst_CSendFileForm::serialCancel()
     const QByteArray kept = TestSupport::readFile(QDir(m_storage->path()).filePath("part.gcode"));
     QVERIFY(kept.size() > 0 && kept.size() < size);
     QCOMPARE(kept, TestSupport::readFile(file).left(kept.size()));
-    QCOMPARE(status(&form), "Canceled: the printer keeps the " + QLocale().toString(kept.size())
-                 + " of " + QLocale().toString(size) + " bytes of part.gcode that arrived.");
+    QCOMPARE(status(&form), "Canceled. A partial file part.gcode stays on the printer: "
+                 + QLocale().toString(kept.size()) + " of its " + QLocale().toString(size)
+                 + " bytes.");
     QVERIFY(bar->value() < 100);
     QVERIFY(!button(&form, "pushButtonPrint")->isEnabled());
 }

@@ -9,6 +9,7 @@
 #include <QTimer>
 #include <QWidget>
 #include <functional>
+#include <memory>
 
 #include "cglobalsettings.h"
 
@@ -59,8 +60,9 @@ private:
 template<typename T>
 void onModal(std::function<void(T *)> action)
 {
-    auto *timer = new QTimer;
-    auto *clock = new QElapsedTimer;
+    auto *timer = new QTimer(qApp);
+    timer->setObjectName(QStringLiteral("WindowFixtures::onModal"));
+    auto clock = std::make_shared<QElapsedTimer>();
     clock->start();
     QObject::connect(timer, &QTimer::timeout, [timer, clock, action] {
         T *dialog = qobject_cast<T *>(QApplication::activeModalWidget());
@@ -68,11 +70,22 @@ void onModal(std::function<void(T *)> action)
             return;
         timer->stop();
         timer->deleteLater();
-        delete clock;
         if (dialog)
             action(dialog);
     });
     timer->start(20);
+}
+
+// Stops every onModal still looking: its action belongs to a test that ended
+// and would act on the next test's dialog.
+inline void cancelModals()
+{
+    const QList<QTimer *> timers
+        = qApp->findChildren<QTimer *>(QStringLiteral("WindowFixtures::onModal"));
+    for (QTimer *timer : timers) {
+        timer->stop();
+        timer->deleteLater();
+    }
 }
 
 // The connection settings a test starts from: local addressing of the
