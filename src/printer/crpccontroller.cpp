@@ -33,6 +33,8 @@ void CRpcController::setTimeouts(int replyMs, int connectMs, int serialCommandMs
 
 void CRpcController::setNetSender(const QString &host, int port)
 {
+    m_sHost = host;
+    m_iPort = port;
     auto *sender = new CNetCommandSender(host, port);
     m_pNetSender = sender;
     connect(sender, &CAbstractCommandSender::ResponseCommand, this,
@@ -250,6 +252,8 @@ void CRpcController::responseCommand(QString method, QVariant params)
 
     if (method == QLatin1String("echo")) {
         m_bEchoPending = false;
+        if (!flag("ok"))
+            m_eLinkFailure = PasswordRefused;
         emit Connected(flag("ok"));
     } else if (method == QLatin1String("get_temperature")) {
         emit ResponseGetTemperature(real("t1"), real("t2"));
@@ -320,7 +324,9 @@ void CRpcController::responseErrorCommand(QString method, QString params)
         return;
 
     if (method == QLatin1String("echo")) {
+        // The printer answered the login, and not with yes.
         m_bEchoPending = false;
+        m_eLinkFailure = PasswordRefused;
         emit Connected(false);
     } else if (method == QLatin1String("get_temperature")) {
         emit ResponseGetTemperature(-273, -273);
@@ -369,6 +375,7 @@ void CRpcController::responseWaitTimeout()
     // An echo that is never answered leaves the link unconfirmed.
     if (m_bEchoPending) {
         m_bEchoPending = false;
+        m_eLinkFailure = NoAnswer;
         emit Connected(false);
     }
 }
@@ -377,6 +384,7 @@ void CRpcController::connectionTimeout()
 {
     if (m_bConnecting) {
         qDebug() << Q_FUNC_INFO << "Unable connect";
+        m_eLinkFailure = NoAnswer;
         m_bEchoPending = false;
         if (CAbstractCommandSender *sender = activeSender())
             sender->clearPending();
@@ -387,5 +395,7 @@ void CRpcController::connectionTimeout()
 
 void CRpcController::onDisconnected()
 {
+    if (m_eLinkFailure == NoFailure)
+        m_eLinkFailure = LinkLost;
     emit Disconnected();
 }

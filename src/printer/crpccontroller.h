@@ -22,6 +22,10 @@ public:
     // No printer storage lists more entries than this in one folder.
     static constexpr int MaxListingEntries = 100000;
 
+    // Why a network link failed or ended: the printer refused the password,
+    // no printer answered at the address and port, or the link went.
+    enum LinkFailure { NoFailure, PasswordRefused, NoAnswer, LinkLost };
+
     CRpcController(const QString &uid, const QString &password, QObject *parent = nullptr);
     ~CRpcController() override;
 
@@ -34,6 +38,11 @@ public:
     void setUsbSender(CUsbSendThread *thread);
 
     void executeCommand(const QString &method, QVariant &params, bool bWait);
+
+    LinkFailure linkFailure() const { return m_eLinkFailure; }
+    // The network link's printer address and remote-control port.
+    QString host() const { return m_sHost; }
+    int port() const { return m_iPort; }
 
 public slots:
     void requestGetTemperature();
@@ -100,5 +109,8 @@ private:
     // True between the echo going out and its reply.
     bool m_bEchoPending = false;
     int m_iConnectTimeout = ConnectTimeoutMs;
+    LinkFailure m_eLinkFailure = NoFailure;
+    QString m_sHost;
+    int m_iPort = 0;
     int m_iSerialCommandTimeout;
 };

@@ -80,7 +80,9 @@ void CPrinterController::connectionEstablished(bool bConnect)
     if (rpc && rpc != m_pRpcController)
         return;
 
-    emit ConnectionEstablished(true, bConnect, bConnect ? tr("Connected") : tr("Disconnected"));
+    emit ConnectionEstablished(true, bConnect,
+                               bConnect ? tr("Connected")
+                                        : downText(rpc ? rpc : m_pRpcController.data()));
     if (m_pRpcController)
         disconnect(m_pRpcController.data(), &CRpcController::Connected, this,
                    &CPrinterController::connectionEstablished);
@@ -90,6 +92,24 @@ void CPrinterController::connectionEstablished(bool bConnect)
         disconnect(dying, nullptr, this, nullptr);
         dying->deleteLater(); // its own signal is being handled
     }
+}
+
+QString CPrinterController::downText(const CRpcController *rpc) const
+{
+    if (!rpc)
+        return tr("Disconnected");
+    const QString address = QStringLiteral("%1:%2").arg(rpc->host()).arg(rpc->port());
+    switch (rpc->linkFailure()) {
+    case CRpcController::PasswordRefused:
+        return tr("Disconnected: the printer at %1 refused the password.").arg(address);
+    case CRpcController::NoAnswer:
+        return tr("Disconnected: no printer answers at %1.").arg(address);
+    case CRpcController::LinkLost:
+        return tr("Disconnected: the link to the printer at %1 was lost.").arg(address);
+    case CRpcController::NoFailure:
+        break;
+    }
+    return tr("Disconnected");
 }
 
 void CPrinterController::onDisconnected()

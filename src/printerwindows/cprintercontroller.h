@@ -50,6 +50,8 @@ private:
     void setSerialConnection(bool);
     CRpcController *newRpcController();
     void startPrinting(CRpcController *rpc);
+    // The report of a network link that failed or went, with its reason.
+    QString downText(const CRpcController *rpc) const;
     void printingAnswered(bool bStarted, const QString &statStr);
 
     CUsbSendThread *m_pUsbThread = nullptr;

@@ -140,13 +140,15 @@ void tst_CPrinterController::networkToggle()
 void tst_CPrinterController::networkRefused_data()
 {
     QTest::addColumn<bool>("wrongPassword");
-    QTest::newRow("wrong password") << true;
-    QTest::newRow("nobody listening") << false;
+    QTest::addColumn<QString>("reason"); // %1: the address and port
+    QTest::newRow("wrong password") << true << "the printer at %1 refused the password.";
+    QTest::newRow("nobody listening") << false << "no printer answers at %1.";
 }
 
 void tst_CPrinterController::networkRefused()
 {
     QFETCH(bool, wrongPassword);
+    QFETCH(QString, reason);
     QTcpServer closed;
     if (wrongPassword) {
         startSim();
@@ -163,7 +165,10 @@ void tst_CPrinterController::networkRefused()
     QVERIFY(controller.getRpcController());
     QVERIFY(spy.wait(Slow));
     QCOMPARE(spy.count(), 1);
-    QCOMPARE(report(spy, 0).text, QString("Disconnected"));
+    // The report says why.
+    QCOMPARE(report(spy, 0).text,
+             "Disconnected: "
+                 + reason.arg("127.0.0.1:" + QString::number(CGlobalSettings::m_iRemoteControlPort)));
     QVERIFY(report(spy, 0).wifi && !report(spy, 0).up);
     QTRY_VERIFY(!controller.getRpcController());
 }
@@ -411,6 +416,9 @@ void tst_CPrinterController::sendAfterPrinterRestart()
     QVERIFY(m_sim->stop());
     QVERIFY(links.wait(Slow));
     QVERIFY(!report(links, 1).up);
+    QCOMPARE(report(links, 1).text,
+             QString("Disconnected: the link to the printer at 127.0.0.1:%1 was lost.")
+                 .arg(CGlobalSettings::m_iRemoteControlPort));
     QVERIFY2(m_sim->start({ "--storage", m_storage->path(), "--password", Password }),
              qPrintable(m_sim->errorString()));
 
