@@ -14,9 +14,24 @@ void CAbstractCommandSender::reconnect() { }
 
 void CAbstractCommandSender::clearPending()
 {
-    if (m_bWaiting)
+    if (m_bWaiting) {
         qDebug() << Q_FUNC_INFO << "giving up on" << m_sPendingMethod << m_sPendingId;
+        if (!m_sPendingId.isEmpty()) {
+            m_late.append({ m_sPendingId, m_sPendingMethod });
+            if (m_late.size() > MaxLate)
+                m_late.removeFirst();
+        }
+    }
     resetPending();
+}
+
+QString CAbstractCommandSender::takeLate(const QString &id)
+{
+    for (int i = 0; i < m_late.size(); ++i) {
+        if (m_late.at(i).id == id)
+            return m_late.takeAt(i).method;
+    }
+    return QString();
 }
 
 void CAbstractCommandSender::resetPending()

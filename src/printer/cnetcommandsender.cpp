@@ -99,8 +99,12 @@ void CNetCommandSender::onReadyResponse(QVariant result, QVariant id)
     const QString replyId = id.toString();
     qDebug() << Q_FUNC_INFO << "Remote host response:" << m_sPendingMethod << replyId
              << m_sPendingId;
-    if (!m_bWaiting || replyId != m_sPendingId)
+    if (!m_bWaiting || replyId != m_sPendingId) {
+        const QString late = takeLate(replyId);
+        if (!late.isEmpty())
+            emit LateResponseCommand(late, result);
         return;
+    }
     const QString method = takePending();
     emit ResponseCommand(method, result);
 }
@@ -111,8 +115,12 @@ void CNetCommandSender::onRequestError(int code, QString message, QVariant data,
     const QString replyId = id.toString();
     qDebug() << Q_FUNC_INFO << "Request Error" << code << m_sPendingMethod << replyId
              << m_sPendingId;
-    if (!m_bWaiting || replyId != m_sPendingId)
+    if (!m_bWaiting || replyId != m_sPendingId) {
+        const QString late = takeLate(replyId);
+        if (!late.isEmpty())
+            emit LateResponseErrorCommand(late, message);
         return;
+    }
     const QString method = takePending();
     emit ResponseErrorCommand(method, message);
 }

@@ -37,10 +37,7 @@ void CRpcController::setNetSender(const QString &host, int port)
     m_iPort = port;
     auto *sender = new CNetCommandSender(host, port);
     m_pNetSender = sender;
-    connect(sender, &CAbstractCommandSender::ResponseCommand, this,
-            &CRpcController::responseCommand);
-    connect(sender, &CAbstractCommandSender::ResponseErrorCommand, this,
-            &CRpcController::responseErrorCommand);
+    connectSender(sender);
     connect(sender, &CAbstractCommandSender::Disconnected, this, &CRpcController::onDisconnected);
     connect(sender, &CAbstractCommandSender::Connected, this,
             &CRpcController::requestCheckConnection);
@@ -53,13 +50,22 @@ void CRpcController::setUsbSender(CUsbSendThread *thread)
     auto *sender = new CUsbCommandSender(thread);
     sender->setCommandTimeout(m_iSerialCommandTimeout);
     m_pUsbSender = sender;
+    connectSender(sender);
+    connect(sender, &CAbstractCommandSender::Disconnected, this, &CRpcController::Disconnected);
+    connect(sender, &CAbstractCommandSender::Connected, this,
+            &CRpcController::requestGetTemperature);
+}
+
+void CRpcController::connectSender(CAbstractCommandSender *sender)
+{
     connect(sender, &CAbstractCommandSender::ResponseCommand, this,
             &CRpcController::responseCommand);
     connect(sender, &CAbstractCommandSender::ResponseErrorCommand, this,
             &CRpcController::responseErrorCommand);
-    connect(sender, &CAbstractCommandSender::Disconnected, this, &CRpcController::Disconnected);
-    connect(sender, &CAbstractCommandSender::Connected, this,
-            &CRpcController::requestGetTemperature);
+    connect(sender, &CAbstractCommandSender::LateResponseCommand, this,
+            &CRpcController::lateResponseCommand);
+    connect(sender, &CAbstractCommandSender::LateResponseErrorCommand, this,
+            &CRpcController::lateResponseErrorCommand);
 }
 
 CAbstractCommandSender *CRpcController::activeSender() const
@@ -239,23 +245,13 @@ void CRpcController::finishReply()
     m_bConnecting = false;
 }
 
-void CRpcController::responseCommand(QString method, QVariant params)
+bool CRpcController::emitReply(const QString &method, const QVariantMap &map)
 {
-    // A reply that belongs to no request (one already given up) changes nothing.
-    if (method.isEmpty())
-        return;
-
-    const QVariantMap map = params.toMap();
     auto flag = [&map](const char *key) { return map.value(QLatin1String(key)).toBool(); };
     auto real = [&map](const char *key) { return map.value(QLatin1String(key)).toFloat(); };
     auto whole = [&map](const char *key) { return map.value(QLatin1String(key)).toInt(); };
 
-    if (method == QLatin1String("echo")) {
-        m_bEchoPending = false;
-        if (!flag("ok"))
-            m_eLinkFailure = PasswordRefused;
-        emit Connected(flag("ok"));
-    } else if (method == QLatin1String("get_temperature")) {
+    if (method == QLatin1String("get_temperature")) {
         emit ResponseGetTemperature(real("t1"), real("t2"));
     } else if (method == QLatin1String("move_axis")) {
         emit ResponseMoveAxis(flag("ok"), real("pos_x"), real("pos_y"), real("pos_z"));
@@ -276,6 +272,51 @@ void CRpcController::responseCommand(QString method, QVariant params)
             emit ResponsePausePrinting(flag("ok"));
     } else if (method == QLatin1String("get_printing_progress")) {
         emit ResponseGetPrintingProgress(flag("ok"), whole("progress"));
+    } else {
+        return false;
+    }
+    return true;
+}
+
+bool CRpcController::emitFailure(const QString &method, const QString &message)
+{
+    if (method == QLatin1String("get_temperature")) {
+        emit ResponseGetTemperature(-273, -273);
+    } else if (method == QLatin1String("move_axis")) {
+        emit ResponseMoveAxis(false, 0, 0, 0);
+    } else if (method == QLatin1String("set_speed")) {
+        emit ResponseSetSpeed(false, 0);
+    } else if (method == QLatin1String("get_speed")) {
+        emit ResponseGetSpeed(0);
+    } else if (method == QLatin1String("execute_gcode")) {
+        emit ResponseExecuteGCode(false, message);
+    } else if (method == QLatin1String("select_file")) {
+        emit ResponseSelectFile(false);
+    } else if (method == QLatin1String("printing")) {
+        emit ResponseErrorPrinting();
+    } else if (method == QLatin1String("get_printing_progress")) {
+        emit ResponseGetPrintingProgress(false, 0);
+    } else {
+        return false;
+    }
+    return true;
+}
+
+void CRpcController::responseCommand(QString method, QVariant params)
+{
+    // A reply that belongs to no request (one already given up) changes nothing.
+    if (method.isEmpty())
+        return;
+
+    const QVariantMap map = params.toMap();
+    auto flag = [&map](const char *key) { return map.value(QLatin1String(key)).toBool(); };
+    auto whole = [&map](const char *key) { return map.value(QLatin1String(key)).toInt(); };
+
+    if (method == QLatin1String("echo")) {
+        m_bEchoPending = false;
+        if (!flag("ok"))
+            m_eLinkFailure = PasswordRefused;
+        emit Connected(flag("ok"));
     } else if (method == QLatin1String("get_file_name")
                || method == QLatin1String("get_dir_name")) {
         const bool files = method == QLatin1String("get_file_name");
@@ -311,6 +352,8 @@ void CRpcController::responseCommand(QString method, QVariant params)
             emit ResponseGetFilesList(ok, location, m_lstNames);
         else
             emit ResponseGetDirList(ok, location, m_lstNames);
+    } else {
+        emitReply(method, map);
     }
 
     finishReply();
@@ -328,43 +371,47 @@ void CRpcController::responseErrorCommand(QString method, QString params)
         m_bEchoPending = false;
         m_eLinkFailure = PasswordRefused;
         emit Connected(false);
-    } else if (method == QLatin1String("get_temperature")) {
-        emit ResponseGetTemperature(-273, -273);
-    } else if (method == QLatin1String("move_axis")) {
-        emit ResponseMoveAxis(false, 0, 0, 0);
-    } else if (method == QLatin1String("set_speed")) {
-        emit ResponseSetSpeed(false, 0);
-    } else if (method == QLatin1String("get_speed")) {
-        emit ResponseGetSpeed(0);
-    } else if (method == QLatin1String("execute_gcode")) {
-        emit ResponseExecuteGCode(false, params);
-    } else if (method == QLatin1String("select_file")) {
-        emit ResponseSelectFile(false);
-    } else if (method == QLatin1String("printing")) {
-        emit ResponseErrorPrinting();
-    } else if (method == QLatin1String("get_printing_progress")) {
-        emit ResponseGetPrintingProgress(false, 0);
     } else if (method == QLatin1String("get_file_name")) {
         m_bListing = false;
         emit ResponseGetFilesList(false, 0, QStringList());
     } else if (method == QLatin1String("get_dir_name")) {
         m_bListing = false;
         emit ResponseGetDirList(false, 0, QStringList());
+    } else {
+        emitFailure(method, params);
     }
 
     finishReply();
 }
 
+void CRpcController::lateResponseCommand(QString method, QVariant params)
+{
+    // The login and the listings were given up for good; the late answer to
+    // a single request is still the printer's answer, and is told as one,
+    // without ending the wait for a request made since.
+    m_bAnsweringLate = true;
+    emitReply(method, params.toMap());
+    m_bAnsweringLate = false;
+}
+
+void CRpcController::lateResponseErrorCommand(QString method, QString params)
+{
+    qDebug() << Q_FUNC_INFO << "late error reply for" << method << "length" << params.size();
+    m_bAnsweringLate = true;
+    emitFailure(method, params);
+    m_bAnsweringLate = false;
+}
+
 void CRpcController::responseWaitTimeout()
 {
-    emit ResponseWaitTimeout();
     qDebug() << Q_FUNC_INFO << "response timeout";
     m_bConnecting = false;
-
-    // Give the unanswered request up, so the next one can go out; a reply
-    // that still comes for it is dropped by the sender.
+    // Give the unanswered request up first, so that the next one can go out,
+    // also from a slot of the time-out; a reply that still comes for it is
+    // told as a late one.
     if (CAbstractCommandSender *sender = activeSender())
         sender->clearPending();
+    emit ResponseWaitTimeout();
     if (m_bListing) {
         m_bListing = false;
         if (m_bListingDirs)

@@ -40,6 +40,9 @@ public:
     void executeCommand(const QString &method, QVariant &params, bool bWait);
 
     LinkFailure linkFailure() const { return m_eLinkFailure; }
+    // True while a response signal carries the late answer to a request
+    // whose reply time-out has passed (ask from a slot it reaches).
+    bool isAnsweringLate() const { return m_bAnsweringLate; }
     // The network link's printer address and remote-control port.
     QString host() const { return m_sHost; }
     int port() const { return m_iPort; }
@@ -81,6 +84,8 @@ signals:
 private slots:
     void responseCommand(QString method, QVariant params);
     void responseErrorCommand(QString method, QString params);
+    void lateResponseCommand(QString method, QVariant params);
+    void lateResponseErrorCommand(QString method, QString params);
     void responseWaitTimeout();
     void requestCheckConnection();
     void connectionTimeout();
@@ -88,6 +93,11 @@ private slots:
 
 private:
     void printingRequest(bool pause, bool start, bool stop);
+    // The response signal of a reply, or of a failure, to one of the single
+    // requests; false for the login, the listings and unknown methods.
+    bool emitReply(const QString &method, const QVariantMap &map);
+    bool emitFailure(const QString &method, const QString &message);
+    void connectSender(CAbstractCommandSender *sender);
     void finishReply();
     CAbstractCommandSender *activeSender() const;
 
@@ -110,6 +120,7 @@ private:
     bool m_bEchoPending = false;
     int m_iConnectTimeout = ConnectTimeoutMs;
     LinkFailure m_eLinkFailure = NoFailure;
+    bool m_bAnsweringLate = false;
     QString m_sHost;
     int m_iPort = 0;
     int m_iSerialCommandTimeout;

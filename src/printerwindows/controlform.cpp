@@ -3,6 +3,8 @@
 #include <QDebug>
 #include <QLocale>
 
+#include "crpccontroller.h"
+
 namespace {
 
 // The remote-control object's value for a temperature it could not read.
@@ -167,8 +169,19 @@ void CControlForm::userRequest()
     enabledControl(false);
 }
 
+QString CControlForm::notAnsweredText()
+{
+    return tr("The printer has not answered yet: it may still carry the command out.");
+}
+
 void CControlForm::answered()
 {
+    const auto *rpc = qobject_cast<const CRpcController *>(sender());
+    if (rpc && rpc->isAnsweringLate()) {
+        if (ui.labelStatus->text() == notAnsweredText())
+            ui.labelStatus->clear();
+        return;
+    }
     m_bWaiting = false;
     enabledControl(true);
 }
@@ -225,9 +238,9 @@ void CControlForm::responseGetSpeed(int speed)
 
 void CControlForm::responseWaitTimeout()
 {
-    // The request did not reach the printer, or the printer did not answer
-    // (it may have restarted).
-    ui.labelStatus->setText(tr("The printer did not answer."));
+    // No answer in time is no failure: the printer may be slow and still
+    // carry the request out; its late answer replaces this word.
+    ui.labelStatus->setText(notAnsweredText());
     answered();
 }
 

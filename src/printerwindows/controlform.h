@@ -75,8 +75,10 @@ private:
     // A request of the user goes out: the controls wait for its answer.
     void userRequest();
     void updatePolling();
-    // Every response ends the wait for one.
+    // Every response ends the wait for one, but the late answer to a request
+    // given up on only replaces the word that it had not come.
     void answered();
+    static QString notAnsweredText();
     void showSpeed(int speed);
 
     Ui_controlForm ui;

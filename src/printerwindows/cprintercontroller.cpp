@@ -3,6 +3,8 @@
 #include <QDebug>
 #include <QStringList>
 
+#include <memory>
+
 #include "cglobalsettings.h"
 #include "crpccontroller.h"
 #include "cusbsendthread.h"
@@ -225,9 +227,15 @@ void CPrinterController::startPrinting(CRpcController *rpc)
     m_printWait << connect(rpc, &CRpcController::ResponseErrorPrinting, this, [this] {
         printingAnswered(false, tr("The printer refused to start printing."));
     });
-    m_printWait << connect(rpc, &CRpcController::ResponseWaitTimeout, this, [this] {
-        printingAnswered(false, tr("The printer did not answer the print request."));
+    // No answer in time is no refusal: the printer may still start, and its
+    // late answer is told when it comes.
+    auto timeout = std::make_shared<QMetaObject::Connection>();
+    *timeout = connect(rpc, &CRpcController::ResponseWaitTimeout, this, [this, timeout] {
+        disconnect(*timeout);
+        emit StartPrintingResult(false, tr("The printer has not answered the print request yet: "
+                                           "it may still start printing."));
     });
+    m_printWait << *timeout;
     m_printWait << connect(rpc, &QObject::destroyed, this, [this] {
         printingAnswered(false, tr("The printer is no longer connected: printing was not started."));
     });

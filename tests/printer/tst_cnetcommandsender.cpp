@@ -45,7 +45,7 @@ private slots:
     void oneRequestAtATime();
     void foreignIdIgnored();
     void errorReply();
-    void clearedRequestDropsItsLateReply();
+    void clearedRequestsLateReplyComesApart();
     void lostLinkAndReconnect();
     void printerRequestEndsTheWait();
 
@@ -207,7 +207,7 @@ void tst_CNetCommandSender::errorReply()
     QVERIFY(!sender->isWaiting());
 }
 
-void tst_CNetCommandSender::clearedRequestDropsItsLateReply()
+void tst_CNetCommandSender::clearedRequestsLateReplyComesApart()
 {
     QVERIFY(startSim({ QStringLiteral("rpc-delay=400") }));
     Answers a;
@@ -215,10 +215,11 @@ void tst_CNetCommandSender::clearedRequestDropsItsLateReply()
     QTRY_COMPARE_WITH_TIMEOUT(a.connected, 1, Bound);
     QVERIFY(login(sender, &a));
     QVariant params = QVariantMap();
+    QSignalSpy late(sender, &CAbstractCommandSender::LateResponseCommand);
     sender->executeCommand(QStringLiteral("get_speed"), params);
     // The owner's reply time-out gives up on it (before its reply could have
     // been read: no event was handled since); the next request may go, and
-    // its reply comes after the late one.
+    // its reply comes after the late one, which comes apart from it.
     sender->clearPending();
     QVERIFY(!sender->isWaiting());
     sender->executeCommand(QStringLiteral("get_temperature"), params);
@@ -228,6 +229,9 @@ void tst_CNetCommandSender::clearedRequestDropsItsLateReply()
     QCOMPARE(a.replies.size(), 2);
     QCOMPARE(a.replies.last().first, QStringLiteral("get_temperature"));
     QVERIFY(a.replies.last().second.toMap().contains(QStringLiteral("t1")));
+    QCOMPARE(late.count(), 1);
+    QCOMPARE(late.at(0).at(0).toString(), QStringLiteral("get_speed"));
+    QVERIFY(late.at(0).at(1).toMap().contains(QStringLiteral("speed")));
 }
 
 void tst_CNetCommandSender::lostLinkAndReconnect()

@@ -84,6 +84,7 @@ private slots:
     void listings();
     void busySenderRefusesAtOnce();
     void timeoutReleasesRequest();
+    void lateReplyLeavesTheNewerWait();
     void listingTimeout();
     void wrongIdIgnored();
     void errorReplies();
@@ -359,14 +360,45 @@ void tst_CRpcController::timeoutReleasesRequest()
     QVERIFY(timeouts.wait(Slow));
     QCOMPARE(speed.count(), 0);
 
-    // ...and the late replies are dropped by their ids: a last request that
-    // is waited for comes back after both of them, alone.
+    // ...and the late replies still come, each as the answer to its own
+    // request: a last request that is waited for comes back after both.
     s.rpc->setTimeouts(Slow, Slow, Slow);
     s.rpc->requestGetTemperature();
-    QVERIFY(temps.wait(Slow));
-    QCOMPARE(temps.count(), 1);
-    QCOMPARE(speed.count(), 0);
+    QTRY_COMPARE_WITH_TIMEOUT(temps.count(), 2, Slow);
+    QCOMPARE(temps.at(0), (QList<QVariant> { 25.0f, 25.0f }));
+    QCOMPARE(temps.at(1), (QList<QVariant> { 25.0f, 25.0f }));
+    QCOMPARE(speed.count(), 1);
     QCOMPARE(timeouts.count(), 2);
+}
+
+void tst_CRpcController::lateReplyLeavesTheNewerWait()
+{
+    // Replies come 1.5 s after their requests, past the 1 s time-out: the
+    // first request's late reply arrives while the second one waits, and
+    // does not end that wait.
+    Session s("rpc-delay=1500");
+    QVERIFY(s.connectAndLogin());
+    s.rpc->setTimeouts(CRpcController::ReplyTimeoutMs, Slow, Slow);
+    QSignalSpy moves(s.rpc.data(), &CRpcController::ResponseMoveAxis);
+    QSignalSpy gcode(s.rpc.data(), &CRpcController::ResponseExecuteGCode);
+    QSignalSpy timeouts(s.rpc.data(), &CRpcController::ResponseWaitTimeout);
+    QList<bool> late;
+    QObject::connect(s.rpc.data(), &CRpcController::ResponseMoveAxis, s.rpc.data(),
+                     [&] { late << s.rpc->isAnsweringLate(); });
+    QObject::connect(s.rpc.data(), &CRpcController::ResponseWaitTimeout, s.rpc.data(), [&] {
+        if (timeouts.count() == 1)
+            s.rpc->requestExecuteGCode("M114");
+    });
+    s.rpc->requestMoveAxis(1, 0, 10, 0, 0);
+    QTRY_COMPARE_WITH_TIMEOUT(moves.count(), 1, Slow);
+    QCOMPARE(moves.at(0).at(0).toBool(), true);
+    QCOMPARE(late, QList<bool> { true });
+    QCOMPARE(gcode.count(), 0);
+    // The line's own time-out still comes, then its late answer.
+    QTRY_COMPARE_WITH_TIMEOUT(timeouts.count(), 2, Slow);
+    QTRY_COMPARE_WITH_TIMEOUT(gcode.count(), 1, Slow);
+    QCOMPARE(gcode.at(0).at(0).toBool(), true);
+    QVERIFY(!s.rpc->isAnsweringLate());
 }
 
 void tst_CRpcController::listingTimeout()

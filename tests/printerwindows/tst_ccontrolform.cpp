@@ -17,6 +17,8 @@ using namespace WindowFixtures;
 namespace {
 
 const char Password[] = "Panel-Pw-9";
+const QString NotYet = QStringLiteral(
+    "The printer has not answered yet: it may still carry the command out.");
 
 // The main window's wiring of the panel to a remote-control object.
 void wire(CControlForm *panel, CRpcController *rpc)
@@ -54,6 +56,7 @@ private slots:
     void enterMovesNothing_data();
     void enterMovesNothing();
     void unansweredRequestSaysSo();
+    void lateAnswerReplacesTheWord();
 
 private:
     template<typename T>
@@ -345,11 +348,68 @@ void tst_CControlForm::unansweredRequestSaysSo()
     line->setText("M105");
     QTest::keyClick(line, Qt::Key_Return);
     QTRY_VERIFY_WITH_TIMEOUT(line->isEnabled(), Slow);
-    QCOMPARE(status->text(), QString("The printer did not answer."));
+    QCOMPARE(status->text(), NotYet);
     // The next request starts without the old word.
     QTest::mouseClick(child<QPushButton>(panel, "pushButtonForward_1"), Qt::LeftButton);
     QVERIFY(status->text().isEmpty());
-    QTRY_COMPARE_WITH_TIMEOUT(status->text(), QString("The printer did not answer."), Slow);
+    QTRY_COMPARE_WITH_TIMEOUT(status->text(), NotYet, Slow);
+}
+
+void tst_CControlForm::lateAnswerReplacesTheWord()
+{
+    // The printer answers every request 1.5 s after it, past the 1 s reply
+    // time-out: the head moves all the same, and the answer says so when it
+    // comes. A request made in between waits for its own answer.
+    QTemporaryDir storage;
+    PrinterSimulator sim;
+    QVERIFY2(sim.start({ "--storage", storage.path(), "--password", Password, "--misbehave",
+                         "rpc-delay=1500" }),
+             qPrintable(sim.errorString()));
+    CRpcController rpc("user", Password);
+    rpc.setTimeouts(Slow, Slow, Slow);
+    QSignalSpy connected(&rpc, &CRpcController::Connected);
+    rpc.setNetSender("127.0.0.1", sim.rpcPort());
+    QVERIFY(connected.wait(Slow));
+    QVERIFY(connected.at(0).at(0).toBool());
+    rpc.setTimeouts(CRpcController::ReplyTimeoutMs, Slow, Slow);
+
+    CControlForm panel;
+    wire(&panel, &rpc);
+    panel.setConnection(true);
+    panel.show();
+    auto *status = child<QLabel>(panel, "labelStatus");
+    auto *line = child<QLineEdit>(panel, "lineEditGCode");
+    auto *forward = child<QPushButton>(panel, "pushButtonForward_1");
+    // At the move's time-out a G-code line goes out at once; at the move's
+    // late answer, seen after the panel's own slot, that line still waits.
+    int timeouts = 0;
+    connect(&rpc, &CRpcController::ResponseWaitTimeout, this, [&] {
+        if (++timeouts == 1) {
+            QCOMPARE(status->text(), NotYet);
+            line->setText("M114");
+            QTest::keyClick(line, Qt::Key_Return);
+        }
+    });
+    QList<bool> enabledAtMove;
+    QStringList statusAtMove;
+    connect(&rpc, &CRpcController::ResponseMoveAxis, this, [&](bool ok) {
+        QVERIFY(ok);
+        enabledAtMove << forward->isEnabled();
+        statusAtMove << status->text();
+    });
+    const int from = sim.lines().size();
+    QTest::mouseClick(forward, Qt::LeftButton);
+    QTRY_COMPARE_WITH_TIMEOUT(enabledAtMove.size(), 1, Slow);
+    QCOMPARE(enabledAtMove, QList<bool> { false });
+    QCOMPARE(statusAtMove, QStringList { QString() });
+    // Then the line's own answer comes late too, and goes into the line.
+    QTRY_COMPARE_WITH_TIMEOUT(timeouts, 2, Slow);
+    QTRY_VERIFY_WITH_TIMEOUT(line->text() != "M114", Slow);
+    QVERIFY(status->text().isEmpty());
+    QVERIFY(line->isEnabled());
+    // The printer was asked to move once.
+    QVERIFY(sim.waitForLine("rpc-request: move_axis", Slow, from) >= 0);
+    QCOMPARE(sim.lines().mid(from).filter("rpc-request: move_axis").size(), 1);
 }
 
 QTEST_MAIN(tst_CControlForm)
