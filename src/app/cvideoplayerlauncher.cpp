@@ -135,6 +135,7 @@ bool CVideoPlayerLauncher::start(const QString &host, int port)
     m_arguments = QStringList { streamUrl(host, port).toString(QUrl::FullyEncoded) };
     m_output.clear();
     m_bStartFailed = false;
+    m_bStreamOpened = false;
     m_pProcess->start(m_sProgram, m_arguments);
     // A failure found at once has been reported by onError already.
     return !m_bStartFailed;
@@ -161,8 +162,27 @@ void CVideoPlayerLauncher::onError(QProcess::ProcessError error)
 void CVideoPlayerLauncher::keepOutput()
 {
     m_output += m_pProcess->readAllStandardOutput();
+    // ffplay describes the input it opened ("Input #0, mpjpeg, from ...").
+    if (!m_bStreamOpened && m_output.contains("Input #"))
+        m_bStreamOpened = true;
     if (m_output.size() > kMaxKeptOutput)
         m_output.remove(0, m_output.size() - kMaxKeptOutput);
+}
+
+QString CVideoPlayerLauncher::openFailure() const
+{
+    if (m_bStreamOpened || m_arguments.isEmpty())
+        return QString();
+    // The player names the address it could not open, then why.
+    const QString prefix = m_arguments.first() + QStringLiteral(": ");
+    const QStringList lines = QString::fromLocal8Bit(m_output)
+                                  .split(QRegularExpression(QStringLiteral("[\r\n]")),
+                                         Qt::SkipEmptyParts);
+    for (auto line = lines.crbegin(); line != lines.crend(); ++line) {
+        if (line->startsWith(prefix))
+            return line->mid(prefix.size()).trimmed();
+    }
+    return QString();
 }
 
 void CVideoPlayerLauncher::onFinished(int exitCode, QProcess::ExitStatus status)
@@ -171,6 +191,9 @@ void CVideoPlayerLauncher::onFinished(int exitCode, QProcess::ExitStatus status)
     qDebug().noquote() << Q_FUNC_INFO << "VIDEO" << m_sProgram << m_arguments.join(' ') << "exit"
                        << exitCode << (status == QProcess::CrashExit ? "(crashed)" : "") << '\n'
                        << QString::fromLocal8Bit(m_output);
+    const QString reason = openFailure();
     m_output.clear();
+    if (!reason.isEmpty())
+        refuse(tr("The camera stream %1 could not be opened: %2").arg(m_arguments.first(), reason));
     emit finished(exitCode);
 }

@@ -12,7 +12,9 @@
 // player gets the stream address as its only argument, built from a checked
 // host and port; it runs beside the window, and what it wrote goes to the
 // debug log when it ends. One player at a time: a second start while one
-// runs is refused.
+// runs is refused. A player that ends without having opened the stream
+// (ffplay says "<address>: <reason>" and exits, with status 0) is reported
+// as a failure with its reason.
 class CVideoPlayerLauncher : public QObject
 {
     Q_OBJECT
@@ -61,6 +63,8 @@ private:
     void onError(QProcess::ProcessError error);
     void onFinished(int exitCode, QProcess::ExitStatus status);
     void keepOutput();
+    // The player's reason for not opening the stream, from its output.
+    QString openFailure() const;
 
     QString m_sApplicationFolder;
     QProcess *m_pProcess = nullptr;
@@ -68,4 +72,6 @@ private:
     QStringList m_arguments;
     QByteArray m_output;
     bool m_bStartFailed = false;
+    // The player reported the stream's input: it was opened.
+    bool m_bStreamOpened = false;
 };

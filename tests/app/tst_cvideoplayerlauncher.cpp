@@ -6,6 +6,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSignalSpy>
+#include <QStandardPaths>
+#include <QTcpServer>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -62,6 +64,8 @@ private slots:
     void refusesBadEndpoints();
     void playerMissing();
     void playerCannotStart();
+    void streamCannotBeOpened_data();
+    void streamCannotBeOpened();
 
 private:
     QByteArray m_path;
@@ -264,6 +268,63 @@ void tst_CVideoPlayerLauncher::playerCannotStart()
     QVERIFY(installPlayer(m_appFolder.path()));
     QVERIFY(launcher.start("192.168.1.1", 8080));
     QVERIFY(waitForFile(QDir(m_appFolder.path()).filePath("args")));
+}
+
+void tst_CVideoPlayerLauncher::streamCannotBeOpened_data()
+{
+    // The player: a stand-in script ($1 is the stream address), or the real
+    // ffplay when empty. The reason it gives; empty when it opened the stream.
+    QTest::addColumn<QByteArray>("script");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("refused, status 0")
+        << QByteArray("#!/bin/sh\necho \"$1: Connection refused\"\nexit 0\n")
+        << "Connection refused";
+    QTest::newRow("after status lines")
+        << QByteArray("#!/bin/sh\nprintf 'nan : 0.000 fd= 0\\r'\n"
+                      "echo \"$1: Server returned 404 Not Found\"\nexit 1\n")
+        << "Server returned 404 Not Found";
+    QTest::newRow("opened, ended later")
+        << QByteArray("#!/bin/sh\necho \"Input #0, mpjpeg, from '$1':\"\n"
+                      "echo \"$1: Connection reset by peer\"\nexit 0\n")
+        << "";
+    QTest::newRow("ffplay, nothing listening") << QByteArray() << "Connection refused";
+}
+
+void tst_CVideoPlayerLauncher::streamCannotBeOpened()
+{
+    // ffplay that cannot open the stream says why and exits at once, with
+    // status 0: the window says it too.
+    QFETCH(QByteArray, script);
+    QFETCH(QString, reason);
+    if (script.isEmpty()) {
+        QVERIFY2(!QStandardPaths::findExecutable("ffplay").isEmpty(), "ffplay (see scripts/deps)");
+        // Neither picture nor sound is needed to fail.
+        qputenv("SDL_VIDEODRIVER", "dummy");
+        qputenv("SDL_AUDIODRIVER", "dummy");
+    } else {
+        QVERIFY(installPlayer(m_appFolder.path(), script));
+    }
+    QTcpServer probe;
+    QVERIFY(probe.listen(QHostAddress::LocalHost));
+    const int port = probe.serverPort();
+    probe.close();
+
+    CVideoPlayerLauncher launcher(m_appFolder.path());
+    QSignalSpy failed(&launcher, &CVideoPlayerLauncher::failed);
+    QSignalSpy finished(&launcher, &CVideoPlayerLauncher::finished);
+    QTest::ignoreMessage(QtDebugMsg, QRegularExpression("VIDEO"));
+    QVERIFY(launcher.start("127.0.0.1", port));
+    QVERIFY(finished.wait(30000));
+    qunsetenv("SDL_VIDEODRIVER");
+    qunsetenv("SDL_AUDIODRIVER");
+    const QString address = CVideoPlayerLauncher::streamUrl("127.0.0.1", port).toString();
+    if (reason.isEmpty()) {
+        QVERIFY(failed.isEmpty());
+    } else {
+        QCOMPARE(failed.size(), 1);
+        QCOMPARE(failed.at(0).at(0).toString(),
+                 QString("The camera stream %1 could not be opened: %2").arg(address, reason));
+    }
 }
 
 QTEST_GUILESS_MAIN(tst_CVideoPlayerLauncher)
