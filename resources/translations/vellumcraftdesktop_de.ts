@@ -94,8 +94,8 @@
         <translation>Der Drucker hat die neue Geschwindigkeit nicht übernommen.</translation>
     </message>
     <message>
-        <source>The printer did not answer.</source>
-        <translation>Der Drucker hat nicht geantwortet.</translation>
+        <source>The printer has not answered yet: it may still carry the command out.</source>
+        <translation>Der Drucker hat noch nicht geantwortet: Er führt den Befehl möglicherweise noch aus.</translation>
     </message>
 </context>
 <context>
@@ -115,6 +115,25 @@
     <message>
         <source>Rendering layers...</source>
         <translation>Schichten werden dargestellt...</translation>
+    </message>
+</context>
+<context>
+    <name>CKeptFile</name>
+    <message>
+        <source>An empty file %1 stays on the printer.</source>
+        <translation>Eine leere Datei %1 bleibt auf dem Drucker.</translation>
+    </message>
+    <message>
+        <source>A partial file %1 stays on the printer: %2 of its %3 bytes.</source>
+        <translation>Eine unvollständige Datei %1 bleibt auf dem Drucker: %2 ihrer %3 Bytes.</translation>
+    </message>
+    <message>
+        <source>An empty file %1 may stay on the printer.</source>
+        <translation>Eine leere Datei %1 bleibt möglicherweise auf dem Drucker.</translation>
+    </message>
+    <message>
+        <source>A partial file %1 may stay on the printer: how many of its %2 bytes arrived cannot be known.</source>
+        <translation>Eine unvollständige Datei %1 bleibt möglicherweise auf dem Drucker: Wie viele ihrer %2 Bytes angekommen sind, lässt sich nicht feststellen.</translation>
     </message>
 </context>
 <context>
@@ -207,16 +226,28 @@
         <translation>Der Drucker hat den Druckstart abgelehnt.</translation>
     </message>
     <message>
-        <source>The printer did not answer the print request.</source>
-        <translation>Der Drucker hat auf die Druckanfrage nicht geantwortet.</translation>
-    </message>
-    <message>
         <source>Disconnected: Failed to autodetect serial port</source>
         <translation>Getrennt: Die serielle Schnittstelle wurde nicht automatisch erkannt</translation>
     </message>
     <message>
         <source>No printer is connected: connect to the printer again, then send the file.</source>
         <translation>Kein Drucker ist verbunden: Verbinden Sie den Drucker erneut und senden Sie dann die Datei.</translation>
+    </message>
+    <message>
+        <source>Disconnected: the printer at %1 refused the password.</source>
+        <translation>Getrennt: Der Drucker unter %1 hat das Passwort abgelehnt.</translation>
+    </message>
+    <message>
+        <source>Disconnected: no printer answers at %1.</source>
+        <translation>Getrennt: Unter %1 antwortet kein Drucker.</translation>
+    </message>
+    <message>
+        <source>Disconnected: the link to the printer at %1 was lost.</source>
+        <translation>Getrennt: Die Verbindung zum Drucker unter %1 ist verloren gegangen.</translation>
+    </message>
+    <message>
+        <source>The printer has not answered the print request yet: it may still start printing.</source>
+        <translation>Der Drucker hat auf den Druckauftrag noch nicht geantwortet: Er beginnt möglicherweise noch zu drucken.</translation>
     </message>
 </context>
 <context>
@@ -323,6 +354,14 @@ Das aktuelle Profil bleibt erhalten.</translation>
     <message>
         <source>Cancelling...</source>
         <translation>Wird abgebrochen...</translation>
+    </message>
+    <message>
+        <source>Sending data... %1%</source>
+        <translation>Daten werden gesendet... %1%</translation>
+    </message>
+    <message>
+        <source>All data is on its way: waiting for the printer to confirm the end of the upload...</source>
+        <translation>Alle Daten sind unterwegs: Warten, bis der Drucker das Ende der Übertragung bestätigt...</translation>
     </message>
 </context>
 <context>
@@ -439,12 +478,12 @@ Das aktuelle Profil bleibt erhalten.</translation>
         <translation>Wird abgebrochen...</translation>
     </message>
     <message>
-        <source>Canceled: the printer keeps the %1 of %2 bytes of %3 that arrived.</source>
-        <translation>Abgebrochen: Der Drucker behält die %1 von %2 Bytes von %3, die angekommen sind.</translation>
-    </message>
-    <message>
         <source>The printer closed the connection before it had read the whole upload.</source>
         <translation>Der Drucker hat die Verbindung geschlossen, bevor er die ganze Übertragung gelesen hatte.</translation>
+    </message>
+    <message>
+        <source>The printer cancelled the upload.</source>
+        <translation>Der Drucker hat die Übertragung abgebrochen.</translation>
     </message>
 </context>
 <context>
@@ -699,6 +738,10 @@ Es wurden %1 Teile gefunden.</translation>
         <source>Failed to connect.</source>
         <translation>Verbindung fehlgeschlagen.</translation>
     </message>
+    <message>
+        <source>Sending data... %1%</source>
+        <translation>Daten werden gesendet... %1%</translation>
+    </message>
 </context>
 <context>
     <name>CVideoPlayerLauncher</name>
@@ -723,6 +766,10 @@ Installieren Sie FFmpeg, um den Kamerastream anzusehen.</translation>
     <message>
         <source>The video player %1 could not be started: %2</source>
         <translation>Der Videoplayer %1 konnte nicht gestartet werden: %2</translation>
+    </message>
+    <message>
+        <source>The camera stream %1 could not be opened: %2</source>
+        <translation>Der Kamerastream %1 konnte nicht geöffnet werden: %2</translation>
     </message>
 </context>
 <context>

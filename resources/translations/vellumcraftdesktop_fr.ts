@@ -94,8 +94,8 @@
         <translation>L&apos;imprimante n&apos;a pas pris la nouvelle vitesse.</translation>
     </message>
     <message>
-        <source>The printer did not answer.</source>
-        <translation>L&apos;imprimante n&apos;a pas répondu.</translation>
+        <source>The printer has not answered yet: it may still carry the command out.</source>
+        <translation>L&apos;imprimante n&apos;a pas encore répondu : elle peut encore exécuter la commande.</translation>
     </message>
 </context>
 <context>
@@ -115,6 +115,25 @@
     <message>
         <source>Rendering layers...</source>
         <translation>Rendu des couches...</translation>
+    </message>
+</context>
+<context>
+    <name>CKeptFile</name>
+    <message>
+        <source>An empty file %1 stays on the printer.</source>
+        <translation>Un fichier vide %1 reste sur l&apos;imprimante.</translation>
+    </message>
+    <message>
+        <source>A partial file %1 stays on the printer: %2 of its %3 bytes.</source>
+        <translation>Un fichier partiel %1 reste sur l&apos;imprimante : %2 de ses %3 octets.</translation>
+    </message>
+    <message>
+        <source>An empty file %1 may stay on the printer.</source>
+        <translation>Un fichier vide %1 peut rester sur l&apos;imprimante.</translation>
+    </message>
+    <message>
+        <source>A partial file %1 may stay on the printer: how many of its %2 bytes arrived cannot be known.</source>
+        <translation>Un fichier partiel %1 peut rester sur l&apos;imprimante : on ne peut pas savoir combien de ses %2 octets sont arrivés.</translation>
     </message>
 </context>
 <context>
@@ -207,16 +226,28 @@
         <translation>L&apos;imprimante a refusé de lancer l&apos;impression.</translation>
     </message>
     <message>
-        <source>The printer did not answer the print request.</source>
-        <translation>L&apos;imprimante n&apos;a pas répondu à la demande d&apos;impression.</translation>
-    </message>
-    <message>
         <source>Disconnected: Failed to autodetect serial port</source>
         <translation>Déconnecté : échec de la détection automatique du port série</translation>
     </message>
     <message>
         <source>No printer is connected: connect to the printer again, then send the file.</source>
         <translation>Aucune imprimante n&apos;est connectée : reconnectez l&apos;imprimante, puis envoyez le fichier.</translation>
+    </message>
+    <message>
+        <source>Disconnected: the printer at %1 refused the password.</source>
+        <translation>Déconnecté : l&apos;imprimante à %1 a refusé le mot de passe.</translation>
+    </message>
+    <message>
+        <source>Disconnected: no printer answers at %1.</source>
+        <translation>Déconnecté : aucune imprimante ne répond à %1.</translation>
+    </message>
+    <message>
+        <source>Disconnected: the link to the printer at %1 was lost.</source>
+        <translation>Déconnecté : la liaison avec l&apos;imprimante à %1 a été perdue.</translation>
+    </message>
+    <message>
+        <source>The printer has not answered the print request yet: it may still start printing.</source>
+        <translation>L&apos;imprimante n&apos;a pas encore répondu à la demande d&apos;impression : elle peut encore lancer l&apos;impression.</translation>
     </message>
 </context>
 <context>
@@ -323,6 +354,14 @@ Le profil actuel est conservé.</translation>
     <message>
         <source>Cancelling...</source>
         <translation>Annulation...</translation>
+    </message>
+    <message>
+        <source>Sending data... %1%</source>
+        <translation>Envoi des données... %1%</translation>
+    </message>
+    <message>
+        <source>All data is on its way: waiting for the printer to confirm the end of the upload...</source>
+        <translation>Toutes les données sont en route : attente de la confirmation de la fin de l&apos;envoi par l&apos;imprimante...</translation>
     </message>
 </context>
 <context>
@@ -439,12 +478,12 @@ Le profil actuel est conservé.</translation>
         <translation>Annulation...</translation>
     </message>
     <message>
-        <source>Canceled: the printer keeps the %1 of %2 bytes of %3 that arrived.</source>
-        <translation>Annulé : l&apos;imprimante garde les %1 octets sur %2 de %3 qui sont arrivés.</translation>
-    </message>
-    <message>
         <source>The printer closed the connection before it had read the whole upload.</source>
         <translation>L&apos;imprimante a fermé la connexion avant d&apos;avoir lu tout l&apos;envoi.</translation>
+    </message>
+    <message>
+        <source>The printer cancelled the upload.</source>
+        <translation>L&apos;imprimante a annulé l&apos;envoi.</translation>
     </message>
 </context>
 <context>
@@ -699,6 +738,10 @@ Le profil actuel est conservé.</translation>
         <source>Failed to connect.</source>
         <translation>Échec de la connexion.</translation>
     </message>
+    <message>
+        <source>Sending data... %1%</source>
+        <translation>Envoi des données... %1%</translation>
+    </message>
 </context>
 <context>
     <name>CVideoPlayerLauncher</name>
@@ -723,6 +766,10 @@ Installez FFmpeg pour regarder le flux de la caméra.</translation>
     <message>
         <source>The video player %1 could not be started: %2</source>
         <translation>Le lecteur vidéo %1 n&apos;a pas pu être lancé : %2</translation>
+    </message>
+    <message>
+        <source>The camera stream %1 could not be opened: %2</source>
+        <translation>Le flux de la caméra %1 n&apos;a pas pu être ouvert : %2</translation>
     </message>
 </context>
 <context>
