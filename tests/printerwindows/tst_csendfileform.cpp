@@ -218,12 +218,13 @@ void tst_CSendFileForm::slowPrinter()
     LabelTrail trail(label);
     QTest::mouseClick(button(&form, "pushButtonSend"), Qt::LeftButton);
 
-    QTRY_COMPARE_WITH_TIMEOUT(status(&form), QString(Confirming), 4 * Slow);
+    // Within the test function's own time limit even when both waits are long.
+    QTRY_COMPARE_WITH_TIMEOUT(status(&form), QString(Confirming), 3 * Slow);
     sampler.stop();
     QVERIFY(!pause->isEnabled());
     QVERIFY(!button(&form, "pushButtonCancel")->isEnabled());
     QVERIFY(xClick(pause->mapToGlobal(pause->rect().center())));
-    QTRY_COMPARE_WITH_TIMEOUT(status(&form), QString("Done."), 4 * Slow);
+    QTRY_COMPARE_WITH_TIMEOUT(status(&form), QString("Done."), 3 * Slow);
     QVERIFY(!trail.texts().contains("Paused: press Resume to go on."));
     QVERIFY(!pause->isChecked());
     QVERIFY(button(&form, "pushButtonPrint")->isEnabled());
