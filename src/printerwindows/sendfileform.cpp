@@ -166,6 +166,16 @@ void CSendFileForm::showConfirming()
 {
     ui->labelStatus->setText(
         tr("All data is on its way: waiting for the printer to confirm the end of the upload..."));
+    fitStatus();
+}
+
+void CSendFileForm::fitStatus()
+{
+    // A long text gets the lines it needs; buttons that move down a little
+    // then catch no stray click, as nothing can be printed meanwhile.
+    const int needed = layout()->totalHeightForWidth(width());
+    if (needed > height())
+        resize(width(), needed);
 }
 
 void CSendFileForm::uploadConfirming()
@@ -255,11 +265,7 @@ void CSendFileForm::threadFinished()
         ui->labelStatus->setText(reason.isEmpty() ? tr("Canceled.") : reason);
         if (m_bCloseRequested)
             m_sClosedUploadText = ui->labelStatus->text();
-        // A long reason gets the lines it needs; nothing can be printed
-        // now, so buttons that move down a little catch no stray click.
-        const int needed = layout()->totalHeightForWidth(width());
-        if (needed > height())
-            resize(width(), needed);
+        fitStatus();
     }
     // What the upload achieved on average; a last second without bytes
     // says nothing about it.

@@ -97,6 +97,7 @@ private:
     void postClose();
     void showPaused(bool paused);
     void showConfirming();
+    void fitStatus();
     void fitPauseButton();
     QString progressText() const;
     // The thread's last text, shown again when a pause ends.
