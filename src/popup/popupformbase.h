@@ -62,6 +62,7 @@ public slots:
     void updateWindowPos();
     void show();
     void hide();
+    void setVisible(bool visible) override;
 
 protected:
     void paintEvent(QPaintEvent *event) override;

@@ -3,6 +3,30 @@
 #include <QLabel>
 #include <QPixmap>
 #include <QTest>
+#include <QTimer>
+#include <QWindow>
+
+namespace {
+
+// Notes the size of the popup and of its native window when it is shown.
+class ShowWatch : public QObject
+{
+public:
+    QSize widget, window;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Show && widget.isEmpty()) {
+            auto *w = static_cast<QWidget *>(watched);
+            widget = w->size();
+            window = w->windowHandle() ? w->windowHandle()->geometry().size() : QSize();
+        }
+        return false;
+    }
+};
+
+} // namespace
 
 // Popups are placed beside a tool bar of the container; the container is the
 // popup's parent and the tool bar's parent, as in the window.
@@ -140,6 +164,37 @@ private slots:
         QCOMPARE(image.pixelColor(196, 5).alpha(), 0);   // beside the arrow
         QCOMPARE(image.pixelColor(197, 100).alpha(), 0); // body is 12 px narrower
         QCOMPARE(image.pixelColor(100, 100), QColor(241, 241, 241));
+    }
+
+    void grownBeforeItsWindowIsMade_data()
+    {
+        QTest::addColumn<bool>("modal");
+        QTest::newRow("shown") << false;
+        QTest::newRow("run modally") << true;
+    }
+    // Contents that ask more than the popup's size: it grows before its
+    // window is made, since a window that changes size while the window
+    // manager frames it can be taken to stand at (0, 0), and lists that
+    // open from it then open far from their boxes.
+    void grownBeforeItsWindowIsMade()
+    {
+        QFETCH(bool, modal);
+        CPopupFormBase popup(CPopupFormBase::popupRight, nullptr);
+        auto *contents = new QLabel(QStringLiteral("contents"));
+        contents->setMinimumSize(400, 300);
+        static_cast<QGridLayout *>(popup.layout())->addWidget(contents, 1, 0);
+        popup.move(120, 90);
+        popup.resize(100, 80);
+        ShowWatch watch;
+        popup.installEventFilter(&watch);
+        if (modal) {
+            QTimer::singleShot(0, &popup, &QDialog::accept);
+            popup.exec();
+        } else {
+            popup.show();
+        }
+        QVERIFY(watch.widget.width() >= 400 && watch.widget.height() >= 300);
+        QCOMPARE(watch.window, watch.widget);
     }
 
     void titleAndLocale()
