@@ -1,11 +1,13 @@
 #!/usr/bin/env bash
 # Runs one test program on an X server of its own, for tests that click
 # through the server (xdotool): on the display the whole suite shares, another
-# test's window could lie where the click goes.
+# test's window could lie where the click goes. VC_SCREEN sets the screen
+# (default 1600x1200x24); VC_WINDOW_MANAGER=1 runs a window manager on it, so
+# windows are placed, framed and given the focus as on a desktop.
 set -u
 fifo=$(mktemp -u "${TMPDIR:-/tmp}/vc-display.XXXXXX")
 mkfifo "$fifo"
-Xvfb -displayfd 3 -screen 0 1600x1200x24 -nolisten tcp 3>"$fifo" >/dev/null 2>&1 &
+Xvfb -displayfd 3 -screen 0 "${VC_SCREEN:-1600x1200x24}" -nolisten tcp 3>"$fifo" >/dev/null 2>&1 &
 server=$!
 read -r -t 30 number <"$fifo" || number=""
 rm -f "$fifo"
@@ -15,8 +17,19 @@ if [ -z "$number" ]; then
   exit 1
 fi
 export DISPLAY=":$number"
+manager=""
+if [ "${VC_WINDOW_MANAGER:-0}" = 1 ]; then
+  openbox --sm-disable >/dev/null 2>&1 &
+  manager=$!
+  # Windows shown before it manages the screen would not be framed.
+  for _ in $(seq 100); do
+    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id" && break
+    sleep 0.1
+  done
+fi
 "$@"
 rc=$?
+[ -n "$manager" ] && kill "$manager" 2>/dev/null && wait "$manager" 2>/dev/null
 kill "$server" 2>/dev/null
 wait "$server" 2>/dev/null
 exit $rc

@@ -11,6 +11,9 @@
 #include <QEvent>
 #include <QFile>
 #include <QLocale>
+#include <QMainWindow>
+#include <QPointer>
+#include <QTimer>
 
 CApplication::CApplication(int &argc, char **argv) : QApplication(argc, argv)
 {
@@ -30,7 +33,50 @@ bool CApplication::eventFilter(QObject *watched, QEvent *event)
         if (dialog && dialog->isWindow())
             CPopupFormBase::growToContents(dialog);
     }
+    // The window system hands a key to a window of ours while Qt knows of no
+    // active window (it lost track when a dialog closed): that window has the
+    // focus, and its shortcuts must see it as the active one.
+    if (event->type() == QEvent::ShortcutOverride && watched->isWidgetType() && !activeWindow()) {
+        QWidget *window = static_cast<QWidget *>(watched)->window();
+        if (window->isVisible() && window->windowType() != Qt::Popup)
+            setActiveWindow(window);
+    }
+    // A window loses the activation before it is hidden; once hidden, see
+    // whether anything took the focus after it.
+    if (event->type() == QEvent::WindowDeactivate && watched->isWidgetType()) {
+        auto *window = static_cast<QWidget *>(watched);
+        if (window->isWindow() && window->windowType() != Qt::Popup
+            && window->windowType() != Qt::ToolTip && !activeWindow()) {
+            QPointer<QWidget> closed(window);
+            QTimer::singleShot(0, this, [this, closed] { returnFocusFrom(closed); });
+        }
+    }
     return QApplication::eventFilter(watched, event);
+}
+
+// A dialog without a parent (a progress dialog, a question) is a window of
+// its own: when it closes, a window manager may leave the focus with no
+// window at all, and then no shortcut of the main window works until the
+// user clicks into it.
+void CApplication::returnFocusFrom(QWidget *closed)
+{
+    // Still shown: the user went to another window, which keeps the focus.
+    if ((closed && closed->isVisible()) || activeWindow())
+        return;
+    QWidget *next = activeModalWidget();
+    if (!next && closed && closed->parentWidget())
+        next = closed->parentWidget()->window();
+    if (!next || !next->isVisible()) {
+        next = nullptr;
+        for (QWidget *w : topLevelWidgets()) {
+            if (qobject_cast<QMainWindow *>(w) && w->isVisible()) {
+                next = w;
+                break;
+            }
+        }
+    }
+    if (next && next->isVisible())
+        next->activateWindow();
 }
 
 CApplication::~CApplication()

@@ -8,7 +8,9 @@
 // folder at the program's own folder and installs the translations of the
 // chosen language once, before any window exists. Every dialog opens at
 // least at the size its layout asks for, so nothing in it opens cut off or
-// behind scroll bars, whatever size it was designed or remembered at.
+// behind scroll bars, whatever size it was designed or remembered at. When
+// the active window closes and nothing else of the program takes the focus,
+// the window it was opened over gets it back, so its shortcuts keep working.
 class CApplication : public QApplication
 {
     Q_OBJECT
@@ -39,6 +41,8 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    void returnFocusFrom(QWidget *closed);
+
     QTranslator m_appTranslator;
     QTranslator m_qtTranslator;
     QTranslator m_qtBaseTranslator;
