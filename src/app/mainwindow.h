@@ -93,8 +93,9 @@ public:
     // Starts reading a model file in a worker; returns at once. Refused,
     // with a status message, while another load runs.
     void loadModelFile(const QString &fileName);
-    // Asks to clear a non-empty platform, then reads the project and starts
-    // loading its models one after another; returns at once.
+    // Reads the project, asks about the work on the platform (see
+    // mayClearPlatform), then starts loading the project's models one after
+    // another; returns at once.
     void loadProjectFile(const QString &fileName);
     // Writes the platform and the profile as a project; a failure is shown.
     bool saveProjectFile(const QString &fileName);
@@ -159,6 +160,7 @@ public slots:
 
 protected:
     void dragEnterEvent(QDragEnterEvent *event) override;
+    void dragMoveEvent(QDragMoveEvent *event) override;
     void dropEvent(QDropEvent *event) override;
     void changeEvent(QEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
@@ -180,6 +182,11 @@ private:
     bool saveProject(bool askName);
     // "Save profile..."; true when the profile was written.
     bool saveProfile();
+    // Before the platform is cleared for "New" or a project: unsaved work is
+    // asked about as on closing, a saved platform with models gets the plain
+    // question; true when the platform may go.
+    bool mayClearPlatform();
+    void clearJob();
     void finishProjectLoad();
     // The six parts of the live profile that go into files.
     profileLoaderStruct currentProfile() const;

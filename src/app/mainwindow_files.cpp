@@ -236,8 +236,7 @@ void MainWindow::onSaveAsModelFile()
         MeshLoader().saveFilterString());
     if (name.isEmpty())
         return;
-    if (!name.contains(QLatin1String(".stl")))
-        name += QLatin1String(".stl");
+    name = withExtension(name, QStringLiteral(".stl"));
     if (!saveModel(name))
         return;
     CGlobalSettings::setLastPath(CGlobalSettings::ModelFile, QFileInfo(name).absolutePath());
@@ -265,6 +264,24 @@ void MainWindow::openFileOnStart()
         loadProjectFile(path);
 }
 
+namespace {
+
+// A dropped file is read, never taken away: the drop is a copy whatever the
+// source proposes, so a file manager that honours Move keeps the user's file.
+// A source that offers no copy is refused.
+bool acceptAsCopy(QDropEvent *event)
+{
+    if (!(event->possibleActions() & Qt::CopyAction)) {
+        event->ignore();
+        return false;
+    }
+    event->setDropAction(Qt::CopyAction);
+    event->accept();
+    return true;
+}
+
+} // namespace
+
 void MainWindow::dragEnterEvent(QDragEnterEvent *event)
 {
     const QMimeData *data = event->mimeData();
@@ -276,11 +293,20 @@ void MainWindow::dragEnterEvent(QDragEnterEvent *event)
         return;
     const CGlobalSettings::fileType type = CGlobalSettings::getFileType(path);
     if (type == CGlobalSettings::ModelFile || type == CGlobalSettings::ProjectFile)
-        event->acceptProposedAction();
+        acceptAsCopy(event);
+}
+
+void MainWindow::dragMoveEvent(QDragMoveEvent *event)
+{
+    // Each move proposes the action anew (Shift asks for Move).
+    if (event->isAccepted())
+        acceptAsCopy(event);
 }
 
 void MainWindow::dropEvent(QDropEvent *event)
 {
+    if (!acceptAsCopy(event))
+        return;
     QStringList models, projects;
     const QList<QUrl> urls = event->mimeData()->urls();
     for (const QUrl &url : urls) {
@@ -306,14 +332,29 @@ void MainWindow::onNewJob()
 {
     if (m_pScene->getObjectCount() == 0)
         return;
+    if (mayClearPlatform())
+        clearJob();
+}
+
+bool MainWindow::mayClearPlatform()
+{
+    // Work that would be lost is asked about as closing the window does.
+    if (!m_pUndoStack->isClean())
+        return askToSaveChanges();
+    if (m_pScene->getObjectCount() == 0)
+        return true;
     const QMessageBox::StandardButton answer = QMessageBox::question(
         nullptr, tr("Attention"),
         tr("This operation will clear the platform.\nDo you want to continue?"),
         QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
-    if (answer != QMessageBox::Yes)
-        return;
+    return answer == QMessageBox::Yes;
+}
+
+void MainWindow::clearJob()
+{
     m_sProjectFileName.clear();
-    getView()->clearPlatform();
+    if (m_pScene->getObjectCount() != 0)
+        getView()->clearPlatform();
     // Nothing of the old platform can be undone.
     m_pUndoStack->clear();
 }
@@ -346,9 +387,10 @@ void MainWindow::loadProjectFile(const QString &fileName)
         QMessageBox::warning(nullptr, tr("Warning"), project.errorString());
         return;
     }
-    onNewJob();
-    if (m_pScene->getObjectCount() != 0)
+    if (!mayClearPlatform())
         return;
+    if (m_pScene->getObjectCount() != 0)
+        clearJob();
     // The profile first, so the models are sliced with it.
     const QString profileFile = project.profileFile();
     if (!profileFile.isEmpty() && !refusedAsNoFile(profileFile)

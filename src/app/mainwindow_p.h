@@ -38,6 +38,23 @@ inline QString native(const QString &path)
     return QDir::toNativeSeparators(path);
 }
 
+// A chosen save name with the file type's extension appended, unless it
+// already ends with it in any letter case: "CAPS.STL" stays as it is.
+inline QString withExtension(const QString &name, const QString &extension)
+{
+    return name.endsWith(extension, Qt::CaseInsensitive) ? name : name + extension;
+}
+
+// Why a file could not be written to path, for the message that says so: a
+// folder that is not there is named; otherwise the system's reason.
+inline QString writeFailureReason(const QString &path, const QString &systemReason)
+{
+    const QFileInfo folder(QFileInfo(path).absolutePath());
+    if (!folder.isDir())
+        return MainWindow::tr("The folder %1 does not exist.").arg(native(folder.filePath()));
+    return systemReason;
+}
+
 // Profiles and G-code are read on the main thread: a pipe or a device named
 // like one would keep the window waiting for ever, so such a path is refused
 // with a message that says what it is.

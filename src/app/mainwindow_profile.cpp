@@ -44,6 +44,9 @@ bool MainWindow::writeGCodeWithProfile(const QString &target, QString *error)
     if (ok && !loader.putProfileToGCode(target, profilePath, source)) {
         ok = false;
         *error = tr("The G-code could not be written to %1.").arg(native(target));
+        const QString reason = writeFailureReason(target, loader.copyError());
+        if (!reason.isEmpty())
+            *error += QLatin1Char('\n') + reason;
     }
     QFile::remove(profilePath);
     return ok;
@@ -65,8 +68,7 @@ void MainWindow::onSaveGCode()
                                                 QStringLiteral("*.gcode"));
     if (path.isEmpty())
         return;
-    if (!path.contains(QLatin1String(".gcode")))
-        path += QLatin1String(".gcode");
+    path = withExtension(path, QStringLiteral(".gcode"));
     // Nothing can change the platform while the dialog runs, but be sure.
     if (!m_bGCodeCurrent)
         return;
@@ -120,11 +122,12 @@ bool MainWindow::saveProfile()
         QStringLiteral("*") + extension);
     if (path.isEmpty())
         return false;
-    if (!path.contains(extension))
-        path += extension;
+    path = withExtension(path, extension);
     if (!loader.saveSettings(path, currentProfile())) {
+        const QString reason = writeFailureReason(path, QString());
         QMessageBox::warning(nullptr, tr("Warning"),
-                             tr("The profile could not be written to %1.").arg(native(path)));
+                             tr("The profile could not be written to %1.").arg(native(path))
+                                 + (reason.isEmpty() ? QString() : QLatin1Char('\n') + reason));
         return false;
     }
     CGlobalSettings::setLastPath(CGlobalSettings::ProfileFile, folderOf(path));

@@ -224,6 +224,7 @@ bool profileLoader::putProfileToGCode(const QString &outPath, const QString &pro
     QSaveFile out(outPath);
     if (!out.open(QIODevice::WriteOnly)) {
         qDebug() << Q_FUNC_INFO << "cannot create" << outPath << out.errorString();
+        m_sCopyError = out.errorString();
         return false;
     }
 
@@ -252,6 +253,7 @@ bool profileLoader::putProfileToGCode(const QString &outPath, const QString &pro
 
     if (!ok || !out.commit()) {
         qDebug() << Q_FUNC_INFO << "cannot write" << outPath << out.errorString();
+        m_sCopyError = out.errorString();
         return false;
     }
     return true;

@@ -55,9 +55,11 @@ public:
     // True when name may be used for a set; otherwise reason says why not.
     static bool checkSetName(const QString &name, QString *reason = nullptr);
 
-    // The profile embedded at the end of saved G-code.
+    // The profile embedded at the end of saved G-code. When the copy cannot
+    // be written, copyError() tells why.
     bool putProfileToGCode(const QString &outPath, const QString &profilePath,
                            const QString &gcodePath);
+    QString copyError() const { return m_sCopyError; }
     bool getProfileFromGCode(const QString &gcodePath, const QString &profilePath);
 
     static const char *const gcodeProfileMarker;
@@ -65,6 +67,7 @@ public:
 
 private:
     QString m_sSettingsName;
+    QString m_sCopyError;
 };
 
 #endif // PROFILELOADER_H

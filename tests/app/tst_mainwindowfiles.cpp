@@ -11,8 +11,11 @@
 #include "ui_mainwindow.h"
 #include "windowdriver.h"
 
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QFileDialog>
 #include <QLineEdit>
+#include <QMimeData>
 #include <QMessageBox>
 #include <QRandomGenerator>
 #include <QSettings>
@@ -95,6 +98,14 @@ private slots:
     void closingAsksAboutUnsavedWork();
     void closingWithOnlyTheProfileChanged();
     void savedOrOpenedWorkCloses();
+    void newAndOpenAskAboutUnsavedWork_data();
+    void newAndOpenAskAboutUnsavedWork();
+
+    void dropsAreCopies_data();
+    void dropsAreCopies();
+    void savedNamesKeepTheirExtension_data();
+    void savedNamesKeepTheirExtension();
+    void gcodeIntoAMissingFolderSaysWhy();
 
     void modelPathThatIsNoFileIsRefused_data();
     void modelPathThatIsNoFileIsRefused();
@@ -231,6 +242,181 @@ void tst_MainWindowFiles::savedOrOpenedWorkCloses()
     w.close();
     QVERIFY2(answers.boxes.isEmpty(), qPrintable(answers.boxes.join('\n')));
     QVERIFY(!w.isVisible());
+    w.getSlicer()->abortSlicer();
+}
+
+void tst_MainWindowFiles::newAndOpenAskAboutUnsavedWork_data()
+{
+    QTest::addColumn<bool>("open"); // Open project, else New
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<QString>("saveAs"); // typed into the save dialog; empty cancels it
+    QTest::addColumn<bool>("goesOn");
+    for (bool open : { false, true }) {
+        const QByteArray name = open ? "open project, " : "new, ";
+        QTest::newRow(name + "cancel") << open << int(QMessageBox::Cancel) << QString() << false;
+        QTest::newRow(name + "discard") << open << int(QMessageBox::Discard) << QString() << true;
+        QTest::newRow(name + "save") << open << int(QMessageBox::Save) << home("before") << true;
+        QTest::newRow(name + "save, dialog cancelled")
+            << open << int(QMessageBox::Save) << QString() << false;
+    }
+}
+
+// The question closing the window asks, where the work would be lost.
+void tst_MainWindowFiles::newAndOpenAskAboutUnsavedWork()
+{
+    QFETCH(bool, open);
+    QFETCH(int, answer);
+    QFETCH(QString, saveAs);
+    QFETCH(bool, goesOn);
+    if (!QFile::exists(home("other.vcpro"))) {
+        MainWindow other;
+        QVERIFY(load(other, home("small.stl")));
+        QVERIFY(other.saveProjectFile(home("other.vcpro")));
+        other.getSlicer()->abortSlicer();
+    }
+    // A folder of the typed name would take the file dialog into it.
+    QFile::remove(home("before.vcpro"));
+    QDir(home("before")).removeRecursively();
+    MainWindow w;
+    QVERIFY(load(w, home("cube.stl")));
+    const int steps = w.getUndoStack()->count();
+
+    Answers answers({ QMessageBox::StandardButton(answer) }, saveAs);
+    if (open)
+        w.loadProjectFile(home("other.vcpro"));
+    else
+        w.form()->actionNew->trigger();
+    QVERIFY(QTest::qWaitFor([&] { return !w.isLoading(); }, Slow));
+    QCOMPARE(answers.boxes.size(), 1);
+    QVERIFY2(answers.boxes.first().contains(kUnsaved), qPrintable(answers.boxes.first()));
+    QCOMPARE(answers.lastButtons, QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel);
+    QCOMPARE(answers.fileDialogs, answer == QMessageBox::Save ? 1 : 0);
+    QCOMPARE(QFile::exists(home("before.vcpro")), !saveAs.isEmpty());
+    if (!goesOn) {
+        QCOMPARE(w.getScene()->getObjectCount(), 1);
+        QCOMPARE(w.getScene()->getObjectByInd(0)->getFileName(), home("cube.stl"));
+        QCOMPARE(w.getUndoStack()->count(), steps);
+    } else if (open) {
+        QCOMPARE(w.getScene()->getObjectCount(), 1);
+        QCOMPARE(w.projectFileName(), home("other.vcpro"));
+        QCOMPARE(w.getScene()->getObjectByInd(0)->getFileName(), home("other/small.stl"));
+    } else {
+        QCOMPARE(w.getScene()->getObjectCount(), 0);
+        QCOMPARE(w.getUndoStack()->count(), 0);
+    }
+    w.getSlicer()->abortSlicer();
+}
+
+void tst_MainWindowFiles::dropsAreCopies_data()
+{
+    QTest::addColumn<int>("offered"); // Qt::DropActions of the source
+    QTest::addColumn<int>("proposed");
+    QTest::addColumn<bool>("accepted");
+    const int all = Qt::CopyAction | Qt::MoveAction | Qt::LinkAction;
+    QTest::newRow("Move proposed") << all << int(Qt::MoveAction) << true;
+    QTest::newRow("Link proposed") << all << int(Qt::LinkAction) << true;
+    QTest::newRow("Copy proposed") << all << int(Qt::CopyAction) << true;
+    QTest::newRow("only Move offered") << int(Qt::MoveAction) << int(Qt::MoveAction) << false;
+}
+
+// A dropped file is read, never taken away from where it lies.
+void tst_MainWindowFiles::dropsAreCopies()
+{
+    QFETCH(int, offered);
+    QFETCH(int, proposed);
+    QFETCH(bool, accepted);
+    MainWindow w;
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    QMimeData data;
+    data.setUrls({ QUrl::fromLocalFile(home("cube.stl")) });
+    const auto actions = Qt::DropActions(offered);
+    const auto action = Qt::DropAction(proposed);
+
+    QDragEnterEvent enter(QPoint(50, 50), actions, &data, Qt::LeftButton, Qt::NoModifier);
+    enter.setDropAction(action);
+    enter.setAccepted(false);
+    QApplication::sendEvent(&w, &enter);
+    QCOMPARE(enter.isAccepted(), accepted);
+    QDragMoveEvent move(QPoint(60, 60), actions, &data, Qt::LeftButton, Qt::ShiftModifier);
+    move.setDropAction(action);
+    move.setAccepted(accepted);
+    QApplication::sendEvent(&w, &move);
+    QCOMPARE(move.isAccepted(), accepted);
+    QDropEvent drop(QPoint(60, 60), actions, &data, Qt::LeftButton, Qt::NoModifier);
+    drop.setDropAction(action);
+    QApplication::sendEvent(&w, &drop);
+    QCOMPARE(drop.isAccepted(), accepted);
+    if (accepted) {
+        for (const QDropEvent *e : std::initializer_list<const QDropEvent *> { &enter, &move, &drop })
+            QCOMPARE(e->dropAction(), Qt::CopyAction);
+    }
+    QVERIFY(QTest::qWaitFor([&] { return !w.isLoading(); }, Slow));
+    QCOMPARE(w.getScene()->getObjectCount(), accepted ? 1 : 0);
+    QVERIFY(QFile::exists(home("cube.stl")));
+    w.getSlicer()->abortSlicer();
+}
+
+void tst_MainWindowFiles::savedNamesKeepTheirExtension_data()
+{
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("written");
+    QTest::newRow("model, upper case") << "actionSaveModelAs"
+                                       << "CAPS.STL"
+                                       << "CAPS.STL";
+    QTest::newRow("model, mixed case") << "actionSaveModelAs"
+                                       << "Mixed.Stl"
+                                       << "Mixed.Stl";
+    QTest::newRow("model, none") << "actionSaveModelAs"
+                                 << "plain"
+                                 << "plain.stl";
+    QTest::newRow("profile, upper case") << "actionSaveProfile"
+                                         << "MINE.QMPRO"
+                                         << "MINE.QMPRO";
+    QTest::newRow("G-code, upper case") << "actionSaveGCode"
+                                        << "OUT.GCODE"
+                                        << "OUT.GCODE";
+    QTest::newRow("G-code, folder named like it") << "actionSaveGCode"
+                                                  << "x.gcode.d/out"
+                                                  << "x.gcode.d/out.gcode";
+}
+
+void tst_MainWindowFiles::savedNamesKeepTheirExtension()
+{
+    QFETCH(QString, command);
+    QFETCH(QString, typed);
+    QFETCH(QString, written);
+    QDir(home("saved")).removeRecursively();
+    QVERIFY(QDir().mkpath(home("saved/x.gcode.d")));
+    MainWindow w;
+    QVERIFY(load(w, home("cube.stl")));
+    QAction *action = w.findChild<QAction *>(command);
+    QTRY_VERIFY_WITH_TIMEOUT(action->isEnabled(), Slow);
+    Answers answers({ QMessageBox::Ok }, home("saved/" + typed));
+    action->trigger();
+    QCOMPARE(answers.fileDialogs, 1);
+    QVERIFY2(answers.boxes.isEmpty(), qPrintable(answers.boxes.join('\n')));
+    QVERIFY(QFileInfo(home("saved/" + written)).isFile());
+    const QStringList files = QDir(QFileInfo(home("saved/" + written)).absolutePath())
+                                  .entryList(QDir::Files);
+    QCOMPARE(files, QStringList(QFileInfo(written).fileName()));
+    w.getSlicer()->abortSlicer();
+}
+
+void tst_MainWindowFiles::gcodeIntoAMissingFolderSaysWhy()
+{
+    MainWindow w;
+    QVERIFY(load(w, home("cube.stl")));
+    QTRY_VERIFY_WITH_TIMEOUT(w.form()->actionSaveGCode->isEnabled(), Slow);
+    const QString target = home("nowhere/out.gcode");
+    Answers answers({ QMessageBox::Ok }, target);
+    w.form()->actionSaveGCode->trigger();
+    QCOMPARE(answers.boxes.size(), 1);
+    QVERIFY2(answers.boxes.first().contains("The folder " + QDir::toNativeSeparators(home("nowhere"))
+                                            + " does not exist."),
+             qPrintable(answers.boxes.first()));
+    QVERIFY(!QFile::exists(target));
     w.getSlicer()->abortSlicer();
 }
 
