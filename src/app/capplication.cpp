@@ -14,6 +14,7 @@
 #include <QMainWindow>
 #include <QPointer>
 #include <QTimer>
+#include <QWindow>
 
 CApplication::CApplication(int &argc, char **argv) : QApplication(argc, argv)
 {
@@ -75,7 +76,8 @@ void CApplication::returnFocusFrom(QWidget *closed)
             }
         }
     }
-    if (next && next->isVisible())
+    // A window not yet on the screen is activated as it comes.
+    if (next && next->isVisible() && next->windowHandle() && next->windowHandle()->isExposed())
         next->activateWindow();
 }
 

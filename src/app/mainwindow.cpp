@@ -33,6 +33,8 @@
 #include <QMessageBox>
 #include <QProgressBar>
 #include <QSaveFile>
+#include <QScreen>
+#include <QStyle>
 #include <QThread>
 #include <QTimer>
 #include <QUndoStack>
@@ -64,6 +66,7 @@ MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent, Qt::WindowFlags())
 
     loadLayout();
     ui->verticalLayout->setContentsMargins(0, 0, 0, 0);
+    fitToScreen();
 
     m_pUndoStack = new QUndoStack(this);
     modifyMainWindowControls();
@@ -637,6 +640,40 @@ bool MainWindow::loadLayout()
     if (!ok)
         qDebug() << tr("Error reading %1").arg(path);
     return ok;
+}
+
+void MainWindow::fitToScreen()
+{
+    QScreen *screen = QGuiApplication::screenAt(geometry().center());
+    if (!screen)
+        screen = QGuiApplication::primaryScreen();
+    if (!screen)
+        return;
+    // The frame is not known before the window is shown: room is left for
+    // the title bar and the borders that a window manager adds.
+    const int titleBar = style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, this);
+    const int border = 2;
+    const QRect room = screen->availableGeometry().adjusted(border, titleBar, -border, -border);
+    const QRect before = geometry();
+    const QSize size = before.size().boundedTo(room.size());
+    // Never placed (the first start): the window manager places it.
+    if (!testAttribute(Qt::WA_Moved)) {
+        if (size != before.size())
+            resize(size);
+        return;
+    }
+    QRect fitted(before.topLeft(), size);
+    if (fitted.right() > room.right())
+        fitted.moveRight(room.right());
+    if (fitted.bottom() > room.bottom())
+        fitted.moveBottom(room.bottom());
+    if (fitted.left() < room.left())
+        fitted.moveLeft(room.left());
+    if (fitted.top() < room.top())
+        fitted.moveTop(room.top());
+    // The inner rectangle: the frame goes around it.
+    if (fitted != before)
+        setGeometry(fitted);
 }
 
 // ---- help ------------------------------------------------------------------------

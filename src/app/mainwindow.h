@@ -83,6 +83,10 @@ public:
     // file changes nothing (false).
     bool loadLayout();
     bool saveLayout();
+    // Fits the window into the available area of its screen, the window
+    // manager's title bar included, moving it in where it stands out: the
+    // form's size and a rectangle stored on a larger screen can be too large.
+    void fitToScreen();
 
     void setCurrentFile(const QString &fileName, bool bProject);
     void setCurrentProject(const QString &fileName);
