@@ -1474,6 +1474,10 @@ Möchten Sie sie speichern?</translation>
         <source>The decimal mark change will take effect after a restart of Vellumcraft Desktop.</source>
         <translation>Die Änderung des Dezimaltrennzeichens wird nach einem Neustart von Vellumcraft Desktop wirksam.</translation>
     </message>
+    <message>
+        <source>The folder %1 does not exist.</source>
+        <translation>Den Ordner %1 gibt es nicht.</translation>
+    </message>
 </context>
 <context>
     <name>MeshLoader</name>

@@ -1474,6 +1474,10 @@ Voulez-vous les enregistrer ?</translation>
         <source>The decimal mark change will take effect after a restart of Vellumcraft Desktop.</source>
         <translation>Le changement de séparateur décimal prendra effet au prochain démarrage de Vellumcraft Desktop.</translation>
     </message>
+    <message>
+        <source>The folder %1 does not exist.</source>
+        <translation>Le dossier %1 n&apos;existe pas.</translation>
+    </message>
 </context>
 <context>
     <name>MeshLoader</name>
