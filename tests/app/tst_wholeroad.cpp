@@ -191,9 +191,15 @@ void tst_WholeRoad::theWholeRoad()
     QCOMPARE(w.getUndoStack()->count(), 0);
     QVERIFY(!ui->actionSaveGCode->isEnabled());
     w.getProfileWatcher()->setLayerHeight(before);
+    // The changed profile is not saved: opening a project asks first.
     auto reopened = answerFileDialog(home("road.vcpro"));
+    QString asked;
+    auto discarded = answerMessageBox(QMessageBox::Discard, &asked);
     ui->actionOpenProject->trigger();
     QVERIFY(*reopened);
+    QVERIFY(*discarded);
+    QVERIFY2(asked.startsWith("The platform or the profile has changes that are not saved."),
+             qPrintable(asked));
     QTRY_VERIFY_WITH_TIMEOUT(!w.isLoading(), Slow);
     QCOMPARE(w.getScene()->getObjectCount(), 1);
     QCOMPARE(QFileInfo(w.getScene()->getObjectByInd(0)->getFileName()).fileName(),
