@@ -9,6 +9,7 @@
 
 #include <QDateTime>
 #include <QImage>
+#include <QMenuBar>
 #include <QProcess>
 #include <QScreen>
 #include <QStandardPaths>
@@ -139,6 +140,7 @@ private:
     Application m_tower;
     QPoint m_saveButton;
     QPoint m_modeButton;
+    QPoint m_filesMenu;
     QRect m_view;
 };
 
@@ -227,19 +229,38 @@ bool tst_TwoApplications::locate(Application *app)
     return !app->size.isEmpty();
 }
 
+// Each place is measured in the view mode the windows are in when it is
+// clicked or read: the layer slider takes the model tools' place in the side
+// bar, and how tall it is beside them depends on the font.
 void tst_TwoApplications::measure(const QSize &size)
 {
     MainWindow w;
     w.setAttribute(Qt::WA_DontShowOnScreen);
     w.resize(size);
     w.show();
-    QTest::qWait(100);
-    for (QToolButton *b : w.findChildren<QToolButton *>()) {
-        if (b->defaultAction() == w.form()->actionSaveGCode)
-            m_saveButton = b->mapTo(&w, b->rect().center());
+    // Laid out by posted events, as many rounds as nested layouts need,
+    // however slow the machine.
+    const auto settle = [] {
+        for (int i = 0; i < 20; ++i)
+            QCoreApplication::processEvents();
+    };
+    settle();
+    const auto centreOf = [&](const QWidget *b) { return b->mapTo(&w, b->rect().center()); };
+    QMenuBar *bar = w.menuBar();
+    m_filesMenu = bar->mapTo(&w, bar->actionGeometry(w.form()->menuFichier->menuAction()).center());
+    for (QToolButton *b : w.findChildren<QToolButton *>())
         if (b->text() == QLatin1String("View mode"))
-            m_modeButton = b->mapTo(&w, b->rect().center());
-    }
+            m_modeButton = centreOf(b);
+    QAction *layers = nullptr;
+    for (QAction *a : w.getContainer()->getModeMenu()->actions())
+        if (a->text() == QLatin1String("Layers"))
+            layers = a;
+    QVERIFY(layers);
+    layers->trigger();
+    settle();
+    for (QToolButton *b : w.findChildren<QToolButton *>())
+        if (b->defaultAction() == w.form()->actionSaveGCode)
+            m_saveButton = centreOf(b);
     GLWidget *view = w.getView();
     m_view = QRect(view->mapTo(&w, QPoint(0, 0)), view->size());
 }
@@ -309,7 +330,7 @@ bool tst_TwoApplications::saveGCode(Application *app, const QString &path)
 bool tst_TwoApplications::quit(Application *app)
 {
     xdotool({ "windowraise", app->window });
-    if (!openMenu(app, QPoint(15, 8)))
+    if (!openMenu(app, m_filesMenu))
         return false;
     xdotool({ "key", "--delay", "100", "Up", "Return" });
     return app->process.waitForFinished(Slow);
@@ -352,7 +373,8 @@ void tst_TwoApplications::eachWindowShowsAndSavesItsOwnPrint()
         QVERIFY(locate(app));
     QCOMPARE(m_plate.size, m_tower.size);
     measure(m_plate.size);
-    QVERIFY(!m_saveButton.isNull() && !m_modeButton.isNull() && !m_view.isEmpty());
+    QVERIFY(!m_saveButton.isNull() && !m_modeButton.isNull() && !m_filesMenu.isNull()
+            && !m_view.isEmpty());
 
     for (Application *app : { &m_plate, &m_tower }) {
         const QString failure = showLayers(app);
