@@ -396,7 +396,10 @@ void tst_glWidgetContainer::savedRectangles()
             const QRect screen(QPoint(0, 0), QApplication::desktop()->screen()->size());
             QCOMPARE(QRect(QPoint(0, 0), popup->size()).center() + popup->pos(), screen.center());
         } else {
-            QCOMPARE(popup->geometry(), saved);
+            // Where it was, at the size it was, grown only where the contents
+            // (their size set by the desktop's font) need more.
+            QCOMPARE(popup->geometry(),
+                     QRect(saved.topLeft(), saved.size().expandedTo(popup->sizeHint())));
         }
     }
     // At exit the rectangles go back into the settings.
