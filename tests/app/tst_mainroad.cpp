@@ -121,10 +121,12 @@ void tst_MainRoad::cubeFromTheCommandLine()
     glWidgetContainer *c = w.getContainer();
     QSignalSpy layerCount(w.getSlicer(), &CSlicer::SetLayerCount);
     QSignalSpy sliced(w.getSlicer(), &CSlicer::SliceDone);
+    WindowDriver::StatusMessages messages(w.statusBar());
     QTimer::singleShot(100, &w, &MainWindow::openFileOnStart);
 
     QTRY_COMPARE_WITH_TIMEOUT(w.getScene()->getObjectCount(), 1, 30000);
-    QCOMPARE(w.statusBar()->currentMessage(), QString("Model loaded"));
+    // Said when the load ended; the slicing it starts may have spoken since.
+    QVERIFY2(messages.shown().contains("Model loaded"), qPrintable(messages.shown().join(" | ")));
     QVERIFY(!QApplication::overrideCursor());
     QVERIFY(w.form()->actionSaveModel->isEnabled());
     QVERIFY(w.form()->actionSaveModelAs->isEnabled());
@@ -147,10 +149,11 @@ void tst_MainRoad::cubeFromTheCommandLine()
     QSignalSpy rendered(c, &glWidgetContainer::StopRenderingLayer);
     GLWidget *view = w.getView();
     view->onTopView();
+    messages.clear();
     modeAction(c, "Layers")->trigger();
     QTRY_VERIFY_WITH_TIMEOUT(!rendered.isEmpty(), 60000);
     QCOMPARE(rendered.first().first().toBool(), true);
-    QCOMPARE(w.statusBar()->currentMessage(), QString("Rendering layers done."));
+    QCOMPARE(messages.last(), QString("Rendering layers done."));
     QSlider *slider = c->getLayerSlider();
     QVERIFY(slider->isVisible());
     QCOMPARE(slider->minimum(), 0);
@@ -476,13 +479,16 @@ void tst_MainRoad::saveModelWritesTheScene()
         QTest::keyClick(name, Qt::Key_Return);
     });
     answer.start(50);
+    WindowDriver::StatusMessages messages(w.statusBar());
     w.onSaveAsModelFile();
     QVERIFY(answered);
     QVERIFY(QFile::exists(out + ".stl"));
     // Binary STL of the 12 facets.
     QCOMPARE(QFileInfo(out + ".stl").size(), qint64(84 + 12 * 50));
     QCOMPARE(CGlobalSettings::getRecentFileDir(CGlobalSettings::ModelFile).first(), out + ".stl");
-    QCOMPARE(w.statusBar()->currentMessage(), QString("Model: out saved"));
+    // The slicing the load started may speak around it.
+    QVERIFY2(messages.shown().contains("Model: out saved"),
+             qPrintable(messages.shown().join(" | ")));
     w.getSlicer()->abortSlicer();
 }
 
@@ -498,7 +504,7 @@ void tst_MainRoad::failedSaveIsReported()
     QCOMPARE(w.getScene()->getObjectCount(), 1);
     QVERIFY(QFile::remove(path));
     QVERIFY(QDir().mkdir(path));
-    w.statusBar()->clearMessage();
+    WindowDriver::StatusMessages messages(w.statusBar());
     QString told;
     auto answered = WindowDriver::answerMessageBox(QMessageBox::Ok, &told);
     w.form()->actionSaveModel->trigger();
@@ -506,7 +512,7 @@ void tst_MainRoad::failedSaveIsReported()
     QVERIFY2(told.startsWith("The model could not be saved to " + QDir::toNativeSeparators(path)),
              qPrintable(told));
     QVERIFY(QFileInfo(path).isDir());
-    QVERIFY(w.statusBar()->currentMessage().isEmpty());
+    QVERIFY2(messages.shown().filter("saved").isEmpty(), qPrintable(messages.shown().join(" | ")));
     QVERIFY(QDir(path).removeRecursively());
     w.getSlicer()->abortSlicer();
 }

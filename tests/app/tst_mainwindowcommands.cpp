@@ -365,6 +365,7 @@ void tst_MainWindowCommands::twoModelsOfOneName()
 
     auto cleared = answerMessageBox(QMessageBox::Yes);
     auto opened = answerFileDialog(home("twins.vcpro"));
+    StatusMessages messages(w.statusBar());
     w.form()->actionOpenProject->trigger(); // asks "New" first
     QVERIFY(*cleared);
     QVERIFY(*opened);
@@ -380,7 +381,9 @@ void tst_MainWindowCommands::twoModelsOfOneName()
     QCOMPARE(widths, QList<float>({ 10.0f, 16.0f }));
     // The profile and one step per model, nothing of the platform before.
     QCOMPARE(w.getUndoStack()->count(), 3);
-    QCOMPARE(w.statusBar()->currentMessage(), QString("Project: twins loaded."));
+    // Said when the load ended; the slicing it starts may have spoken since.
+    QVERIFY2(messages.shown().contains("Project: twins loaded."),
+             qPrintable(messages.shown().join(" | ")));
     w.getSlicer()->abortSlicer();
 }
 
@@ -459,12 +462,14 @@ void tst_MainWindowCommands::nonAsciiNamesThroughTheMenus()
     QAction *recent = w.recentProjectActions().first();
     QVERIFY(recent->isVisible());
     QCOMPARE(recent->text(), QString::fromUtf8("&1 Projekt-ä.vcpro"));
+    StatusMessages messages(w.statusBar());
     recent->trigger();
     QTRY_VERIFY_WITH_TIMEOUT(!w.isLoading(), Slow);
     QCOMPARE(w.getScene()->getObjectCount(), 1);
     QCOMPARE(w.getScene()->getObjectByInd(0)->getFileName(),
              project + QString::fromUtf8("/Würfel-ß.stl"));
-    QCOMPARE(w.statusBar()->currentMessage(), QString::fromUtf8("Project: Projekt-ä loaded."));
+    QVERIFY2(messages.shown().contains(QString::fromUtf8("Project: Projekt-ä loaded.")),
+             qPrintable(messages.shown().join(" | ")));
     w.getSlicer()->abortSlicer();
 }
 
@@ -495,10 +500,11 @@ void tst_MainWindowCommands::profileRoundTripsThroughTheMenus()
     QCOMPARE(p->getLayerHeight(), edited);
 
     auto saved = answerFileDialog(home("profiles/mine"));
+    StatusMessages messages(w.statusBar());
     ui->actionSaveProfile->trigger();
     QVERIFY(*saved);
     QVERIFY(QFile::exists(home("profiles/mine.qmpro")));
-    QCOMPARE(w.statusBar()->currentMessage(), QString("Profile: mine saved"));
+    QCOMPARE(messages.last(), QString("Profile: mine saved"));
     QCOMPARE(CGlobalSettings::getLastPath(CGlobalSettings::ProfileFile), home("profiles"));
 
     const int steps = w.getUndoStack()->count();
@@ -516,10 +522,11 @@ void tst_MainWindowCommands::profileRoundTripsThroughTheMenus()
     QCOMPARE(w.getUndoStack()->count(), steps + 1);
 
     auto opened = answerFileDialog(home("profiles/mine.qmpro"));
+    messages.clear();
     ui->actionOpenProfile->trigger();
     QVERIFY(*opened);
     QCOMPARE(p->getLayerHeight(), edited);
-    QCOMPARE(w.statusBar()->currentMessage(), QString("Profile: mine loaded"));
+    QCOMPARE(messages.last(), QString("Profile: mine loaded"));
     // Undo goes back to the built-in set.
     w.getUndoStack()->undo();
     QCOMPARE(p->getLayerHeight(), builtIn);
@@ -588,12 +595,12 @@ void tst_MainWindowCommands::failedProfileIsShown()
     QString text;
     auto warned = answerMessageBox(QMessageBox::Ok, &text);
     auto opened = answerFileDialog(name);
-    const QString before = w.statusBar()->currentMessage();
+    StatusMessages messages(w.statusBar());
     w.form()->actionOpenProfile->trigger();
     QVERIFY(*opened);
     QVERIFY(*warned);
     QVERIFY2(!text.isEmpty(), qPrintable(text));
-    QCOMPARE(w.statusBar()->currentMessage(), before);
+    QCOMPARE(messages.shown(), QStringList());
 }
 
 void tst_MainWindowCommands::fileDialogsNameTheirFileAndStartAtHome_data()
@@ -810,11 +817,12 @@ void tst_MainWindowCommands::failedSaveIsReported()
     QString text;
     auto warned = answerMessageBox(QMessageBox::Ok, &text);
     auto chosen = answerFileDialog(name);
+    StatusMessages messages(w.statusBar());
     w.form()->actionSaveGCode->trigger();
     QVERIFY(*chosen);
     QVERIFY(*warned);
     QVERIFY2(text.startsWith("The G-code could not be written to"), qPrintable(text));
-    QVERIFY(w.statusBar()->currentMessage() != "G-Code saved");
+    QVERIFY2(!messages.shown().contains("G-Code saved"), qPrintable(messages.shown().join(" | ")));
     QVERIFY(!QFile::exists(CGlobalSettings::getTempPath() + "/temp.qmpro"));
     w.getSlicer()->abortSlicer();
 }

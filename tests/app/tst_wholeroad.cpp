@@ -160,26 +160,29 @@ void tst_WholeRoad::theWholeRoad()
     // 4. "Save G-Code...": the file carries the profile it was sliced with;
     // "Load profile from G-Code..." takes that profile back.
     const QString gcodeOut = home("road-print");
+    StatusMessages messages(w.statusBar());
     auto saved = answerFileDialog(gcodeOut);
     ui->actionSaveGCode->trigger();
     QVERIFY(*saved);
     QVERIFY(QFile::exists(gcodeOut + ".gcode"));
-    QCOMPARE(w.statusBar()->currentMessage(), QString("G-Code saved"));
+    QCOMPARE(messages.last(), QString("G-Code saved"));
     QCOMPARE(embeddedLayerHeight(gcodeOut + ".gcode"), thicker);
     w.getProfileWatcher()->setLayerHeight(before);
     QCOMPARE(w.getProfile()->getLayerHeight(), float(before));
     auto opened = answerFileDialog(gcodeOut + ".gcode");
+    messages.clear();
     ui->actionLoadProfileFromGCode->trigger();
     QVERIFY(*opened);
-    QCOMPARE(w.statusBar()->currentMessage(), QString("Profile loaded"));
+    QCOMPARE(messages.last(), QString("Profile loaded"));
     QCOMPARE(w.getProfile()->getLayerHeight(), float(thicker));
     QVERIFY(!QFile::exists(CGlobalSettings::getTempPath() + "/temp.qmpro"));
 
     // 5. A project: saved, the platform cleared with "New", opened again.
     auto projectSaved = answerFileDialog(home("road"));
+    messages.clear();
     ui->actionSaveProjectAs->trigger();
     QVERIFY(*projectSaved);
-    QCOMPARE(w.statusBar()->currentMessage(), QString("Project: road saved."));
+    QCOMPARE(messages.last(), QString("Project: road saved."));
     QVERIFY(QFile::exists(home("road.vcpro")));
     QVERIFY(QFile::exists(home("road/cube.stl")));
     QVERIFY(QFile::exists(home("road/cube.sup")));
@@ -195,6 +198,7 @@ void tst_WholeRoad::theWholeRoad()
     auto reopened = answerFileDialog(home("road.vcpro"));
     QString asked;
     auto discarded = answerMessageBox(QMessageBox::Discard, &asked);
+    messages.clear();
     ui->actionOpenProject->trigger();
     QVERIFY(*reopened);
     QVERIFY(*discarded);
@@ -205,7 +209,9 @@ void tst_WholeRoad::theWholeRoad()
     QCOMPARE(QFileInfo(w.getScene()->getObjectByInd(0)->getFileName()).fileName(),
              QString("cube.stl"));
     QCOMPARE(w.getProfile()->getLayerHeight(), float(thicker)); // the project's profile
-    QCOMPARE(w.statusBar()->currentMessage(), QString("Project: road loaded."));
+    // Said when the load ended; slicing may have spoken since.
+    QVERIFY2(messages.shown().contains("Project: road loaded."),
+             qPrintable(messages.shown().join(" | ")));
     QCOMPARE(w.projectFileName(), home("road.vcpro"));
     QCOMPARE(w.recentProjectActions().first()->data().toString(), home("road.vcpro"));
     QTRY_VERIFY_WITH_TIMEOUT(w.isGCodeCurrent(), Slow);
@@ -260,6 +266,7 @@ void tst_WholeRoad::theWholeRoad()
         offered = dialog->findChild<QLineEdit *>("lineEditOpenFile")->text();
         QTest::mouseClick(dialog->findChild<QPushButton *>("pushButtonSend"), Qt::LeftButton);
     });
+    messages.clear();
     ui->actionPrint->trigger(); // returns once the printer has started
     QVERIFY(*sent);
     QVERIFY(*uploaded);
@@ -268,7 +275,7 @@ void tst_WholeRoad::theWholeRoad()
     QVERIFY(!QFile::exists(offered)); // the copy goes with the dialog
     QCOMPARE(printing.count(), 1);
     QCOMPARE(printing.first().first().toBool(), true);
-    QCOMPARE(w.statusBar()->currentMessage(), QString("Printing started."));
+    QCOMPARE(messages.last(), QString("Printing started."));
     const QString stored = QDir(storage.path()).filePath("cube.gcode");
     QVERIFY(QFile::exists(stored));
     QCOMPARE(embeddedLayerHeight(stored), thicker);

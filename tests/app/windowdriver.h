@@ -14,6 +14,8 @@
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QSignalSpy>
+#include <QStatusBar>
 #include <QTest>
 #include <QTimer>
 #include <QVector>
@@ -51,6 +53,32 @@ inline bool load(MainWindow &w, const QString &path)
         return false;
     return w.getScene()->getObjectCount() == before + 1;
 }
+
+// The messages a status bar showed, in order, caught as they were shown: each
+// goes after 2000 ms, sooner than a loaded machine may come to read it.
+class StatusMessages
+{
+public:
+    explicit StatusMessages(QStatusBar *bar) : m_spy(bar, &QStatusBar::messageChanged) {}
+    // Every message shown since the start or the last clear(), its clearing aside.
+    QStringList shown() const
+    {
+        QStringList texts;
+        for (const QList<QVariant> &args : m_spy)
+            if (!args.first().toString().isEmpty())
+                texts << args.first().toString();
+        return texts;
+    }
+    QString last() const
+    {
+        const QStringList texts = shown();
+        return texts.isEmpty() ? QString() : texts.last();
+    }
+    void clear() { m_spy.clear(); }
+
+private:
+    QSignalSpy m_spy;
+};
 
 // Runs `act` on the first active modal widget of type T (looked for every
 // 20 ms for up to Slow ms). The returned flag tells whether it ran.
