@@ -2,6 +2,7 @@
 
 #include <QAbstractItemView>
 #include <QComboBox>
+#include <QLayout>
 #include <QLinearGradient>
 #include <QLocale>
 #include <QPainter>
@@ -12,6 +13,8 @@
 #include <QSizeGrip>
 #include <QStyle>
 #include <QStyleOptionMenuItem>
+
+#include <algorithm>
 
 QString CPopupFormBase::m_sLang;
 bool CPopupFormBase::m_bUsingStyle = true;
@@ -130,6 +133,20 @@ void CPopupFormBase::growToContents(QWidget *window)
 {
     if (!window)
         return;
+    // Contents changed since the window was last laid out (texts or a locale
+    // set just before the show) reach the layouts around them only once posted
+    // requests run, after the show, and from a hidden page (a stack's) not at
+    // all: lay every layout out again, innermost first, so that the hint below
+    // is that of the contents the window opens with.
+    QList<QWidget *> widgets = window->findChildren<QWidget *>();
+    std::reverse(widgets.begin(), widgets.end());
+    widgets << window;
+    for (QWidget *w : qAsConst(widgets)) {
+        if (QLayout *layout = w->layout()) {
+            layout->invalidate();
+            layout->activate();
+        }
+    }
     QSize floor = window->sizeHint();
     // A scroll area asks for no more than a part of a large contents; the
     // window then needs the rest too.

@@ -1,9 +1,12 @@
 #include "popupformbase.h"
 
+#include <QGridLayout>
 #include <QLabel>
 #include <QPixmap>
+#include <QStackedWidget>
 #include <QTest>
 #include <QTimer>
+#include <QVBoxLayout>
 #include <QWindow>
 
 namespace {
@@ -195,6 +198,41 @@ private slots:
         }
         QVERIFY(watch.widget.width() >= 400 && watch.widget.height() >= 300);
         QCOMPARE(watch.window, watch.widget);
+    }
+
+    void contentsChangedBeforeTheShowAreWhole_data()
+    {
+        QTest::addColumn<bool>("onShownPage");
+        QTest::newRow("text on the shown page") << true;
+        QTest::newRow("text on a page behind") << false;
+    }
+    // A text set after the popup was last laid out (as forms fill their
+    // fields just before they open) is whole once the popup shows, on the
+    // page shown as on the pages behind it.
+    void contentsChangedBeforeTheShowAreWhole()
+    {
+        QFETCH(bool, onShownPage);
+        CPopupFormBase popup(CPopupFormBase::popupRight, nullptr);
+        auto *pages = new QStackedWidget;
+        QLabel *labels[2];
+        for (QLabel *&label : labels) {
+            auto *page = new QWidget;
+            label = new QLabel(QStringLiteral("Short"), page);
+            (new QVBoxLayout(page))->addWidget(label);
+            pages->addWidget(page);
+        }
+        static_cast<QGridLayout *>(popup.layout())->addWidget(pages, 1, 0);
+        popup.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&popup));
+        popup.hide();
+
+        const QString text = QStringLiteral("A text far longer than the popup was first laid out for");
+        labels[onShownPage ? 0 : 1]->setText(text);
+        popup.show();
+        QVERIFY2(popup.width() > popup.fontMetrics().horizontalAdvance(text),
+                 qPrintable(QString("%1 px wide for %2 px of text")
+                                .arg(popup.width())
+                                .arg(popup.fontMetrics().horizontalAdvance(text))));
     }
 
     void titleAndLocale()
