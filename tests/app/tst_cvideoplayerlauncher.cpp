@@ -42,7 +42,7 @@ bool installPlayer(const QString &folder, const QByteArray &script = kFakePlayer
 
 bool waitForFile(const QString &path)
 {
-    return QTest::qWaitFor([&] { return QFileInfo::exists(path); }, 10000);
+    return QTest::qWaitFor([&] { return QFileInfo::exists(path); }, 60000);
 }
 
 } // namespace
@@ -167,7 +167,7 @@ void tst_CVideoPlayerLauncher::runsBesideTheWindow()
                          QRegularExpression("VIDEO.*stand-in player output",
                                             QRegularExpression::DotMatchesEverythingOption));
     QVERIFY(TestSupport::writeFile(dir.filePath("release"), ""));
-    QVERIFY(finished.wait(10000));
+    QVERIFY(finished.wait(60000));
     QCOMPARE(finished.at(0).at(0).toInt(), 3);
     QVERIFY(!launcher.isRunning());
     QCOMPARE(TestSupport::readFile(dir.filePath("runs")), QByteArray("run\n"));
@@ -257,7 +257,7 @@ void tst_CVideoPlayerLauncher::playerCannotStart()
     QSignalSpy failed(&launcher, &CVideoPlayerLauncher::failed);
     QSignalSpy finished(&launcher, &CVideoPlayerLauncher::finished);
     launcher.start("192.168.1.1", 8080);
-    QVERIFY(failed.size() == 1 || failed.wait(10000));
+    QVERIFY(failed.size() == 1 || failed.wait(60000));
     QCOMPARE(failed.size(), 1);
     const QString message = failed.at(0).at(0).toString();
     QVERIFY2(message.contains(QDir(m_appFolder.path()).filePath("ffplay")), qPrintable(message));

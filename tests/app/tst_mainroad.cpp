@@ -282,7 +282,7 @@ void tst_MainRoad::recentModels()
         QString told;
         auto answered = WindowDriver::answerMessageBox(QMessageBox::Ok, &told);
         w.recentFileActions().first()->trigger();
-        QTRY_VERIFY_WITH_TIMEOUT(*answered, 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(*answered, WindowDriver::Slow);
         QVERIFY2(told.contains(QDir::toNativeSeparators(paths.first())), qPrintable(told));
         QVERIFY(!w.isLoading());
         QCOMPARE(w.getScene()->getObjectCount(), 0);
@@ -299,7 +299,7 @@ void tst_MainRoad::layoutRoundTrip()
         w.show();
         QVERIFY(QTest::qWaitForWindowExposed(&w));
         w.setGeometry(120, 90, 900, 700);
-        QTRY_COMPARE(w.geometry(), QRect(120, 90, 900, 700));
+        QTRY_COMPARE_WITH_TIMEOUT(w.geometry(), QRect(120, 90, 900, 700), WindowDriver::Slow);
         state = w.saveState(0);
     }
     const QByteArray file = TestSupport::readFile(MainWindow::layoutFilePath());
@@ -380,7 +380,7 @@ void tst_MainRoad::dragAndDrop()
     QDropEvent drop(QPoint(50, 50), Qt::CopyAction, data.get(), Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(&w, &drop);
     QTRY_COMPARE_WITH_TIMEOUT(w.getScene()->getObjectCount(), 1, 30000);
-    QTRY_VERIFY(!w.isLoading());
+    QTRY_VERIFY_WITH_TIMEOUT(!w.isLoading(), WindowDriver::Slow);
     QCOMPARE(w.getScene()->getObjectByInd(0)->getFileName(), paths.first());
     QCOMPARE(w.getUndoStack()->count(), 1);
     w.getSlicer()->abortSlicer();
@@ -442,7 +442,7 @@ void tst_MainRoad::failedLoadChangesNothing()
         QString told;
         auto answered = WindowDriver::answerMessageBox(QMessageBox::Ok, &told);
         w.loadModelFile(path);
-        QTRY_VERIFY_WITH_TIMEOUT(*answered, 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(*answered, WindowDriver::Slow);
         QVERIFY2(told.contains(QDir::toNativeSeparators(path)), qPrintable(told));
         QVERIFY2(told.contains(c.second), qPrintable(told));
         QVERIFY(!w.isLoading());

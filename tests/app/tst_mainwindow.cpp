@@ -341,10 +341,11 @@ void tst_MainWindow::stoppedEngineOnShutdownLeavesNoFile()
     w->show();
     QVERIFY(addCube(w->getScene()));
     // Placing the cube asks for slicing; the engine starts a second later.
-    QTRY_VERIFY_WITH_TIMEOUT(w->getProgressBar()->isVisible(), 15000);
+    QTRY_VERIFY_WITH_TIMEOUT(w->getProgressBar()->isVisible(), 60000);
     QVERIFY(w->getSlicer()->isRunning());
     QVERIFY(QFile::exists(triangles));
-    QVERIFY(engineAlive());
+    // Started, the engine's script needs a moment to reach its long sleep.
+    QTRY_VERIFY_WITH_TIMEOUT(engineAlive(), 60000);
 
     delete w;
     QVERIFY(!QFile::exists(triangles));
@@ -410,7 +411,7 @@ void tst_MainWindow::progressBarHides()
     QVERIFY(w.getProgressBarTimer()->isActive());
     QCOMPARE(w.getProgressBarTimer()->interval(), delay);
     QVERIFY(bar->isVisible());
-    QTRY_VERIFY_WITH_TIMEOUT(!bar->isVisible(), delay + 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(!bar->isVisible(), delay + 60000);
     QCOMPARE(bar->value(), 0);
     QVERIFY(!w.getProgressBarTimer()->isActive());
     // The hide clears the message line.

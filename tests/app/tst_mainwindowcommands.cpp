@@ -733,7 +733,7 @@ void tst_MainWindowCommands::gcodeCommandsFollowTheRun()
     QTest::qWait(500);
     QCOMPARE(requests.count(), 0);
     QTest::mouseRelease(label, Qt::LeftButton);
-    QTRY_COMPARE(requests.count(), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(requests.count(), 1, Slow);
     QTRY_VERIFY_WITH_TIMEOUT(ui->actionSaveGCode->isEnabled(), Slow);
 
     // The link goes: Send goes with it, Save stays.

@@ -445,7 +445,7 @@ void tst_MainWindowFiles::modelPathThatIsNoFileIsRefused()
     Answers answers({ QMessageBox::Ok });
     w.loadModelFile(path);
     QVERIFY2(QTest::qWaitFor([&] { return !w.isLoading(); }, Slow), "the load never ends");
-    QTRY_COMPARE(answers.boxes.size(), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(answers.boxes.size(), 1, Slow);
     QVERIFY2(answers.boxes.first().contains(QDir::toNativeSeparators(path) + " " + says),
              qPrintable(answers.boxes.first()));
     QCOMPARE(w.getScene()->getObjectCount(), 0);

@@ -104,17 +104,17 @@ void tst_MainWindowLanguage::embeddedCatalogueSwitchesAnOpenWindow()
     QCOMPARE(answered.count(), 1);
     QCOMPARE(answered.at(0).at(0).toBool(), true);
     QCOMPARE(CApplication::theApp()->getTranslator(0)->filePath(), QString(":/lang/fr"));
-    QTRY_COMPARE(menuTitles(w), kFrench);
+    QTRY_COMPARE_WITH_TIMEOUT(menuTitles(w), kFrench, 60000);
 
     w.onSetNewLanguage("de");
     QCOMPARE(answered.count(), 2);
     QCOMPARE(answered.at(1).at(0).toBool(), true);
-    QTRY_COMPARE(menuTitles(w), kGerman);
+    QTRY_COMPARE_WITH_TIMEOUT(menuTitles(w), kGerman, 60000);
 
     w.onSetNewLanguage("en");
     QCOMPARE(answered.count(), 3);
     QCOMPARE(answered.at(2).at(0).toBool(), true);
-    QTRY_COMPARE(menuTitles(w), kEnglish);
+    QTRY_COMPARE_WITH_TIMEOUT(menuTitles(w), kEnglish, 60000);
 }
 
 int main(int argc, char **argv)

@@ -8,6 +8,7 @@
 #include "windowdriver.h"
 
 #include <QDateTime>
+#include <QFontMetrics>
 #include <QImage>
 #include <QMenuBar>
 #include <QProcess>
@@ -349,13 +350,15 @@ bool tst_TwoApplications::openMenu(Application *app, QPoint at)
         const QSet<QString> before = visibleWindows(pid);
         xdotool({ "click", "1" });
         const auto menuShown = [&] {
-            // A tool tip is one line high; a menu holds several entries.
+            // A tool tip is one line high; a menu holds several entries (the
+            // application draws with the same fonts as this test).
+            const int lines = 2 * QFontMetrics(QApplication::font()).height();
             for (const QString &id : visibleWindows(pid) - before)
-                if (windowSize(id).height() > 60)
+                if (windowSize(id).height() > lines)
                     return true;
             return false;
         };
-        if (QTest::qWaitFor(menuShown, 5000))
+        if (QTest::qWaitFor(menuShown, 20000))
             return true;
     }
     return false;

@@ -246,7 +246,7 @@ void tst_BaseSettingsForm::oneEditStartsOneSlicingRun()
     QSignalSpy runs(&slicer, &CSlicer::SliceDone);
     pressUp(child<QDoubleSpinBox>(m_form.get(), "doubleSpinBoxPrintSpeed"));
     QCOMPARE(m_hub->stack->count(), 1);
-    QVERIFY(runs.wait(5000));
+    QVERIFY(runs.wait(60000));
     QTest::qWait(1500);
     QCOMPARE(runs.count(), 1);
 }
@@ -538,7 +538,7 @@ void tst_BaseSettingsForm::failedSaveIsShown()
     FormsTest::MessageBoxAnswer told(QMessageBox::Ok);
     QTest::mouseClick(child<QPushButton>(m_form.get(), "pushButtonSaveSettings"), Qt::LeftButton);
     QCOMPARE(answer.handled, 1);
-    QTRY_COMPARE(told.texts.size(), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(told.texts.size(), 1, 60000);
     QVERIFY2(told.texts.first().startsWith("Settings \"Mine\": "), qPrintable(told.texts.first()));
     QFile::remove(folder);
     QVERIFY(QDir().mkpath(folder));

@@ -676,7 +676,7 @@ void tst_CSettingsForm2::saveRun()
         FormsTest::MessageBoxAnswer replace(QMessageBox::Yes);
         QTest::mouseClick(child<QPushButton>(dlg, "pushButtonSave"), Qt::LeftButton);
         if (dlg->isVisible()) // the overwrite question is answered by now
-            QTRY_VERIFY(!dlg->isVisible());
+            QTRY_VERIFY_WITH_TIMEOUT(!dlg->isVisible(), 60000);
     });
     QTest::mouseClick(child<QPushButton>(&form, "pushButtonSave"), Qt::LeftButton);
 

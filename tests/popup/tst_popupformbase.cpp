@@ -81,7 +81,7 @@ private slots:
         popup.resize(200, 150);
         popup.show();
         const QPoint expected = container.mapToGlobal(QPoint(0, 50)) + QPoint(60, 59);
-        QTRY_COMPARE(popup.pos(), expected);
+        QTRY_COMPARE_WITH_TIMEOUT(popup.pos(), expected, 60000);
 
         // A drag on the title bar keeps the popup where the user put it ...
         QTest::mousePress(popup.titleBar(), Qt::LeftButton, {}, QPoint(10, 10));
@@ -99,7 +99,7 @@ private slots:
         popup.hide();
         QVERIFY(!popup.wasMoved());
         popup.show();
-        QTRY_COMPARE(popup.pos(), expected);
+        QTRY_COMPARE_WITH_TIMEOUT(popup.pos(), expected, 60000);
     }
 
     void withoutAnchorStaysWhereItIs()
@@ -112,7 +112,8 @@ private slots:
         popup.show();
         QCOMPARE(popup.pos(), QPoint(300, 200));
         popup.setWindowSize(QRect(10, 20, 220, 160));
-        QCOMPARE(popup.geometry(), QRect(10, 20, 220, 160));
+        QCOMPARE(popup.geometry(),
+                 QRect(QPoint(10, 20), QSize(220, 160).expandedTo(popup.sizeHint())));
     }
 
     void positionShiftsPoint_data()

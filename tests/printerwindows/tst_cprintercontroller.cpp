@@ -170,7 +170,7 @@ void tst_CPrinterController::networkRefused()
              "Disconnected: "
                  + reason.arg("127.0.0.1:" + QString::number(CGlobalSettings::m_iRemoteControlPort)));
     QVERIFY(report(spy, 0).wifi && !report(spy, 0).up);
-    QTRY_VERIFY(!controller.getRpcController());
+    QTRY_VERIFY_WITH_TIMEOUT(!controller.getRpcController(), Slow);
 }
 
 void tst_CPrinterController::serialToggle()

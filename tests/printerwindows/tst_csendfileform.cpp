@@ -5,6 +5,7 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QWindow>
 
 #include "cusbsendthread.h"
 #include "filefixtures.h"
@@ -53,6 +54,22 @@ bool xKey(const QString &key)
 {
     return QProcess::execute("xdotool", { "key", key }) == 0;
 }
+
+// Counts the mouse button releases the X server hands to a window.
+class Releases : public QObject
+{
+public:
+    explicit Releases(QWindow *window) { window->installEventFilter(this); }
+    int count = 0;
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::MouseButtonRelease)
+            ++count;
+        return false;
+    }
+};
 
 // The number in a speed text such as "1.5 Kb/s".
 double speedFigure(const QString &text)
@@ -189,7 +206,7 @@ void tst_CSendFileForm::speedLabel()
     // Before anything was sent the speed is nothing.
     CNetSendFileForm form(true);
     auto *speed = form.findChild<QLabel *>("labelProgress");
-    QTRY_COMPARE_WITH_TIMEOUT(speed->text(), QString("0.0 b/s"), 3000);
+    QTRY_COMPARE_WITH_TIMEOUT(speed->text(), QString("0.0 b/s"), Slow);
 }
 
 void tst_CSendFileForm::slowPrinter()
@@ -326,7 +343,7 @@ void tst_CSendFileForm::netUploadComplete()
              TestSupport::readFile(file));
 
     QTest::mouseClick(button(&form, gcode ? "pushButtonPrint" : "pushButtonExit"), Qt::LeftButton);
-    QTRY_VERIFY(!form.isVisible());
+    QTRY_VERIFY_WITH_TIMEOUT(!form.isVisible(), Slow);
     QCOMPARE(form.isStartPrinting(), gcode);
 }
 
@@ -546,8 +563,9 @@ void tst_CSendFileForm::clickMeantForPauseNeverPrints()
     QTest::mouseClick(button(&form, "pushButtonSend"), Qt::LeftButton);
     const QPoint aim = pause->mapToGlobal(QPoint(pause->width() / 4, pause->height() / 2));
     QTRY_COMPARE_WITH_TIMEOUT(status(&form), QString("Done."), Slow);
+    Releases releases(form.windowHandle());
     QVERIFY(xClick(aim));
-    QTest::qWait(500); // the server's click reaches the dialog
+    QTRY_COMPARE_WITH_TIMEOUT(releases.count, 1, Slow); // the server's click reached the dialog
     QVERIFY(form.isVisible());
     QVERIFY(!form.isStartPrinting());
 
@@ -639,7 +657,7 @@ void tst_CSendFileForm::folderUploadOffersNoPrint()
     QVERIFY(button(&form, "pushButtonPrint")->isVisible());
     QVERIFY(!button(&form, "pushButtonPrint")->isEnabled());
     form.onPrinting();
-    QTRY_VERIFY(!form.isVisible());
+    QTRY_VERIFY_WITH_TIMEOUT(!form.isVisible(), Slow);
 }
 
 void tst_CSendFileForm::serialUpload_data()

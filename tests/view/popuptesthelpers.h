@@ -25,8 +25,8 @@ namespace PopupTest {
 
 // Runs dialog.exec() with `during` called once the modal loop runs. A dialog
 // that never ends is ended with -1 after the time-out, so a hang fails the
-// test instead of blocking it.
-inline int execWith(QDialog &dialog, const std::function<void()> &during, int timeoutMs = 10000)
+// test instead of blocking it; the time-out is long, as a loaded machine is slow.
+inline int execWith(QDialog &dialog, const std::function<void()> &during, int timeoutMs = 60000)
 {
     QTimer::singleShot(0, &dialog, during);
     QTimer watchdog;

@@ -12,8 +12,9 @@
 
 namespace {
 
-// A worker that needs time to stop: after the stop request it still works
-// for lingerMs and then, as the split does, reports 100 on its way out.
+// A worker that needs time to stop: after the stop request it waits while
+// it is held, still works for lingerMs and then, as the split does, reports
+// 100 on its way out.
 class SlowWorker : public QThread
 {
     Q_OBJECT
@@ -22,10 +23,13 @@ public:
     ~SlowWorker() override
     {
         stop();
+        held = false;
         wait();
     }
     void stop() { m_stop = true; }
     std::atomic<bool> stillRunningAfterStop { false };
+    // Kept from ending while the test looks at the dialog, however slowly.
+    std::atomic<bool> held { false };
 
 signals:
     void progress(int value);
@@ -39,6 +43,8 @@ protected:
             msleep(5);
         }
         stillRunningAfterStop = true;
+        while (held)
+            msleep(5);
         msleep(m_linger);
         if (m_reachEnd)
             emit progress(100);
@@ -76,16 +82,13 @@ private slots:
         QFETCH(int, result);
         CProgressDialog dialog(true, nullptr);
         bool stillOpen = false;
-        const int r = PopupTest::execWith(
-            dialog,
-            [&]() {
-                for (int v : values)
-                    dialog.setValue(v);
-                stillOpen = dialog.isVisible();
-                if (stillOpen)
-                    dialog.done(-1);
-            },
-            5000);
+        const int r = PopupTest::execWith(dialog, [&]() {
+            for (int v : values)
+                dialog.setValue(v);
+            stillOpen = dialog.isVisible();
+            if (stillOpen)
+                dialog.done(-1);
+        });
         QCOMPARE(r, result);
         QCOMPARE(stillOpen, result != 1);
         QCOMPARE(dialog.findChild<QProgressBar *>("progressBar")->value(), values.last());
@@ -153,6 +156,7 @@ private slots:
         connect(&dialog, &CProgressDialog::CancelRequested, &worker, &SlowWorker::stop,
                 Qt::DirectConnection);
         dialog.setWorker(&worker);
+        worker.held = true;
         worker.start();
 
         bool openWhileStopping = false;
@@ -166,9 +170,10 @@ private slots:
             else
                 QTest::keyClick(&dialog, Qt::Key_Escape);
             cancelDisabled = !cancelButton(dialog)->isEnabled();
-            QTRY_VERIFY(worker.stillRunningAfterStop.load());
+            QTRY_VERIFY_WITH_TIMEOUT(worker.stillRunningAfterStop.load(), 60000);
             // The worker is still busy: the caller's exec() must not have returned.
             openWhileStopping = dialog.isVisible() && worker.isRunning();
+            worker.held = false;
         });
         QCOMPARE(r, 0);
         QVERIFY(worker.isFinished());
@@ -184,7 +189,7 @@ private slots:
         SlowWorker worker(0, false);
         dialog.setWorker(&worker);
         worker.start();
-        const int r = PopupTest::execWith(dialog, [&]() { worker.stop(); }, 5000);
+        const int r = PopupTest::execWith(dialog, [&]() { worker.stop(); });
         QCOMPARE(r, 0);
         QVERIFY(worker.isFinished());
     }

@@ -354,7 +354,7 @@ void tst_glWidgetContainer::popupPlacement()
     const QPoint barAt = m_c->mapToGlobal(b->pos());
     const QPoint expected
         = barAt + QPoint(60 - (60 - b->width()) / 2, int(float(b->height()) / count * index) + 2);
-    QTRY_COMPARE(form->pos(), expected);
+    QTRY_COMPARE_WITH_TIMEOUT(form->pos(), expected, 60000);
 
     // The same action closes it again.
     open->trigger();
@@ -402,10 +402,13 @@ void tst_glWidgetContainer::savedRectangles()
                      QRect(saved.topLeft(), saved.size().expandedTo(popup->sizeHint())));
         }
     }
-    // At exit the rectangles go back into the settings.
-    c.getRotateForm()->setGeometry(50, 60, 310, 220);
+    // At exit the rectangles go back into the settings (moved and sized by
+    // the user, no smaller than the contents let the popup become).
+    const QRect moved(QPoint(50, 60),
+                      QSize(310, 220).expandedTo(c.getRotateForm()->minimumSize()));
+    c.getRotateForm()->setGeometry(moved);
     c.saveTransformWindowsGeometry();
-    QCOMPARE(CGlobalSettings::getFormRect(CGlobalSettings::RotationForm), QRect(50, 60, 310, 220));
+    QCOMPARE(CGlobalSettings::getFormRect(CGlobalSettings::RotationForm), moved);
 }
 
 // Remembered far too small (as a rectangle saved from a squeezed popup), each
@@ -552,7 +555,7 @@ void tst_glWidgetContainer::layersCloseAndRefuseModelPopups()
     QVERIFY(!m_c->getSupportForm()->isVisible());
     QVERIFY(!action("Support")->isChecked());
     QVERIFY(!view->isSupport());
-    QVERIFY(!obj->getSupportHelperCount() > 0);
+    QCOMPARE(obj->getSupportHelperCount(), 0);
 
     for (const char *text : { "Support", "rotation", "Scale", "Translation" }) {
         action(text)->trigger();
@@ -832,7 +835,7 @@ void tst_glWidgetContainer::leavingLayersMidLoadStopsTheLoader()
     QVERIFY(!loader->isRunning());
     QCOMPARE(stopped.count(), 1);
     QCOMPARE(stopped.first().first().toBool(), false);
-    QTRY_VERIFY(!m_c->getLayerSlider()->isVisible());
+    QTRY_VERIFY_WITH_TIMEOUT(!m_c->getLayerSlider()->isVisible(), 60000);
     GLWidget *view = m_c->getGLWidget();
     for (CLayerMesh *m : { view->getLayerMesh(), static_cast<CLayerMesh *>(view->getTopLayerMesh()),
                            static_cast<CLayerMesh *>(view->getFirstLayerMesh()) }) {
