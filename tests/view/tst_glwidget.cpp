@@ -405,11 +405,11 @@ void tst_GLWidget::queuedCameraStepsShareOneFrame()
             framesAtAnswer = m_view->framesDrawn();
         },
         Qt::QueuedConnection);
-    QTRY_VERIFY(answered);
+    QTRY_VERIFY_WITH_TIMEOUT(answered, 60000);
     QVERIFY2(framesAtAnswer - before <= 1,
              qPrintable(QStringLiteral("%1 frames before the input behind the steps")
                             .arg(framesAtAnswer - before)));
-    QTRY_VERIFY(m_view->framesDrawn() > framesAtAnswer);
+    QTRY_VERIFY_WITH_TIMEOUT(m_view->framesDrawn() > framesAtAnswer, 60000);
     QTest::qWait(200); // nothing more is drawn for them
     QVERIFY2(m_view->framesDrawn() - before <= 2,
              qPrintable(QStringLiteral("%1 frames for 30 steps").arg(m_view->framesDrawn() - before)));

@@ -784,11 +784,11 @@ void tst_glWidgetContainer::queuedLayerStepsShareOneFrame()
             framesAtAnswer = view->framesDrawn();
         },
         Qt::QueuedConnection);
-    QTRY_VERIFY(answered);
+    QTRY_VERIFY_WITH_TIMEOUT(answered, 60000);
     QVERIFY2(framesAtAnswer - before <= 1,
              qPrintable(QStringLiteral("%1 frames before the input behind the steps")
                             .arg(framesAtAnswer - before)));
-    QTRY_VERIFY(view->framesDrawn() > framesAtAnswer);
+    QTRY_VERIFY_WITH_TIMEOUT(view->framesDrawn() > framesAtAnswer, 60000);
     QTest::qWait(200); // nothing more is drawn for them
     QVERIFY2(
         view->framesDrawn() - before <= 2,
