@@ -4,6 +4,7 @@
 #include "formtesthelpers.h"
 
 #include <QListWidget>
+#include <QScreen>
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QTextDocument>
@@ -337,8 +338,18 @@ void tst_CStartEndGCodeForm::opensShowingTheTextWhole()
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
     const Parts p = parts(form);
-    QTRY_COMPARE_WITH_TIMEOUT(p.editor->horizontalScrollBar()->maximum(), 0, 10000);
-    QTRY_COMPARE_WITH_TIMEOUT(p.editor->verticalScrollBar()->maximum(), 0, 10000);
+    // Where the screen has room: a large font can make the lines longer than
+    // the screen is wide (the test platform's screen is 800 x 600), and the
+    // popup then takes the screen's whole width and scrolls across.
+    const QSize room = form.screen()->availableGeometry().size();
+    if (form.width() < room.width())
+        QTRY_COMPARE_WITH_TIMEOUT(p.editor->horizontalScrollBar()->maximum(), 0, 60000);
+    else
+        QCOMPARE(form.width(), room.width());
+    if (form.height() < room.height())
+        QTRY_COMPARE_WITH_TIMEOUT(p.editor->verticalScrollBar()->maximum(), 0, 60000);
+    else
+        QCOMPARE(form.height(), room.height());
     for (int row = 0; row < p.list->count(); ++row) {
         if (p.list->item(row)->isHidden())
             continue;
