@@ -9,6 +9,8 @@
 #include <QVBoxLayout>
 #include <QWindow>
 
+#include <memory>
+
 namespace {
 
 // Notes the size of the popup and of its native window when it is shown.
@@ -25,6 +27,19 @@ protected:
             widget = w->size();
             window = w->windowHandle() ? w->windowHandle()->geometry().size() : QSize();
         }
+        return false;
+    }
+};
+
+// Grows a dialog to its contents when it is shown, as the application does
+// with every dialog.
+class GrowAtShow : public QObject
+{
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Show)
+            CPopupFormBase::growToContents(static_cast<QWidget *>(watched));
         return false;
     }
 };
@@ -203,18 +218,31 @@ private slots:
 
     void contentsChangedBeforeTheShowAreWhole_data()
     {
+        QTest::addColumn<bool>("popup");
         QTest::addColumn<bool>("onShownPage");
-        QTest::newRow("text on the shown page") << true;
-        QTest::newRow("text on a page behind") << false;
+        QTest::newRow("popup, text on the shown page") << true << true;
+        QTest::newRow("popup, text on a page behind") << true << false;
+        QTest::newRow("dialog, text on the shown page") << false << true;
+        QTest::newRow("dialog, text on a page behind") << false << false;
     }
-    // A text set after the popup was last laid out (as forms fill their
-    // fields just before they open) is whole once the popup shows, on the
+    // A text set after the window was last laid out (as forms fill their
+    // fields just before they open) is whole once the window shows, on the
     // page shown as on the pages behind it.
     void contentsChangedBeforeTheShowAreWhole()
     {
+        QFETCH(bool, popup);
         QFETCH(bool, onShownPage);
-        CPopupFormBase popup(CPopupFormBase::popupRight, nullptr);
+        std::unique_ptr<QDialog> window;
+        GrowAtShow grow;
         auto *pages = new QStackedWidget;
+        if (popup) {
+            window = std::make_unique<CPopupFormBase>(CPopupFormBase::popupRight, nullptr);
+            static_cast<QGridLayout *>(window->layout())->addWidget(pages, 1, 0);
+        } else {
+            window = std::make_unique<QDialog>();
+            (new QVBoxLayout(window.get()))->addWidget(pages);
+            window->installEventFilter(&grow);
+        }
         QLabel *labels[2];
         for (QLabel *&label : labels) {
             auto *page = new QWidget;
@@ -222,18 +250,17 @@ private slots:
             (new QVBoxLayout(page))->addWidget(label);
             pages->addWidget(page);
         }
-        static_cast<QGridLayout *>(popup.layout())->addWidget(pages, 1, 0);
-        popup.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&popup));
-        popup.hide();
+        window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+        window->hide();
 
-        const QString text = QStringLiteral("A text far longer than the popup was first laid out for");
+        const QString text = QStringLiteral("A text far longer than the window was first laid out for");
         labels[onShownPage ? 0 : 1]->setText(text);
-        popup.show();
-        QVERIFY2(popup.width() > popup.fontMetrics().horizontalAdvance(text),
-                 qPrintable(QString("%1 px wide for %2 px of text")
-                                .arg(popup.width())
-                                .arg(popup.fontMetrics().horizontalAdvance(text))));
+        window->show();
+        const int textWidth = window->fontMetrics().horizontalAdvance(text);
+        QVERIFY2(window->width() > textWidth, qPrintable(QString("%1 px wide for %2 px of text")
+                                                             .arg(window->width())
+                                                             .arg(textWidth)));
     }
 
     void titleAndLocale()
