@@ -59,7 +59,7 @@ inline bool load(MainWindow &w, const QString &path)
 class StatusMessages
 {
 public:
-    explicit StatusMessages(QStatusBar *bar) : m_spy(bar, &QStatusBar::messageChanged) {}
+    explicit StatusMessages(QStatusBar *bar) : m_spy(bar, &QStatusBar::messageChanged) { }
     // Every message shown since the start or the last clear(), its clearing aside.
     QStringList shown() const
     {

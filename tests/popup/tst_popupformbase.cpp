@@ -254,13 +254,14 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(window.get()));
         window->hide();
 
-        const QString text = QStringLiteral("A text far longer than the window was first laid out for");
+        const QString text
+            = QStringLiteral("A text far longer than the window was first laid out for");
         labels[onShownPage ? 0 : 1]->setText(text);
         window->show();
         const int textWidth = window->fontMetrics().horizontalAdvance(text);
-        QVERIFY2(window->width() > textWidth, qPrintable(QString("%1 px wide for %2 px of text")
-                                                             .arg(window->width())
-                                                             .arg(textWidth)));
+        QVERIFY2(window->width() > textWidth,
+                 qPrintable(
+                     QString("%1 px wide for %2 px of text").arg(window->width()).arg(textWidth)));
     }
 
     void titleAndLocale()

@@ -1,8 +1,8 @@
 #include <QtTest>
 
 #include <QLabel>
-#include <QProgressBar>
 #include <QProcess>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QWindow>

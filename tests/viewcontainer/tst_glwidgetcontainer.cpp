@@ -404,8 +404,7 @@ void tst_glWidgetContainer::savedRectangles()
     }
     // At exit the rectangles go back into the settings (moved and sized by
     // the user, no smaller than the contents let the popup become).
-    const QRect moved(QPoint(50, 60),
-                      QSize(310, 220).expandedTo(c.getRotateForm()->minimumSize()));
+    const QRect moved(QPoint(50, 60), QSize(310, 220).expandedTo(c.getRotateForm()->minimumSize()));
     c.getRotateForm()->setGeometry(moved);
     c.saveTransformWindowsGeometry();
     QCOMPARE(CGlobalSettings::getFormRect(CGlobalSettings::RotationForm), moved);
