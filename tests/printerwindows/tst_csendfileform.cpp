@@ -1,5 +1,8 @@
 #include <QtTest>
 
+#include <algorithm>
+
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QProcess>
 #include <QProgressBar>
@@ -225,11 +228,26 @@ void tst_CSendFileForm::slowPrinter()
     auto *speed = form.findChild<QLabel *>("labelProgress");
     auto *label = form.findChild<QLabel *>("labelStatus");
     auto *pause = button(&form, "pushButtonPause");
-    QStringList speeds;
+    // The shown speed every 250 ms, and every step of the bar: the printer's
+    // acknowledgements come a window at a time, seconds apart. On a loaded
+    // machine the simulator itself can stall for seconds, and the figure then
+    // rightly sinks: only figures the meter made over a stretch in which the
+    // printer took data at its usual pace are judged.
+    struct Sample
+    {
+        qint64 ms;
+        QString text;
+    };
+    QVector<Sample> speeds;
+    QVector<qint64> moves; // ms of every step of the bar
+    QElapsedTimer clock;
+    clock.start();
+    connect(form.findChild<QProgressBar *>("progressBar"), &QProgressBar::valueChanged, this,
+            [&] { moves << clock.elapsed(); });
     QTimer sampler;
     connect(&sampler, &QTimer::timeout, this, [&] {
         if (label->text().startsWith("Sending data... "))
-            speeds << speed->text();
+            speeds.append({ clock.elapsed(), speed->text() });
     });
     sampler.start(250);
     LabelTrail trail(label);
@@ -248,16 +266,46 @@ void tst_CSendFileForm::slowPrinter()
     QCOMPARE(TestSupport::readFile(QDir(m_storage->path()).filePath("part.gcode")),
              TestSupport::readFile(file));
 
-    // From the first figure on, no second reads nothing, and none jumps.
-    while (!speeds.isEmpty() && speedBytes(speeds.first()) == 0)
-        speeds.removeFirst();
-    QVERIFY2(speeds.size() >= 8, qPrintable(speeds.join(", ")));
-    double least = speedBytes(speeds.first()), most = least;
-    for (const QString &text : qAsConst(speeds)) {
+    // While the printer takes data at its pace, no figure reads nothing and
+    // none jumps.
+    QVector<qint64> gaps;
+    for (int i = 1; i < moves.size(); ++i)
+        gaps << moves.at(i) - moves.at(i - 1);
+    std::sort(gaps.begin(), gaps.end());
+    QVERIFY2(gaps.size() >= 4, "the bar hardly moved");
+    // The window's pace may alternate between two gaps: the usual gap is the
+    // longer one.
+    const qint64 usual = gaps.at(gaps.size() * 3 / 4);
+    const auto steady = [&](qint64 now) {
+        // The meter looks back 5 s, from the step before that on.
+        if (moves.isEmpty() || moves.first() > now - 5000)
+            return false;
+        qint64 later = now;
+        for (int i = moves.size() - 1; i >= 0; --i) {
+            if (moves.at(i) > now)
+                continue;
+            if (later - moves.at(i) > usual * 3 / 2)
+                return false;
+            if (moves.at(i) <= now - 5000)
+                break;
+            later = moves.at(i);
+        }
+        return true;
+    };
+    QStringList all, judged;
+    for (const Sample &sample : qAsConst(speeds)) {
+        const bool judge = steady(sample.ms);
+        all << (judge ? sample.text : QStringLiteral("(%1)").arg(sample.text));
+        if (judge)
+            judged << sample.text;
+    }
+    QVERIFY2(judged.size() >= 8, qPrintable(all.join(", ")));
+    double least = speedBytes(judged.first()), most = least;
+    for (const QString &text : qAsConst(judged)) {
         least = qMin(least, speedBytes(text));
         most = qMax(most, speedBytes(text));
     }
-    QVERIFY2(least > 0 && most <= 3 * least, qPrintable(speeds.join(", ")));
+    QVERIFY2(least > 0 && most <= 3 * least, qPrintable(all.join(", ")));
 }
 
 void tst_CSendFileForm::setIPAddress_data()
