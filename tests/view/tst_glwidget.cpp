@@ -10,6 +10,7 @@
 #include "printableobject.h"
 #include "profile.h"
 #include "profilefixtures.h"
+#include "queuedframes.h"
 #include "scene.h"
 #include "viewcamera.h"
 
@@ -396,23 +397,14 @@ void tst_GLWidget::queuedCameraStepsShareOneFrame()
             expected.orbit(3, 0);
         }
     }
-    bool answered = false;
-    quint64 framesAtAnswer = 0;
-    QMetaObject::invokeMethod(
-        this,
-        [&] {
-            answered = true;
-            framesAtAnswer = m_view->framesDrawn();
-        },
-        Qt::QueuedConnection);
-    QTRY_VERIFY_WITH_TIMEOUT(answered, 60000);
-    QVERIFY2(framesAtAnswer - before <= 1,
+    const TestSupport::QueuedFrames drawn = TestSupport::framesForQueuedInput(
+        this, [this] { return m_view->framesDrawn(); }, before);
+    QVERIFY(drawn.answered);
+    QVERIFY2(drawn.beforeAnswer <= 1,
              qPrintable(QStringLiteral("%1 frames before the input behind the steps")
-                            .arg(framesAtAnswer - before)));
-    QTRY_VERIFY_WITH_TIMEOUT(m_view->framesDrawn() > framesAtAnswer, 60000);
-    QTest::qWait(200); // nothing more is drawn for them
-    QVERIFY2(m_view->framesDrawn() - before <= 2,
-             qPrintable(QStringLiteral("%1 frames for 30 steps").arg(m_view->framesDrawn() - before)));
+                            .arg(drawn.beforeAnswer)));
+    QVERIFY2(drawn.total >= 1 && drawn.total <= 2,
+             qPrintable(QStringLiteral("%1 frames for 30 steps").arg(drawn.total)));
     // Every step moved the camera.
     QCOMPARE(m_view->camera().distance, expected.distance);
     QCOMPARE(m_view->camera().zRot, expected.zRot);

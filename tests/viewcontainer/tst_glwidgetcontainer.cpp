@@ -16,6 +16,7 @@
 #include "printableobject.h"
 #include "profile.h"
 #include "profilewatcher.h"
+#include "queuedframes.h"
 #include "rotatemodelform.h"
 #include "scalemodelform.h"
 #include "scene.h"
@@ -756,9 +757,9 @@ void tst_glWidgetContainer::queuedLayerStepsShareOneFrame()
     QSlider *slider = m_c->getLayerSlider();
     GLWidget *view = m_c->getGLWidget();
     const int start = 40;
-    const quint64 drawn = view->framesDrawn();
+    const quint64 shownStart = view->framesDrawn();
     slider->setValue(start);
-    QTRY_VERIFY_WITH_TIMEOUT(view->framesDrawn() > drawn, 30000); // its frame is drawn
+    QTRY_VERIFY_WITH_TIMEOUT(view->framesDrawn() > shownStart, 30000); // its frame is drawn
 
     const quint64 before = view->framesDrawn();
     const QPoint at = slider->rect().center();
@@ -774,24 +775,14 @@ void tst_glWidgetContainer::queuedLayerStepsShareOneFrame()
                 slider,
                 new QKeyEvent(QEvent::KeyPress, up ? Qt::Key_Up : Qt::Key_Down, Qt::NoModifier));
     }
-    bool answered = false;
-    quint64 framesAtAnswer = 0;
-    QMetaObject::invokeMethod(
-        this,
-        [&] {
-            answered = true;
-            framesAtAnswer = view->framesDrawn();
-        },
-        Qt::QueuedConnection);
-    QTRY_VERIFY_WITH_TIMEOUT(answered, 60000);
-    QVERIFY2(framesAtAnswer - before <= 1,
+    const TestSupport::QueuedFrames drawn = TestSupport::framesForQueuedInput(
+        this, [view] { return view->framesDrawn(); }, before);
+    QVERIFY(drawn.answered);
+    QVERIFY2(drawn.beforeAnswer <= 1,
              qPrintable(QStringLiteral("%1 frames before the input behind the steps")
-                            .arg(framesAtAnswer - before)));
-    QTRY_VERIFY_WITH_TIMEOUT(view->framesDrawn() > framesAtAnswer, 60000);
-    QTest::qWait(200); // nothing more is drawn for them
-    QVERIFY2(
-        view->framesDrawn() - before <= 2,
-        qPrintable(QStringLiteral("%1 frames for 40 steps").arg(view->framesDrawn() - before)));
+                            .arg(drawn.beforeAnswer)));
+    QVERIFY2(drawn.total >= 1 && drawn.total <= 2,
+             qPrintable(QStringLiteral("%1 frames for 40 steps").arg(drawn.total)));
 
     // The steps took effect, and the view shows where the slider stands.
     const int shown = slider->value();
