@@ -1,5 +1,6 @@
 #include "cusbsendthread.h"
 
+#include <QAbstractEventDispatcher>
 #include <QDeadlineTimer>
 #include <QDebug>
 #include <QFile>
@@ -35,6 +36,14 @@ bool waitWritten(QSerialPort *port, const QDeadlineTimer &deadline)
             return false;
     }
     return true;
+}
+
+// The device is gone: the adapter was unplugged or the printer switched off.
+// A tty that is hung up reads as ended, which Qt reports as a read error (the
+// error text is then a stale one); a vanished device gives a resource error.
+bool lineGone(QSerialPort::SerialPortError error)
+{
+    return error == QSerialPort::ResourceError || error == QSerialPort::ReadError;
 }
 
 // Bytes before the first that is neither CR nor LF: blank lines are no reply.
@@ -202,11 +211,28 @@ void CUsbSendThread::wakeOrStart()
 {
     // Called with the mutex held.
     if (isRunning()) {
-        m_waitCondition.wakeAll();
+        wakeWorker();
         return;
     }
     m_bQuit = false;
     start();
+}
+
+void CUsbSendThread::wakeWorker()
+{
+    m_waitCondition.wakeAll();
+    // A worker watching the line sleeps in its event dispatcher; the wake-up
+    // stays pending until it looks, so none is lost before it sleeps.
+    if (m_pDispatcher)
+        m_pDispatcher->wakeUp();
+}
+
+void CUsbSendThread::watchLine()
+{
+    if (!isPortOpen())
+        return;
+    QMutexLocker locker(&m_mutex);
+    wakeOrStart();
 }
 
 void CUsbSendThread::sendCommand(int waitTimeout, const QByteArray &command)
@@ -264,21 +290,21 @@ void CUsbSendThread::ResPauCan(uchar st)
         if (m_bPaused && m_bPausedByUser) {
             m_bPaused = false;
             m_bPausedByUser = false;
-            m_waitCondition.wakeAll();
+            wakeWorker();
         }
         break;
     case PauseCode:
         if (m_bUploading && !m_bPaused) {
             m_bPaused = true;
             m_bPausedByUser = true;
-            m_waitCondition.wakeAll();
+            wakeWorker();
         }
         break;
     case CancelCode:
         // Also wakes a paused upload, which then ends with FILE_END.
         if (m_bUploading || !m_sFileName.isEmpty()) {
             m_bCancel = true;
-            m_waitCondition.wakeAll();
+            wakeWorker();
         }
         break;
     default:
@@ -291,7 +317,7 @@ void CUsbSendThread::Finish()
     {
         QMutexLocker locker(&m_mutex);
         m_bQuit = true;
-        m_waitCondition.wakeAll();
+        wakeWorker();
     }
     wait();
 }
@@ -301,43 +327,65 @@ void CUsbSendThread::Finish()
 void CUsbSendThread::run()
 {
     QSerialPort port;
-    bool open = false;
+    m_bLineLost = false;
+    // Seen while an exchange waits and while the worker sleeps alike.
+    connect(&port, &QSerialPort::errorOccurred, [this](QSerialPort::SerialPortError error) {
+        if (lineGone(error))
+            m_bLineLost = true;
+    });
+    {
+        QMutexLocker locker(&m_mutex);
+        m_pDispatcher = eventDispatcher();
+    }
+    // The line is opened at once and watched from then on.
+    bool open = openLine(&port);
+    if (!open)
+        emit LineLost();
     for (;;) {
         QByteArray command;
         QString fileName;
         bool binary = false;
+        bool lost = false;
         int commandTimeout = 0, fileTimeout = 0;
         {
             QMutexLocker locker(&m_mutex);
-            while (!m_bQuit && m_baCommand.isEmpty() && m_sFileName.isEmpty())
-                m_waitCondition.wait(&m_mutex);
+            while (!m_bQuit && m_baCommand.isEmpty() && m_sFileName.isEmpty()
+                   && !(open && m_bLineLost))
+                sleepUntilWoken(open);
             if (m_bQuit)
                 break;
-            command = m_baCommand;
-            commandTimeout = m_iCommandTimeout;
-            m_baCommand.clear();
-            fileName = m_sFileName;
-            fileTimeout = m_iFileTimeout;
-            binary = m_bBinary;
-            m_sFileName.clear();
-            if (!fileName.isEmpty()) {
-                m_bUploading = true;
-                m_bPaused = false;
-                m_bPausedByUser = false;
+            lost = open && m_bLineLost;
+            if (!lost) {
+                command = m_baCommand;
+                commandTimeout = m_iCommandTimeout;
+                m_baCommand.clear();
+                fileName = m_sFileName;
+                fileTimeout = m_iFileTimeout;
+                binary = m_bBinary;
+                m_sFileName.clear();
+                if (!fileName.isEmpty()) {
+                    m_bUploading = true;
+                    m_bPaused = false;
+                    m_bPausedByUser = false;
+                }
             }
         }
-
-        if (!open) {
-            open = connectPort(&port);
-            if (open && !port.setDataTerminalReady(true))
-                qDebug() << Q_FUNC_INFO << "Unable set DTR";
+        if (lost) {
+            loseLine(&port);
+            open = false;
+            continue;
         }
+
+        // A line that went away is opened afresh for the next request.
+        if (!open)
+            open = openLine(&port);
         if (!open) {
             // Every request gets its answer, also when the line is not there.
             if (!fileName.isEmpty())
                 endUpload(false, tr("Failed to connect."), 0);
             if (!command.isEmpty())
                 emit Response(tr("Failed to connect."));
+            emit LineLost();
             continue;
         }
 
@@ -345,14 +393,44 @@ void CUsbSendThread::run()
             upload(&port, fileName, binary, fileTimeout);
         if (!command.isEmpty())
             exchangeCommand(&port, command, commandTimeout);
-
-        // A line that went away is opened afresh for the next request.
-        if (port.error() == QSerialPort::ResourceError) {
-            port.close();
+        if (m_bLineLost) {
+            loseLine(&port);
             open = false;
         }
     }
     port.close();
+    QMutexLocker locker(&m_mutex);
+    m_pDispatcher = nullptr;
+}
+
+bool CUsbSendThread::openLine(QSerialPort *port)
+{
+    if (!connectPort(port))
+        return false;
+    m_bLineLost = false;
+    if (!port->setDataTerminalReady(true))
+        qDebug() << Q_FUNC_INFO << "Unable set DTR";
+    return true;
+}
+
+void CUsbSendThread::loseLine(QSerialPort *port)
+{
+    qDebug() << Q_FUNC_INFO << "the serial line" << m_sPortName
+             << "went away:" << port->errorString();
+    port->close();
+    m_bLineLost = false;
+    emit LineLost();
+}
+
+void CUsbSendThread::sleepUntilWoken(bool watch)
+{
+    if (!watch || !m_pDispatcher) {
+        m_waitCondition.wait(&m_mutex);
+        return;
+    }
+    m_mutex.unlock();
+    m_pDispatcher->processEvents(QEventLoop::WaitForMoreEvents);
+    m_mutex.lock();
 }
 
 QByteArray CUsbSendThread::collectReply(QSerialPort *port)
@@ -381,11 +459,9 @@ CUsbSendThread::Exchange CUsbSendThread::exchange(QSerialPort *port, const QByte
         emit Bytes(uint(line.size()));
     const QDeadlineTimer deadline(timeout);
     if (!waitWritten(port, deadline))
-        return port->error() == QSerialPort::ResourceError ? Exchange::PortError
-                                                           : Exchange::WriteTimeout;
+        return lineGone(port->error()) ? Exchange::PortError : Exchange::WriteTimeout;
     if (!port->waitForReadyRead(remaining(deadline)))
-        return port->error() == QSerialPort::ResourceError ? Exchange::PortError
-                                                           : Exchange::ReadTimeout;
+        return lineGone(port->error()) ? Exchange::PortError : Exchange::ReadTimeout;
     *reply = collectReply(port);
     return Exchange::Answered;
 }
@@ -466,6 +542,7 @@ void CUsbSendThread::upload(QSerialPort *port, const QString &fileName, bool bin
 
     QString failure;
     bool stalled = false; // the printer let a line's time-out pass
+    bool gone = false; // the line went away: nothing reaches the printer now
     // A line went out without its answer: the printer may have kept it.
     bool unanswered = false;
     int shownPercent = -1;
@@ -505,6 +582,7 @@ void CUsbSendThread::upload(QSerialPort *port, const QString &fileName, bool bin
             result = exchange(port, line, timeout, &reply, true);
             if (result != Exchange::Answered) {
                 stalled = result != Exchange::PortError;
+                gone = result == Exchange::PortError;
                 unanswered = true;
                 failure = timeoutText(result);
                 emit SetText(failure);
@@ -535,11 +613,18 @@ void CUsbSendThread::upload(QSerialPort *port, const QString &fileName, bool bin
 
         bool cancelled = false;
         {
-            // Paused between lines until resumed, cancelled or stopped.
+            // Paused between lines until resumed, cancelled or stopped, or
+            // until the line goes away under the pause.
             QMutexLocker locker(&m_mutex);
-            while (m_bPaused && !m_bCancel && !m_bQuit)
-                m_waitCondition.wait(&m_mutex);
+            while (m_bPaused && !m_bCancel && !m_bQuit && !m_bLineLost)
+                sleepUntilWoken(true);
             cancelled = m_bCancel || m_bQuit;
+        }
+        if (m_bLineLost) {
+            gone = true;
+            failure = timeoutText(Exchange::PortError);
+            emit SetText(failure);
+            break;
         }
         if (cancelled) {
             failure = tr("Canceled.");
@@ -556,9 +641,11 @@ void CUsbSendThread::upload(QSerialPort *port, const QString &fileName, bool bin
     if (failure.isEmpty())
         emit Confirming();
 
-    // The printer closes its file in every case.
+    // The printer closes its file in every case it can still be reached.
     const QByteArray fileEnd = QByteArrayLiteral("FILE_END:\n");
-    if (stalled) {
+    if (gone) {
+        qDebug() << Q_FUNC_INFO << "the line went away: no file end";
+    } else if (stalled) {
         // Only written: the printer's late answers are dropped as stale by
         // the next exchange.
         if (port->write(fileEnd) != fileEnd.size()

@@ -9,6 +9,7 @@
 
 #include <atomic>
 
+class QAbstractEventDispatcher;
 class QSerialPort;
 
 // Owns the printer's serial line (115200 baud, LF-terminated ASCII lines).
@@ -16,7 +17,9 @@ class QSerialPort;
 // afterwards its worker serves one request at a time: a "COMMAND:" line whose
 // raw reply comes back through ResponseCommand, or a file upload in checksummed
 // hexadecimal lines, each acknowledged by the printer. The worker sleeps until
-// a command, a file, a pause change, a cancel or the end is asked for.
+// a command, a file, a pause change, a cancel or the end is asked for; while
+// the line is open it watches it meanwhile, so that a line that goes away is
+// reported when it happens (LineLost), not at the next request.
 class CUsbSendThread : public QThread
 {
     Q_OBJECT
@@ -48,6 +51,10 @@ public:
     bool isPortOpen() const { return !m_sPortName.isEmpty(); }
     QString getPortName() const { return m_sPortName; }
 
+    // Starts the worker, which opens the line and watches it until the
+    // first request: a line lost before any request is reported too.
+    void watchLine();
+
     // Asks each port "WHO ARE YOU" and keeps the first that answers "IT IS ME",
     // allowing each port timeoutMs for the question and again for the answer.
     bool autoDetectPort();
@@ -72,6 +79,9 @@ signals:
     // Once per upload request, before FinishSendingFile(): true only when every
     // line and FILE_END were answered OK.
     void Outcome(bool bSuccess, QString text);
+    // The line could not be opened or went away (the adapter was unplugged,
+    // the printer switched off). A request being served is answered first.
+    void LineLost();
 
 public slots:
     void sendCommand(int waitTimeout, const QByteArray &command);
@@ -87,8 +97,18 @@ private:
     enum class Exchange { Answered, WriteTimeout, ReadTimeout, PortError };
 
     bool connectPort(QSerialPort *port);
+    // Opens the line for the worker and sets DTR.
+    bool openLine(QSerialPort *port);
+    // Closes a line that went away and reports it.
+    void loseLine(QSerialPort *port);
     void queueFile(int waitTimeout, const QString &fileName, bool binary);
     void wakeOrStart();
+    // Wakes a sleeping worker. Called with the mutex held.
+    void wakeWorker();
+    // Sleeps until woken. Called by the worker with the mutex held, which is
+    // released meanwhile; with watch set the line's events are served while
+    // it sleeps, so that its error is seen when it happens.
+    void sleepUntilWoken(bool watch);
     // Writing the line and the first byte of its answer share the time-out.
     Exchange exchange(QSerialPort *port, const QByteArray &line, int timeout, QByteArray *reply,
                       bool countBytes = false);
@@ -112,4 +132,8 @@ private:
     bool m_bBinary = false;
     // An upload is being served (pause and cancel act only then).
     bool m_bUploading = false;
+    // The worker's event dispatcher while it runs, for waking it.
+    QAbstractEventDispatcher *m_pDispatcher = nullptr;
+    // The open line reported that it went away (worker only).
+    bool m_bLineLost = false;
 };

@@ -122,13 +122,29 @@ void CPrinterController::onDisconnected()
     connectionEstablished(false);
 }
 
+void CPrinterController::closeSerialLink()
+{
+    delete m_pRpcController.data();
+    m_pRpcController = nullptr;
+    delete m_pUsbThread;
+    m_pUsbThread = nullptr;
+}
+
+void CPrinterController::onSerialLineLost()
+{
+    // A report of a thread this controller already let go of is stale.
+    if (!m_pUsbThread || sender() != m_pUsbThread)
+        return;
+    const QString port = m_pUsbThread->getPortName();
+    closeSerialLink();
+    emit ConnectionEstablished(
+        false, false, tr("Disconnected: the serial line to the printer on %1 was lost.").arg(port));
+}
+
 void CPrinterController::setSerialConnection(bool)
 {
     if (m_pUsbThread) {
-        delete m_pRpcController.data();
-        m_pRpcController = nullptr;
-        delete m_pUsbThread;
-        m_pUsbThread = nullptr;
+        closeSerialLink();
         emit ConnectionEstablished(false, false, tr("Disconnected"));
         return;
     }
@@ -159,9 +175,13 @@ void CPrinterController::setSerialConnection(bool)
         return;
     }
     m_pUsbThread = thread;
+    // Queued from the worker: the loss is handled between its requests.
+    connect(thread, &CUsbSendThread::LineLost, this, &CPrinterController::onSerialLineLost);
     CRpcController *rpc = newRpcController();
     m_pRpcController = rpc;
     rpc->setUsbSender(thread);
+    // Watched from now on, not first at the next request.
+    thread->watchLine();
     // The object exists before the report: its receivers wire the control
     // panel to it.
     emit ConnectionEstablished(false, true, tr("Connected to: %1").arg(thread->getPortName()));

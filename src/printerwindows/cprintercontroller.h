@@ -33,6 +33,9 @@ public slots:
     void sendFileToPrinter(bool bGCode, QString fileName);
     void connectionEstablished(bool bConnect);
     void onDisconnected();
+    // The serial line went away: the link is reported lost, as a lost
+    // network link is.
+    void onSerialLineLost();
 
 signals:
     void ConnectionEstablished(bool bWifi, bool bConnect, QString statStr);
@@ -48,6 +51,9 @@ signals:
 private:
     void setWifiConnection(bool);
     void setSerialConnection(bool);
+    // Ends the serial link: its remote-control object first, which talks
+    // through the serial thread.
+    void closeSerialLink();
     CRpcController *newRpcController();
     void startPrinting(CRpcController *rpc);
     // The report of a network link that failed or went, with its reason.

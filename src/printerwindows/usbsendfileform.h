@@ -2,6 +2,7 @@
 
 #include <QList>
 #include <QMetaObject>
+#include <QPointer>
 
 #include "sendfileform.h"
 
@@ -27,6 +28,8 @@ protected:
     void changeEvent(QEvent *event) override;
 
 private:
-    CUsbSendThread *m_pUsbThread = nullptr;
+    // The controller deletes the thread when the line goes away, also while
+    // this dialog is open.
+    QPointer<CUsbSendThread> m_pUsbThread;
     QList<QMetaObject::Connection> m_connections;
 };

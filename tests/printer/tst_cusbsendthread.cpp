@@ -42,6 +42,7 @@ struct Report
     quint64 bytes = 0;
     int finished = 0;
     int outcomes = 0;
+    int linesLost = 0;
     bool success = false;
     QString outcomeText;
 };
@@ -86,6 +87,8 @@ private slots:
     void cancelSaysWhatThePrinterKeeps();
     void finishEndsPausedUpload();
     void lineGoesAway();
+    void lineLossNoticedWhenItHappens_data();
+    void lineLossNoticedWhenItHappens();
     void missingPortAnswersEveryRequest();
 
 private:
@@ -153,6 +156,7 @@ CUsbSendThread *tst_CUsbSendThread::makeThread(Report *r, const QString &port)
     connect(thread, &CUsbSendThread::SetProgress, this, [r](int p) { r->progress << p; });
     connect(thread, &CUsbSendThread::Bytes, this, [r](uint b) { r->bytes += b; });
     connect(thread, &CUsbSendThread::FinishSendingFile, this, [r]() { ++r->finished; });
+    connect(thread, &CUsbSendThread::LineLost, this, [r]() { ++r->linesLost; });
     connect(thread, &CUsbSendThread::Outcome, this, [r](bool ok, QString text) {
         ++r->outcomes;
         r->success = ok;
@@ -674,6 +678,74 @@ void tst_CUsbSendThread::lineGoesAway()
     QVERIFY(!r.success);
     QVERIFY(!r.outcomeText.isEmpty());
     QVERIFY(r.progress.last() < 100);
+}
+
+// Whether this process holds the device open, as the worker does while it
+// watches the line.
+static bool deviceHeldOpen(const QString &device)
+{
+    const QDir fds(QStringLiteral("/proc/self/fd"));
+    for (const QFileInfo &fd : fds.entryInfoList(QDir::System | QDir::NoDotAndDotDot)) {
+        if (fd.symLinkTarget() == device)
+            return true;
+    }
+    return false;
+}
+
+void tst_CUsbSendThread::lineLossNoticedWhenItHappens_data()
+{
+    QTest::addColumn<QString>("state");
+    QTest::newRow("watched before any request") << "watched";
+    QTest::newRow("asleep after a command") << "command";
+    QTest::newRow("upload paused") << "paused";
+}
+
+// A line that goes away is reported when it happens, without waiting for the
+// next request; a paused upload ends with it, saying what the printer took.
+void tst_CUsbSendThread::lineLossNoticedWhenItHappens()
+{
+    QFETCH(QString, state);
+    QVERIFY(startSim());
+    const QString device = m_sim->ptyPath();
+    Report r;
+    CUsbSendThread *thread = makeThread(&r);
+    const QString path = m_dir->filePath(QStringLiteral("w.gcode"));
+    QVERIFY(writeFile(path, pattern(100 * CUsbSendThread::PieceSize)));
+    if (state == "watched") {
+        thread->watchLine();
+        QTRY_VERIFY_WITH_TIMEOUT(deviceHeldOpen(device), Bound);
+    } else if (state == "command") {
+        thread->sendCommand(Bound, "get_speed:00");
+        QTRY_COMPARE_WITH_TIMEOUT(r.replies.size(), 1, Bound);
+    } else {
+        pauseAfterFirstLine(thread);
+        thread->sendBinaryFile(10000, path);
+        QTRY_COMPARE_WITH_TIMEOUT(serialLines().size(), 3, Bound);
+        QTRY_COMPARE_WITH_TIMEOUT(r.progress, QList<int> { 1 }, Bound);
+    }
+    QCOMPARE(r.linesLost, 0);
+
+    QVERIFY(m_sim->stop()); // the adapter is unplugged
+    QTRY_COMPARE_WITH_TIMEOUT(r.linesLost, 1, Bound);
+    QTRY_VERIFY_WITH_TIMEOUT(!deviceHeldOpen(device), Bound);
+    if (state == "paused") {
+        // Ended by the loss itself, not by a resume.
+        QTRY_COMPARE_WITH_TIMEOUT(r.finished, 1, Bound);
+        QVERIFY(!r.success);
+        QVERIFY2(r.outcomeText.startsWith("ERROR:Serial line lost "), qPrintable(r.outcomeText));
+        QVERIFY2(r.outcomeText.endsWith(
+                     QStringLiteral(" A partial file w.gcode stays on the printer: %1 of its %2 "
+                                    "bytes.")
+                         .arg(QLocale().toString(2 * CUsbSendThread::PieceSize),
+                              QLocale().toString(100 * CUsbSendThread::PieceSize))),
+                 qPrintable(r.outcomeText));
+    } else {
+        QCOMPARE(r.finished, 0);
+    }
+    // A request after the loss is still answered.
+    thread->sendCommand(200, "get_speed:00");
+    QTRY_COMPARE_WITH_TIMEOUT(r.responses, QStringList { QStringLiteral("Failed to connect.") },
+                              Bound);
 }
 
 void tst_CUsbSendThread::missingPortAnswersEveryRequest()

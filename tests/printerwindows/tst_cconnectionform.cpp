@@ -82,6 +82,7 @@ private slots:
     void settingsWriteBack_data();
     void settingsWriteBack();
     void reportOfTheOtherLink();
+    void lostSerialLineShown();
 
 private:
     bool haveDatabase() const { return !env("VC_REGDB_PORT").isEmpty(); }
@@ -520,6 +521,32 @@ void tst_CConnectionForm::reportOfTheOtherLink()
     QCOMPARE(serial->text(), QString("Disconnect"));
     QCOMPARE(wifi->text(), QString("Connect"));
     QVERIFY(child<QCheckBox>(&form, "checkBoxLocalConnection")->isEnabled());
+}
+
+// The cable is pulled while the dialog shows the link: it offers to connect
+// again and says why.
+void tst_CConnectionForm::lostSerialLineShown()
+{
+    startSim();
+    const QString device = m_sim->ptyPath();
+    CGlobalSettings::m_sUID = "user";
+    CGlobalSettings::m_sPassword = Password;
+    CPrinterController controller;
+    CConnectionForm form(false, false);
+    Wiring wiring(&form, &controller);
+    form.show();
+    auto *button = child<QPushButton>(&form, "pushButtonConnectSerial");
+    auto *status = child<QLabel>(&form, "labelStatus");
+    QTest::mouseClick(button, Qt::LeftButton);
+    QTRY_COMPARE_WITH_TIMEOUT(button->text(), QString("Disconnect"), Slow);
+
+    QVERIFY(m_sim->stop());
+    QTRY_COMPARE_WITH_TIMEOUT(button->text(), QString("Connect"), Slow);
+    QCOMPARE(status->text(),
+             QString("Disconnected: the serial line to the printer on %1 was lost.").arg(device));
+    QVERIFY(button->isEnabled());
+    // The next dialog starts from this flag.
+    QVERIFY(!CGlobalSettings::m_bSerialConnectionAvailable);
 }
 
 QTEST_MAIN(tst_CConnectionForm)

@@ -75,6 +75,8 @@ private slots:
     void printRefused();
     void linkGoneDuringUpload();
     void serialUpload();
+    void serialLineLost_data();
+    void serialLineLost();
     void uploadWithoutLink();
     void sendAfterPrinterRestart();
     void closedUploadIsTold();
@@ -372,6 +374,68 @@ void tst_CPrinterController::serialUpload()
     QCOMPARE(status, QString("Done."));
     QVERIFY(m_sim->waitForLine("serial: end fw.bin", Slow) >= 0);
     QCOMPARE(TestSupport::readFile(QDir(m_storage->path()).filePath("fw.bin")), data);
+}
+
+void tst_CPrinterController::serialLineLost_data()
+{
+    QTest::addColumn<bool>("uploadDialog");
+    QTest::newRow("link idle") << false;
+    QTest::newRow("upload dialog open") << true;
+}
+
+// The serial line goes away (the adapter is unplugged) while nothing is asked
+// of it: the link is reported lost when it happens, as a lost network link is.
+void tst_CPrinterController::serialLineLost()
+{
+    QFETCH(bool, uploadDialog);
+    // With the dialog, the printer cancels the upload, so Send is offered again.
+    startSim(uploadDialog ? QStringList { "--misbehave", "serial-cancel=1" } : QStringList());
+    const QString device = m_sim->ptyPath();
+    CGlobalSettings::m_sSerialPort = device;
+    CPrinterController controller;
+    QSignalSpy links(&controller, &CPrinterController::ConnectionEstablished);
+    controller.connectToPrinter("user", Password, false, true);
+    QVERIFY(report(links, 0).up);
+    const QString lost
+        = QString("Disconnected: the serial line to the printer on %1 was lost.").arg(device);
+
+    if (!uploadDialog) {
+        // The line is watched from the link's start, before any request.
+        QVERIFY(m_sim->stop());
+        QTRY_COMPARE_WITH_TIMEOUT(links.count(), 2, Slow);
+    } else {
+        QTemporaryDir source;
+        const QString file = source.filePath("fw.bin");
+        QVERIFY(TestSupport::writeFile(file, QByteArray(1500, 'F')));
+        QString afterLoss;
+        onModal<CSendFileForm>([&](CSendFileForm *dialog) {
+            auto *send = dialog->findChild<QPushButton *>("pushButtonSend");
+            auto *label = dialog->findChild<QLabel *>("labelStatus");
+            QTest::mouseClick(send, Qt::LeftButton);
+            QTRY_VERIFY_WITH_TIMEOUT(
+                label->text().startsWith("The printer cancelled the upload.") && send->isEnabled(),
+                Slow);
+            // Unplugged while the dialog stays open: the link goes with the
+            // line, and a new try no longer reaches the deleted thread.
+            QVERIFY(m_sim->stop());
+            QTRY_COMPARE_WITH_TIMEOUT(links.count(), 2, Slow);
+            QTest::mouseClick(send, Qt::LeftButton);
+            QTRY_VERIFY_WITH_TIMEOUT(send->isEnabled(), Slow);
+            afterLoss = label->text();
+            QTest::mouseClick(dialog->findChild<QPushButton *>("pushButtonExit"), Qt::LeftButton);
+        });
+        controller.sendFileToPrinter(false, file);
+        QCOMPARE(afterLoss, QString("No serial link."));
+    }
+    QCOMPARE(report(links, 1).text, lost);
+    QVERIFY(!report(links, 1).wifi && !report(links, 1).up);
+    QVERIFY(!controller.getRpcController());
+    QTest::qWait(300);
+    QCOMPARE(links.count(), 2);
+    // The next request looks for the printer again.
+    controller.connectToPrinter("user", Password, false, true);
+    QCOMPARE(links.count(), 3);
+    QCOMPARE(report(links, 2).text, QString("Disconnected: no printer answers on %1").arg(device));
 }
 
 void tst_CPrinterController::uploadWithoutLink()
