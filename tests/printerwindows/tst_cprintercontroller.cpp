@@ -3,6 +3,7 @@
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTcpServer>
 #include <QTemporaryDir>
 
@@ -409,6 +410,12 @@ void tst_CPrinterController::serialLineLost()
         QVERIFY(TestSupport::writeFile(file, QByteArray(1500, 'F')));
         QString afterLoss;
         onModal<CSendFileForm>([&](CSendFileForm *dialog) {
+            // A failed check still ends the dialog's run.
+            bool done = false;
+            const auto end = qScopeGuard([&] {
+                if (!done)
+                    dialog->close();
+            });
             auto *send = dialog->findChild<QPushButton *>("pushButtonSend");
             auto *label = dialog->findChild<QLabel *>("labelStatus");
             QTest::mouseClick(send, Qt::LeftButton);
@@ -423,6 +430,7 @@ void tst_CPrinterController::serialLineLost()
             QTRY_VERIFY_WITH_TIMEOUT(send->isEnabled(), Slow);
             afterLoss = label->text();
             QTest::mouseClick(dialog->findChild<QPushButton *>("pushButtonExit"), Qt::LeftButton);
+            done = true;
         });
         controller.sendFileToPrinter(false, file);
         QCOMPARE(afterLoss, QString("No serial link."));

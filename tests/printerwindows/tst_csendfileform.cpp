@@ -4,7 +4,6 @@
 
 #include <QElapsedTimer>
 #include <QLabel>
-#include <QProcess>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -41,21 +40,6 @@ QPushButton *button(QWidget *w, const char *name)
 QString status(QWidget *w)
 {
     return w->findChild<QLabel *>("labelStatus")->text();
-}
-
-// A click through the X server, as a user's mouse gives it: the click lands
-// on whatever is under the pointer when the server delivers it.
-bool xClick(const QPoint &global)
-{
-    return QProcess::execute("xdotool", { "mousemove", "--sync", QString::number(global.x()),
-                                          QString::number(global.y()), "click", "1" })
-        == 0;
-}
-
-// A key through the X server, to the window that has the focus.
-bool xKey(const QString &key)
-{
-    return QProcess::execute("xdotool", { "key", key }) == 0;
 }
 
 // Counts the mouse button releases the X server hands to a window.

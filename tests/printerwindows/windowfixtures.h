@@ -4,7 +4,9 @@
 #include <QElapsedTimer>
 #include <QMutex>
 #include <QMutexLocker>
+#include <QPoint>
 #include <QPointer>
+#include <QProcess>
 #include <QStringList>
 #include <QTimer>
 #include <QWidget>
@@ -86,6 +88,29 @@ inline void cancelModals()
         timer->stop();
         timer->deleteLater();
     }
+}
+
+// A click through the X server, as a user's mouse gives it: the click lands
+// on whatever is under the pointer when the server delivers it. Tests that
+// use it run on a display of their own (OWN_DISPLAY).
+inline bool xClick(const QPoint &global)
+{
+    return QProcess::execute("xdotool",
+                             { "mousemove", "--sync", QString::number(global.x()),
+                               QString::number(global.y()), "click", "1" })
+        == 0;
+}
+
+// A key through the X server, to the window that has the focus.
+inline bool xKey(const QString &key)
+{
+    return QProcess::execute("xdotool", { "key", key }) == 0;
+}
+
+// Text typed through the X server, key by key.
+inline bool xType(const QString &text)
+{
+    return QProcess::execute("xdotool", { "type", "--delay", "30", text }) == 0;
 }
 
 // The connection settings a test starts from: local addressing of the
