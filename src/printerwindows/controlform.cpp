@@ -1,5 +1,6 @@
 #include "controlform.h"
 
+#include <QApplication>
 #include <QDebug>
 #include <QLocale>
 
@@ -29,6 +30,9 @@ CControlForm::CControlForm(QWidget *parent) : CPopupFormBase(popupRight, parent)
     ui.setupUi(m_pBody);
     m_Layout.addWidget(m_pBody, 1, 0, -1, -1);
     setWindowTitle(tr("Control"));
+    // The status line's height follows its width (see eventFilter).
+    ui.labelStatus->installEventFilter(this);
+    fitSpeedLabel();
     connectSlots();
     setConnection(false);
     if (!m_sLang.isEmpty())
@@ -49,6 +53,8 @@ void CControlForm::connectSlots()
     connect(ui.horizontalSliderSpeed, &QSlider::sliderReleased, this, &CControlForm::onSetSpeed);
     connect(ui.horizontalSliderSpeed, &QSlider::sliderPressed, this,
             &CControlForm::onSliderPressed);
+    connect(ui.horizontalSliderSpeed, &QSlider::valueChanged, this,
+            [this](int value) { ui.labelSpeedValue->setText(speedText(value)); });
     connect(ui.lineEditGCode, &QLineEdit::returnPressed, this, &CControlForm::onSendGCode);
     connect(&m_pollTimer, &QTimer::timeout, this, &CControlForm::onUpdateTemp);
 }
@@ -71,10 +77,41 @@ void CControlForm::setConnection(bool bConnected)
     updatePolling();
     enabledControl(bConnected);
     // Greyed controls need a reason.
-    if (bConnected)
-        ui.labelStatus->clear();
-    else
-        ui.labelStatus->setText(tr("No printer is connected."));
+    setStatus(bConnected ? QString() : tr("No printer is connected."));
+}
+
+void CControlForm::setStatus(const QString &text)
+{
+    ui.labelStatus->setText(text);
+    fitStatusHeight();
+}
+
+void CControlForm::fitStatusHeight()
+{
+    // A wrapped text asks the layout for one line only, and a window keeps
+    // no more than its layout's minimum: the line would be cut. Asking for
+    // the height its text needs at its width makes the panel grow instead.
+    QLabel *label = ui.labelStatus;
+    label->setMinimumHeight(label->text().isEmpty() ? 0 : label->heightForWidth(label->width()));
+}
+
+bool CControlForm::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == ui.labelStatus && event->type() == QEvent::Resize)
+        fitStatusHeight();
+    return CPopupFormBase::eventFilter(watched, event);
+}
+
+QString CControlForm::speedText(int speed)
+{
+    return tr("%1 %").arg(speed);
+}
+
+void CControlForm::fitSpeedLabel()
+{
+    // Wide enough for the widest speed, so the slider keeps its length.
+    QLabel *label = ui.labelSpeedValue;
+    label->setMinimumWidth(label->fontMetrics().horizontalAdvance(speedText(200)));
 }
 
 void CControlForm::updatePolling()
@@ -165,8 +202,21 @@ void CControlForm::onSendGCode()
 void CControlForm::userRequest()
 {
     m_bWaiting = true;
-    ui.labelStatus->clear();
+    setStatus(QString());
+    // A control that is disabled hands its focus on; it takes it back with
+    // the answer, so Return on the G-code line sends it again.
+    QWidget *had = focusWidget();
     enabledControl(false);
+    m_pRefocus = isControl(had) ? had : nullptr;
+    m_pFocusMovedTo = QApplication::focusWidget();
+}
+
+bool CControlForm::isControl(const QWidget *w) const
+{
+    return w
+        && (w == ui.pushButtonForward_1 || w == ui.pushButtonForward_2
+            || w == ui.pushButtonReverse_1 || w == ui.pushButtonReverse_2
+            || w == ui.horizontalSliderSpeed || w == ui.lineEditGCode);
 }
 
 QString CControlForm::notAnsweredText()
@@ -174,22 +224,29 @@ QString CControlForm::notAnsweredText()
     return tr("The printer has not answered yet: it may still carry the command out.");
 }
 
-void CControlForm::answered()
+void CControlForm::answered(const QString &text)
 {
     const auto *rpc = qobject_cast<const CRpcController *>(sender());
     if (rpc && rpc->isAnsweringLate()) {
         if (ui.labelStatus->text() == notAnsweredText())
-            ui.labelStatus->clear();
+            setStatus(text);
         return;
     }
+    if (!text.isEmpty())
+        setStatus(text);
     m_bWaiting = false;
     enabledControl(true);
+    // Unless the user put the focus elsewhere meanwhile.
+    if (m_pRefocus && QApplication::focusWidget() == m_pFocusMovedTo)
+        m_pRefocus->setFocus();
+    m_pRefocus = nullptr;
 }
 
 void CControlForm::showSpeed(int speed)
 {
     m_iLastSpeed = qBound(0, speed, 200);
     ui.horizontalSliderSpeed->setValue(m_iLastSpeed);
+    ui.labelSpeedValue->setText(speedText(m_iLastSpeed));
 }
 
 void CControlForm::responseGetTemperature(float T1, float T2)
@@ -203,28 +260,24 @@ void CControlForm::responseExecuteGCode(bool bOk, const QString &resStr)
 {
     Q_UNUSED(bOk)
     qDebug() << Q_FUNC_INFO << "reply of" << resStr.size() << "characters";
-    ui.lineEditGCode->setText(resStr);
-    answered();
+    // The reply goes to the status line: the line keeps the command, which
+    // Return sends again, never the reply.
+    answered(resStr);
 }
 
 void CControlForm::responseMoveAxis(bool bOk, float, float, float)
 {
-    if (!bOk)
-        ui.labelStatus->setText(tr("The printer did not move the print head."));
-    answered();
+    answered(bOk ? QString() : tr("The printer did not move the print head."));
 }
 
 void CControlForm::responseSetSpeed(bool bOk, int speed)
 {
     // A refused change leaves the printer at its last reported speed.
-    if (bOk) {
+    if (bOk)
         showSpeed(speed);
-    } else {
-        ui.labelStatus->setText(tr("The printer did not take the new speed."));
-        if (m_iLastSpeed >= 0 && !m_bSliderPressed)
-            ui.horizontalSliderSpeed->setValue(m_iLastSpeed);
-    }
-    answered();
+    else if (m_iLastSpeed >= 0 && !m_bSliderPressed)
+        showSpeed(m_iLastSpeed);
+    answered(bOk ? QString() : tr("The printer did not take the new speed."));
 }
 
 void CControlForm::responseGetSpeed(int speed)
@@ -240,8 +293,7 @@ void CControlForm::responseWaitTimeout()
 {
     // No answer in time is no failure: the printer may be slow and still
     // carry the request out; its late answer replaces this word.
-    ui.labelStatus->setText(notAnsweredText());
-    answered();
+    answered(notAnsweredText());
 }
 
 void CControlForm::responseSelectFile(bool)
@@ -283,7 +335,13 @@ void CControlForm::responseGetDirList(bool, int, QStringList)
 
 void CControlForm::changeEvent(QEvent *event)
 {
-    if (event->type() == QEvent::LanguageChange)
+    if (event->type() == QEvent::LanguageChange) {
         ui.retranslateUi(m_pBody);
+        fitStatusHeight();
+        if (ui.labelSpeedValue->text() != QLatin1String("--"))
+            ui.labelSpeedValue->setText(speedText(ui.horizontalSliderSpeed->value()));
+    }
+    if (event->type() == QEvent::LanguageChange || event->type() == QEvent::FontChange)
+        fitSpeedLabel();
     CPopupFormBase::changeEvent(event);
 }

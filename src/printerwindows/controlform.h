@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QPointer>
 #include <QString>
 #include <QStringList>
 #include <QTimer>
@@ -8,8 +9,9 @@
 #include "ui_controlForm.h"
 
 // The printer control popup: nozzle temperatures, speed, X and Y moves and
-// single G-code lines. It only emits requests and shows the responses; the
-// main window wires both to the remote-control object of the current link.
+// single G-code lines, with a status line for the printer's replies. It only
+// emits requests and shows the responses; the main window wires both to the
+// remote-control object of the current link.
 // It polls the temperatures and the speed while a link is up and the panel
 // is shown, and never while one of its requests still waits for its answer.
 class CControlForm : public CPopupFormBase
@@ -66,6 +68,7 @@ private slots:
 
 protected:
     void changeEvent(QEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
     void showEvent(QShowEvent *event) override;
     void hideEvent(QHideEvent *event) override;
 
@@ -74,12 +77,18 @@ private:
     void enabledControl(bool bEnabled);
     // A request of the user goes out: the controls wait for its answer.
     void userRequest();
+    bool isControl(const QWidget *w) const;
     void updatePolling();
-    // Every response ends the wait for one, but the late answer to a request
-    // given up on only replaces the word that it had not come.
-    void answered();
+    // Every response ends the wait for one and shows its text, if any, in
+    // the status line; but the late answer to a request given up on only
+    // replaces the word that it had not come.
+    void answered(const QString &text = QString());
     static QString notAnsweredText();
     void showSpeed(int speed);
+    static QString speedText(int speed);
+    void fitSpeedLabel();
+    void setStatus(const QString &text);
+    void fitStatusHeight();
 
     Ui_controlForm ui;
     QWidget *m_pBody = nullptr;
@@ -92,5 +101,9 @@ private:
     bool m_bWaiting = false;
     // The last speed the printer reported, shown again after a failed change.
     int m_iLastSpeed = -1;
+    // The control that had the focus when a request went out, and where the
+    // focus went when it was disabled.
+    QPointer<QWidget> m_pRefocus;
+    QPointer<QWidget> m_pFocusMovedTo;
     QTimer m_pollTimer;
 };

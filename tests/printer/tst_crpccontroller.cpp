@@ -79,6 +79,8 @@ private slots:
     void login();
     void noPrinterListening();
     void temperatureAndGCode();
+    void temperaturesAreTheNozzles_data();
+    void temperaturesAreTheNozzles();
     void speedAndMoves();
     void printLifecycle();
     void listings();
@@ -172,7 +174,7 @@ void tst_CRpcController::temperatureAndGCode()
     QCOMPARE(gcode.at(0).at(0).toBool(), true);
     QCOMPARE(gcode.at(0).at(1).toString(), QString("ok"));
 
-    // The hot end heats towards its target; the bed stays where it was.
+    // The first hot end heats towards its target; the second stays cold.
     QTest::qWait(600);
     s.rpc->requestGetTemperature();
     QVERIFY(temps.wait(Slow));
@@ -189,6 +191,46 @@ void tst_CRpcController::temperatureAndGCode()
     QVERIFY(gcode.wait(Slow));
     QVERIFY(gcode.at(2).at(1).toString().contains("/200.0"));
     QCOMPARE(timeouts.count(), 0);
+}
+
+void tst_CRpcController::temperaturesAreTheNozzles_data()
+{
+    QTest::addColumn<QString>("gcode");
+    QTest::addColumn<int>("heated"); // 0: none of t1 and t2, 1: t1, 2: t2
+    QTest::newRow("second nozzle") << "M104 T1 S200" << 2;
+    QTest::newRow("second nozzle, waiting") << "M109 T1 S200" << 2;
+    QTest::newRow("bed") << "M140 S60" << 0;
+    QTest::newRow("bed, waiting") << "M190 S60" << 0;
+}
+
+// The temperatures read are those of nozzles 1 and 2: heating the bed moves
+// neither of them.
+void tst_CRpcController::temperaturesAreTheNozzles()
+{
+    QFETCH(QString, gcode);
+    QFETCH(int, heated);
+    Session s;
+    QVERIFY(s.connectAndLogin());
+    QSignalSpy temps(s.rpc.data(), &CRpcController::ResponseGetTemperature);
+    QSignalSpy reply(s.rpc.data(), &CRpcController::ResponseExecuteGCode);
+    s.rpc->requestExecuteGCode(gcode);
+    QVERIFY(reply.wait(Slow));
+    QCOMPARE(reply.at(0), (QList<QVariant> { true, QString("ok") }));
+    QTest::qWait(600);
+    s.rpc->requestGetTemperature();
+    QVERIFY(temps.wait(Slow));
+    for (int nozzle : { 1, 2 }) {
+        const float t = temps.at(0).at(nozzle - 1).toFloat();
+        if (nozzle == heated)
+            QVERIFY2(t > 30 && t < 200, qPrintable(QString::number(t)));
+        else
+            QCOMPARE(t, 25.0f);
+    }
+    // The bed is in the printer's own temperature report.
+    s.rpc->requestExecuteGCode("M105");
+    QVERIFY(reply.wait(Slow));
+    QVERIFY2(reply.at(1).at(1).toString().contains(heated ? "B:25.0 /0.0" : "/60.0"),
+             qPrintable(reply.at(1).at(1).toString()));
 }
 
 void tst_CRpcController::speedAndMoves()

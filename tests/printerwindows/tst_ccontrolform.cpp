@@ -3,8 +3,10 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QSlider>
 #include <QTemporaryDir>
+#include <QTextDocument>
 
 #include "controlform.h"
 #include "crpccontroller.h"
@@ -36,6 +38,31 @@ void wire(CControlForm *panel, CRpcController *rpc)
     QObject::connect(rpc, &CRpcController::ResponseWaitTimeout, panel, &CControlForm::responseWaitTimeout);
 }
 
+// A simulator and a remote-control object logged in to it.
+struct Printer
+{
+    // False, with the reason in the test log, when the simulator does not
+    // start or the login fails.
+    bool start(const QStringList &misbehave = {}, int replyMs = Slow)
+    {
+        QStringList args { "--storage", storage.path(), "--password", Password };
+        if (!misbehave.isEmpty())
+            args << "--misbehave" << misbehave.join(',');
+        if (!sim.start(args)) {
+            qWarning() << sim.errorString();
+            return false;
+        }
+        rpc.setTimeouts(replyMs, Slow, Slow);
+        QSignalSpy connected(&rpc, &CRpcController::Connected);
+        rpc.setNetSender("127.0.0.1", sim.rpcPort());
+        return connected.wait(Slow) && connected.at(0).at(0).toBool();
+    }
+
+    QTemporaryDir storage;
+    PrinterSimulator sim;
+    CRpcController rpc { "user", Password };
+};
+
 } // namespace
 
 class tst_CControlForm : public QObject
@@ -57,6 +84,9 @@ private slots:
     void enterMovesNothing();
     void unansweredRequestSaysSo();
     void lateAnswerReplacesTheWord();
+    void gcodeLineKeepsTheCommand();
+    void fieldsNameTheNozzles();
+    void statusLineGrowsThePanel();
 
 private:
     template<typename T>
@@ -95,6 +125,7 @@ void tst_CControlForm::speedReplies_data()
     QTest::addColumn<bool>("setReply");
     QTest::addColumn<bool>("ok");
     QTest::addColumn<int>("slider");
+    QTest::newRow("printer at 144 %") << 144 << false << true << 144;
     QTest::newRow("250 clamps to 200") << 250 << false << true << 200;
     QTest::newRow("-5 clamps to 0") << -5 << false << true << 0;
     QTest::newRow("read error keeps the last speed") << 0 << false << true << 120;
@@ -110,15 +141,21 @@ void tst_CControlForm::speedReplies()
     QFETCH(int, slider);
     CControlForm panel;
     panel.setConnection(true);
+    auto *figure = child<QLabel>(panel, "labelSpeedValue");
+    QVERIFY(figure);
+    QCOMPARE(figure->text(), QString("--")); // no speed known yet
     panel.responseGetSpeed(120);
     if (setReply) {
         child<QSlider>(panel, "horizontalSliderSpeed")->setValue(77); // the user's try
+        QCOMPARE(figure->text(), QString("77 %"));
         panel.responseSetSpeed(ok, reported);
     }
     else {
         panel.responseGetSpeed(reported);
     }
     QCOMPARE(child<QSlider>(panel, "horizontalSliderSpeed")->value(), slider);
+    // The slider's place is shown in figures too.
+    QCOMPARE(figure->text(), QString("%1 %").arg(slider));
 }
 
 void tst_CControlForm::moveRequests_data()
@@ -165,7 +202,8 @@ void tst_CControlForm::requestsWaitForTheirAnswer()
     QCOMPARE(gcode.at(0).at(0).toString(), QString("M105"));
     QVERIFY(!line->isEnabled() && !forward->isEnabled());
     panel.responseExecuteGCode(false, "Waiting response");
-    QCOMPARE(line->text(), QString("Waiting response"));
+    QCOMPARE(child<QLabel>(panel, "labelStatus")->text(), QString("Waiting response"));
+    QCOMPARE(line->text(), QString("M105"));
     QVERIFY(line->isEnabled() && forward->isEnabled());
 
     // A reply time-out gives the controls back too.
@@ -216,16 +254,9 @@ void tst_CControlForm::noPollWhileWaiting()
 
 void tst_CControlForm::againstSimulator()
 {
-    QTemporaryDir storage;
-    PrinterSimulator sim;
-    QVERIFY2(sim.start({ "--storage", storage.path(), "--password", Password }),
-             qPrintable(sim.errorString()));
-    CRpcController rpc("user", Password);
-    rpc.setTimeouts(Slow, Slow, Slow);
-    QSignalSpy connected(&rpc, &CRpcController::Connected);
-    rpc.setNetSender("127.0.0.1", sim.rpcPort());
-    QVERIFY(connected.wait(Slow));
-    QVERIFY(connected.at(0).at(0).toBool());
+    Printer printer;
+    QVERIFY(printer.start());
+    auto &rpc = printer.rpc;
 
     CControlForm panel;
     wire(&panel, &rpc);
@@ -242,7 +273,8 @@ void tst_CControlForm::againstSimulator()
     line->setText("M220 S150");
     QTest::keyClick(line, Qt::Key_Return);
     QTRY_VERIFY_WITH_TIMEOUT(line->isEnabled(), Slow);
-    QCOMPARE(line->text(), QString("ok"));
+    QCOMPARE(child<QLabel>(panel, "labelStatus")->text(), QString("ok"));
+    QCOMPARE(line->text(), QString("M220 S150"));
 
     auto *forward = child<QPushButton>(panel, "pushButtonForward_1");
     QTRY_VERIFY_WITH_TIMEOUT(forward->isEnabled(), Slow);
@@ -256,16 +288,9 @@ void tst_CControlForm::againstSimulator()
 
 void tst_CControlForm::errorReplies()
 {
-    QTemporaryDir storage;
-    PrinterSimulator sim;
-    QVERIFY2(sim.start({ "--storage", storage.path(), "--password", Password, "--misbehave",
-                         "rpc-error" }),
-             qPrintable(sim.errorString()));
-    CRpcController rpc("user", Password);
-    rpc.setTimeouts(Slow, Slow, Slow);
-    QSignalSpy connected(&rpc, &CRpcController::Connected);
-    rpc.setNetSender("127.0.0.1", sim.rpcPort());
-    QVERIFY(connected.wait(Slow));
+    Printer printer;
+    QVERIFY(printer.start({ "rpc-error" }));
+    auto &rpc = printer.rpc;
 
     CControlForm panel;
     wire(&panel, &rpc);
@@ -326,16 +351,9 @@ void tst_CControlForm::unansweredRequestSaysSo()
 {
     // The printer takes the login, then answers nothing in time, as one
     // that restarted behind a link still open.
-    QTemporaryDir storage;
-    PrinterSimulator sim;
-    QVERIFY2(sim.start({ "--storage", storage.path(), "--password", Password, "--misbehave",
-                         "rpc-delay=60000" }),
-             qPrintable(sim.errorString()));
-    CRpcController rpc("user", Password);
-    rpc.setTimeouts(300, Slow, Slow);
-    QSignalSpy connected(&rpc, &CRpcController::Connected);
-    rpc.setNetSender("127.0.0.1", sim.rpcPort());
-    QVERIFY(connected.wait(Slow));
+    Printer printer;
+    QVERIFY(printer.start({ "rpc-delay=60000" }, 300));
+    auto &rpc = printer.rpc;
 
     CControlForm panel;
     auto *status = child<QLabel>(panel, "labelStatus");
@@ -360,17 +378,9 @@ void tst_CControlForm::lateAnswerReplacesTheWord()
     // The printer answers every request 1.5 s after it, past the 1 s reply
     // time-out: the head moves all the same, and the answer says so when it
     // comes. A request made in between waits for its own answer.
-    QTemporaryDir storage;
-    PrinterSimulator sim;
-    QVERIFY2(sim.start({ "--storage", storage.path(), "--password", Password, "--misbehave",
-                         "rpc-delay=1500" }),
-             qPrintable(sim.errorString()));
-    CRpcController rpc("user", Password);
-    rpc.setTimeouts(Slow, Slow, Slow);
-    QSignalSpy connected(&rpc, &CRpcController::Connected);
-    rpc.setNetSender("127.0.0.1", sim.rpcPort());
-    QVERIFY(connected.wait(Slow));
-    QVERIFY(connected.at(0).at(0).toBool());
+    Printer printer;
+    QVERIFY(printer.start({ "rpc-delay=1500" }));
+    auto &rpc = printer.rpc;
     rpc.setTimeouts(CRpcController::ReplyTimeoutMs, Slow, Slow);
 
     CControlForm panel;
@@ -397,19 +407,127 @@ void tst_CControlForm::lateAnswerReplacesTheWord()
         enabledAtMove << forward->isEnabled();
         statusAtMove << status->text();
     });
-    const int from = sim.lines().size();
+    const int from = printer.sim.lines().size();
     QTest::mouseClick(forward, Qt::LeftButton);
     QTRY_COMPARE_WITH_TIMEOUT(enabledAtMove.size(), 1, Slow);
     QCOMPARE(enabledAtMove, QList<bool> { false });
     QCOMPARE(statusAtMove, QStringList { QString() });
-    // Then the line's own answer comes late too, and goes into the line.
+    // Then the line's own answer comes late too, and replaces the word.
     QTRY_COMPARE_WITH_TIMEOUT(timeouts, 2, Slow);
-    QTRY_VERIFY_WITH_TIMEOUT(line->text() != "M114", Slow);
-    QVERIFY(status->text().isEmpty());
+    QTRY_VERIFY_WITH_TIMEOUT(status->text().startsWith("X:"), Slow);
+    QCOMPARE(line->text(), QString("M114"));
     QVERIFY(line->isEnabled());
     // The printer was asked to move once.
-    QVERIFY(sim.waitForLine("rpc-request: move_axis", Slow, from) >= 0);
-    QCOMPARE(sim.lines().mid(from).filter("rpc-request: move_axis").size(), 1);
+    QVERIFY(printer.sim.waitForLine("rpc-request: move_axis", Slow, from) >= 0);
+    QCOMPARE(printer.sim.lines().mid(from).filter("rpc-request: move_axis").size(), 1);
+}
+
+// Typed and sent as a user does, through the X server: the printer's reply
+// is shown apart from the line, and Return sends the command again, never
+// the reply.
+void tst_CControlForm::gcodeLineKeepsTheCommand()
+{
+    Printer printer;
+    QVERIFY(printer.start());
+    auto &rpc = printer.rpc;
+
+    CControlForm panel;
+    // Only the G-code line is wired: no poll of the panel's is in flight when
+    // a line goes out, however slowly the test runs.
+    connect(&panel, &CControlForm::ExecuteGCode, &rpc, &CRpcController::requestExecuteGCode);
+    connect(&rpc, &CRpcController::ResponseExecuteGCode, &panel,
+            &CControlForm::responseExecuteGCode);
+    connect(&rpc, &CRpcController::ResponseWaitTimeout, &panel, &CControlForm::responseWaitTimeout);
+    panel.setConnection(true);
+    panel.show();
+    panel.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&panel));
+    auto *line = child<QLineEdit>(panel, "lineEditGCode");
+    auto *status = child<QLabel>(panel, "labelStatus");
+    QSignalSpy sent(&panel, &CControlForm::ExecuteGCode);
+
+    QVERIFY(xClick(line->mapToGlobal(line->rect().center())));
+    QTRY_VERIFY_WITH_TIMEOUT(line->hasFocus(), Slow);
+    QVERIFY(xType("M140 S60"));
+    QTRY_COMPARE_WITH_TIMEOUT(line->text(), QString("M140 S60"), Slow);
+    QVERIFY(xKey("Return"));
+    QTRY_COMPARE_WITH_TIMEOUT(status->text(), QString("ok"), Slow);
+    QCOMPARE(line->text(), QString("M140 S60"));
+    QTRY_VERIFY_WITH_TIMEOUT(line->isEnabled() && line->hasFocus(), Slow);
+
+    // Return again sends the same command.
+    status->clear();
+    QVERIFY(xKey("Return"));
+    QTRY_COMPARE_WITH_TIMEOUT(status->text(), QString("ok"), Slow);
+    QCOMPARE(sent.count(), 2);
+    QCOMPARE(sent.at(1).at(0).toString(), QString("M140 S60"));
+
+    // A command the printer refuses: its reason is shown, the line kept.
+    QTRY_VERIFY_WITH_TIMEOUT(line->isEnabled() && line->hasFocus(), Slow);
+    QVERIFY(xKey("ctrl+a"));
+    QVERIFY(xType("M999"));
+    QTRY_COMPARE_WITH_TIMEOUT(line->text(), QString("M999"), Slow);
+    QVERIFY(xKey("Return"));
+    QTRY_COMPARE_WITH_TIMEOUT(status->text(), QString("Unknown command: M999"), Slow);
+    QCOMPARE(line->text(), QString("M999"));
+    QCOMPARE(sent.count(), 3);
+}
+
+// The two temperature fields carry what the printer reports as t1 and t2:
+// nozzles 1 and 2, and they say so. Heating the bed moves neither.
+void tst_CControlForm::fieldsNameTheNozzles()
+{
+    CControlForm panel;
+    for (const auto &[heading, nozzle] :
+         { std::pair { "label_13", "Nozzle 1" }, std::pair { "label_15", "Nozzle 2" } }) {
+        QTextDocument text;
+        text.setHtml(child<QLabel>(panel, heading)->text());
+        QCOMPARE(text.toPlainText(), QString(nozzle));
+    }
+
+    Printer printer;
+    QVERIFY(printer.start());
+    auto &rpc = printer.rpc;
+    wire(&panel, &rpc);
+    panel.setConnection(true);
+    QSignalSpy replies(&rpc, &CRpcController::ResponseExecuteGCode);
+    QSignalSpy temperatures(&rpc, &CRpcController::ResponseGetTemperature);
+    for (const char *gcode : { "M140 S60", "M104 T1 S200" }) {
+        rpc.requestExecuteGCode(gcode);
+        QVERIFY(replies.wait(Slow));
+        QVERIFY(replies.last().at(0).toBool());
+        QTest::qWait(1000);
+    }
+    rpc.requestGetTemperature();
+    QVERIFY(temperatures.wait(Slow));
+    QCOMPARE(child<QLineEdit>(panel, "lineEditTemperature_1")->text(), QString("25.0"));
+    const double second = child<QLineEdit>(panel, "lineEditTemperature_2")->text().toDouble();
+    QVERIFY2(second > 60, qPrintable(QString::number(second)));
+}
+
+// A long status line makes the panel grow: nothing scrolls, the top stays in
+// view and the line is whole.
+void tst_CControlForm::statusLineGrowsThePanel()
+{
+    CControlForm panel;
+    panel.setConnection(true);
+    panel.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&panel));
+    // As small as the panel goes: no room to spare below the controls.
+    panel.resize(1, 1);
+    QTRY_COMPARE_WITH_TIMEOUT(panel.size(), panel.minimumSize(), Slow);
+    auto *status = child<QLabel>(panel, "labelStatus");
+    auto *top = child<QLabel>(panel, "label_1");
+    panel.responseWaitTimeout();
+    QCOMPARE(status->text(), NotYet);
+
+    auto whole = [](QWidget *w) { return w->visibleRegion() == QRegion(w->rect()); };
+    QTRY_VERIFY_WITH_TIMEOUT(status->height() >= status->heightForWidth(status->width()), Slow);
+    QTRY_VERIFY_WITH_TIMEOUT(whole(status) && whole(top), Slow);
+    for (const QScrollBar *bar : panel.findChildren<QScrollBar *>())
+        QVERIFY(!bar->isVisible());
+    const QRect shown(status->mapTo(&panel, QPoint(0, 0)), status->size());
+    QVERIFY(panel.rect().contains(shown));
 }
 
 QTEST_MAIN(tst_CControlForm)

@@ -63,7 +63,7 @@ QByteArray CameraService::renderFrame()
         p.scale(m_size.width() / 320.0, m_size.height() / 240.0);
         // The bed seen from above, tinted by its temperature.
         const QRectF bed(20, 20, 180, 180);
-        p.fillRect(bed, heatColour(s.t2).darker(250));
+        p.fillRect(bed, heatColour(s.bed).darker(250));
         p.setPen(QColor(90, 90, 100));
         for (int i = 1; i < 5; ++i) {
             p.drawLine(QPointF(bed.left() + i * bed.width() / 5, bed.top()),
@@ -77,16 +77,17 @@ QByteArray CameraService::renderFrame()
         p.setPen(Qt::white);
         p.setBrush(heatColour(s.t1));
         p.drawEllipse(nozzle, 7, 7);
-        // Height of the head and the two temperatures as bars.
+        // Height of the head, the first hot end's and the bed's temperatures
+        // as bars.
         p.setPen(Qt::NoPen);
         const double zf = std::clamp(s.z / SimPrinterState::MaxZ * 10.0, 0.0, 1.0);
         p.fillRect(QRectF(220, 200 - 180 * zf, 20, 180 * zf), QColor(200, 200, 80));
         p.fillRect(QRectF(250, 200 - std::clamp(s.t1 / 300.0, 0.0, 1.0) * 180, 20,
                           std::clamp(s.t1 / 300.0, 0.0, 1.0) * 180),
                    heatColour(s.t1));
-        p.fillRect(QRectF(280, 200 - std::clamp(s.t2 / 150.0, 0.0, 1.0) * 180, 20,
-                          std::clamp(s.t2 / 150.0, 0.0, 1.0) * 180),
-                   heatColour(s.t2));
+        p.fillRect(QRectF(280, 200 - std::clamp(s.bed / 150.0, 0.0, 1.0) * 180, 20,
+                          std::clamp(s.bed / 150.0, 0.0, 1.0) * 180),
+                   heatColour(s.bed));
         // Print progress along the bottom, and a ticker so every frame differs.
         p.fillRect(QRectF(20, 215, 280, 10), QColor(70, 70, 80));
         p.fillRect(QRectF(20, 215, 2.8 * s.progress, 10),

@@ -13,7 +13,7 @@ namespace {
 const int MethodNotFound = -32601;
 const int InvalidParams = -32602;
 
-// The hot end heats faster than the bed.
+// The hot ends heat faster than the bed.
 const double HotEndTau = 3.0;
 const double BedTau = 8.0;
 const double MaxHotEnd = 280.0;
@@ -113,10 +113,13 @@ void SimPrinterState::advance()
     if (dt <= 0)
         return;
 
-    const double goal1 = m_target1 > 0 ? m_target1 : Ambient;
-    const double goal2 = m_target2 > 0 ? m_target2 : Ambient;
-    m_t1 += (goal1 - m_t1) * (1.0 - std::exp(-dt / HotEndTau));
-    m_t2 += (goal2 - m_t2) * (1.0 - std::exp(-dt / BedTau));
+    auto approach = [dt](double *t, double target, double tau) {
+        const double goal = target > 0 ? target : Ambient;
+        *t += (goal - *t) * (1.0 - std::exp(-dt / tau));
+    };
+    approach(&m_t1, m_target1, HotEndTau);
+    approach(&m_t2, m_target2, HotEndTau);
+    approach(&m_bed, m_targetBed, BedTau);
 
     if (m_printing && !m_paused) {
         m_printedSeconds += dt * m_speed / 100.0;
@@ -127,8 +130,7 @@ void SimPrinterState::advance()
         m_z = 0.2 + 20.0 * f;
         if (f >= 1.0) {
             m_printing = false;
-            m_target1 = 0;
-            m_target2 = 0;
+            m_target1 = m_target2 = m_targetBed = 0;
         }
     }
 }
@@ -141,6 +143,8 @@ SimPrinterState::Snapshot SimPrinterState::snapshot()
     s.t2 = m_t2;
     s.target1 = m_target1;
     s.target2 = m_target2;
+    s.bed = m_bed;
+    s.targetBed = m_targetBed;
     s.x = m_x;
     s.y = m_y;
     s.z = m_z;
@@ -164,6 +168,7 @@ SimPrinterState::Reply SimPrinterState::call(const QString &method, const QVaria
     if (method == QLatin1String("echo"))
         return echo(p);
     if (method == QLatin1String("get_temperature")) {
+        // Nozzles 1 and 2; the bed is not among them.
         QVariantMap r;
         r.insert(QStringLiteral("t1"), std::round(m_t1 * 10) / 10);
         r.insert(QStringLiteral("t2"), std::round(m_t2 * 10) / 10);
@@ -296,16 +301,22 @@ SimPrinterState::Reply SimPrinterState::executeGCode(const QVariantMap &p)
         const double t = args.value(QLatin1Char('S'), 0.0);
         if (t < 0 || t > (hotEnd ? MaxHotEnd : MaxBed))
             return answer(false, QStringLiteral("Temperature out of range"));
-        (hotEnd ? m_target1 : m_target2) = t;
+        // A hot end is chosen by its T word; without one it is the first.
+        const int tool = int(std::lround(args.value(QLatin1Char('T'), 0.0)));
+        if (hotEnd && (tool < 0 || tool > 1))
+            return answer(false, QStringLiteral("No such tool: T%1").arg(tool));
+        (bed ? m_targetBed : tool == 1 ? m_target2 : m_target1) = t;
         return answer(true, QStringLiteral("ok"));
     }
     if (cmd == QLatin1String("M105"))
         return answer(true,
-                      QStringLiteral("ok T:%1 /%2 B:%3 /%4")
+                      QStringLiteral("ok T0:%1 /%2 T1:%3 /%4 B:%5 /%6")
                           .arg(m_t1, 0, 'f', 1)
                           .arg(m_target1, 0, 'f', 1)
                           .arg(m_t2, 0, 'f', 1)
-                          .arg(m_target2, 0, 'f', 1));
+                          .arg(m_target2, 0, 'f', 1)
+                          .arg(m_bed, 0, 'f', 1)
+                          .arg(m_targetBed, 0, 'f', 1));
     if (cmd == QLatin1String("M114"))
         return answer(true,
                       QStringLiteral("X:%1 Y:%2 Z:%3")
@@ -364,8 +375,8 @@ bool SimPrinterState::startPrint(const QString &path)
     m_everPrinted = true;
     if (m_target1 <= 0)
         m_target1 = 205;
-    if (m_target2 <= 0)
-        m_target2 = 60;
+    if (m_targetBed <= 0)
+        m_targetBed = 60;
     return true;
 }
 
@@ -409,8 +420,7 @@ SimPrinterState::Reply SimPrinterState::printing(const QVariantMap &p)
         if (accepted) {
             m_printing = false;
             m_paused = false;
-            m_target1 = 0;
-            m_target2 = 0;
+            m_target1 = m_target2 = m_targetBed = 0;
         }
     } else if (pause) {
         accepted = m_printing && !m_paused;

@@ -7,8 +7,9 @@
 #include <QString>
 #include <QVariant>
 
-// The simulated printer behind the remote-control methods: hot ends and bed
-// that approach their targets, speed, axis positions, a print of a stored
+// The simulated printer behind the remote-control methods: two hot ends
+// (reported as t1 and t2) and a bed (only in M105's answer) that approach
+// their targets, speed, axis positions, a print of a stored
 // file whose progress advances with time, and the listing of the storage
 // folder. Time advances on every call, from a monotonic clock.
 class SimPrinterState : public QObject
@@ -33,6 +34,7 @@ public:
     struct Snapshot
     {
         double t1 = Ambient, t2 = Ambient, target1 = 0, target2 = 0;
+        double bed = Ambient, targetBed = 0;
         double x = 0, y = 0, z = 0;
         int speed = 100;
         bool printing = false, paused = false;
@@ -74,8 +76,9 @@ private:
     QElapsedTimer m_clock;
     qint64 m_lastMs = 0;
 
-    double m_t1 = Ambient, m_t2 = Ambient;
-    double m_target1 = 0, m_target2 = 0;
+    // The two hot ends (tools 0 and 1) and the bed.
+    double m_t1 = Ambient, m_t2 = Ambient, m_bed = Ambient;
+    double m_target1 = 0, m_target2 = 0, m_targetBed = 0;
     double m_x = 0, m_y = 0, m_z = 0;
     int m_speed = 100;
 
