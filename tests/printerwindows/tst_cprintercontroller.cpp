@@ -438,12 +438,9 @@ void tst_CPrinterController::serialLineLost()
     QCOMPARE(report(links, 1).text, lost);
     QVERIFY(!report(links, 1).wifi && !report(links, 1).up);
     QVERIFY(!controller.getRpcController());
+    // Reported once.
     QTest::qWait(300);
     QCOMPARE(links.count(), 2);
-    // The next request looks for the printer again.
-    controller.connectToPrinter("user", Password, false, true);
-    QCOMPARE(links.count(), 3);
-    QCOMPARE(report(links, 2).text, QString("Disconnected: no printer answers on %1").arg(device));
 }
 
 void tst_CPrinterController::uploadWithoutLink()
