@@ -385,7 +385,7 @@ void tst_CVideoViewerForm::streamEndsAndComesBack()
 
     CVideoViewerForm viewer(false);
     viewer.show();
-    QTRY_VERIFY_WITH_TIMEOUT(viewer.framesShown() >= 3, Slow);
+    QTRY_VERIFY2_WITH_TIMEOUT(viewer.framesShown() >= 3, qPrintable(message(viewer)), Slow);
     // FFmpeg's test pattern, whole and not clipped by the form's size: black,
     // red, yellow and white bars, the outer two at the frame's edges.
     auto *label = viewer.findChild<QLabel *>("label");

@@ -948,14 +948,18 @@ void tst_CSlicer::newRunKillsOldOne()
     QVERIFY(started.wait(30000));
     QVERIFY(slicer.isRunning());
 
-    // The old run reports its end before the new engine starts.
+    // The old run reports its end before the new engine starts (read when it
+    // starts: the new engine may end before the test looks).
     QTRY_VERIFY_WITH_TIMEOUT(!QFile::exists(m_engineDir + QStringLiteral("/sleep")), 30000);
+    int doneAtStart = -1;
+    const QMetaObject::Connection atStart = connect(
+        &slicer, &CSlicer::SliceStarted, this, [&] { doneAtStart = done.count(); });
     slicer.runSlicer();
-    QVERIFY(started.wait(30000));
-    QCOMPARE(done.count(), 1);
+    QTRY_VERIFY_WITH_TIMEOUT(doneAtStart >= 0, 30000);
+    disconnect(atStart);
+    QCOMPARE(doneAtStart, 1);
     QCOMPARE(done.at(0).at(0).toBool(), false);
-    QVERIFY(done.wait(30000));
-    QCOMPARE(done.count(), 2);
+    QTRY_COMPARE_WITH_TIMEOUT(done.count(), 2, 30000);
     QCOMPARE(done.at(1).at(0).toBool(), true);
     QCOMPARE(engineRuns(), 2);
 
