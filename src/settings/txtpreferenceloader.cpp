@@ -73,6 +73,18 @@ const Field kLenient[] = {
     intField("$MouseObjScale: ", &preferenceSettings::MouseObjScale),
 };
 
+// False when text is no finite number: a value beyond the float range fails
+// with an infinity and, like "inf" or no number at all, keeps the field as it was.
+bool readFloat(const QString &text, float *field)
+{
+    bool ok = false;
+    const float v = text.toFloat(&ok);
+    if (!ok || !qIsFinite(v))
+        return false;
+    *field = v;
+    return true;
+}
+
 // Converts and stores one value; false when it is no (finite) number. A
 // value that is no number leaves the field as it was: it is never read as 0.
 bool apply(const Field &f, const QString &value, preferenceSettings *s)
@@ -91,13 +103,9 @@ bool apply(const Field &f, const QString &value, preferenceSettings *s)
             s->*f.b = v != 0;
         break;
     }
-    case Kind::Float: {
-        const float v = value.toFloat(&ok);
-        ok = ok && qIsFinite(v);
-        if (ok)
-            s->*f.f = v;
+    case Kind::Float:
+        ok = readFloat(value, &(s->*f.f));
         break;
-    }
     case Kind::Text:
         s->*f.t = value;
         break;
@@ -213,14 +221,7 @@ bool txtPreferenceLoader::load(const QString &path, preferenceSettings *settings
                 } else if (i < 3) {
                     float *entry = which == 0 ? &settings->ExtruderOffset_X[i]
                                               : &settings->ExtruderOffset_Y[i];
-                    bool ok = false;
-                    const float v = line.toFloat(&ok);
-                    // A value beyond the float range fails with an infinity:
-                    // like "inf" or no number at all, it keeps the entry's value.
-                    ok = ok && qIsFinite(v);
-                    if (ok)
-                        *entry = v;
-                    success = ok;
+                    success = readFloat(line, entry);
                 }
                 break;
             }
