@@ -758,15 +758,8 @@ void tst_CSettingsForm2::setListWhole_data()
 void tst_CSettingsForm2::setListWhole()
 {
     QFETCH(QString, catalogue);
-    vcInitResources();
-    QTranslator translator;
-    if (!catalogue.isEmpty()) {
-        QVERIFY(translator.load(catalogue));
-        QCoreApplication::installTranslator(&translator);
-    }
-    QFile qss(":/new/prefix/qss/style.qss");
-    QVERIFY(qss.open(QIODevice::ReadOnly));
-    qApp->setStyleSheet(QString::fromUtf8(qss.readAll()));
+    const TestSupport::WindowLanguageAndStyle dressed(catalogue);
+    QVERIFY(dressed.ready());
 
     CSettingsForm2 form(true, nullptr);
     Records r;
@@ -775,8 +768,6 @@ void tst_CSettingsForm2::setListWhole()
     QVERIFY(QTest::qWaitForWindowExposed(&form));
     const QStringList cut
         = TestSupport::entriesCutInOpenList(child<QComboBox>(&form, "comboBoxSettings"));
-    qApp->setStyleSheet(QString());
-    QCoreApplication::removeTranslator(&translator);
     QVERIFY2(cut.isEmpty(), qPrintable(cut.join(", ")));
 }
 

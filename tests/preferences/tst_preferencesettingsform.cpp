@@ -10,7 +10,6 @@
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QDoubleSpinBox>
-#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -491,15 +490,8 @@ void tst_PreferenceSettingsForm::languageListWhole_data()
 void tst_PreferenceSettingsForm::languageListWhole()
 {
     QFETCH(QString, catalogue);
-    vcInitResources();
-    QTranslator translator;
-    if (!catalogue.isEmpty()) {
-        QVERIFY(translator.load(catalogue));
-        QApplication::installTranslator(&translator);
-    }
-    QFile qss(":/new/prefix/qss/style.qss");
-    QVERIFY(qss.open(QIODevice::ReadOnly));
-    qApp->setStyleSheet(QString::fromUtf8(qss.readAll()));
+    const TestSupport::WindowLanguageAndStyle dressed(catalogue);
+    QVERIFY(dressed.ready());
 
     preferenceSettings p = defaults();
     preferenceSettingsForm form(true);
@@ -508,8 +500,6 @@ void tst_PreferenceSettingsForm::languageListWhole()
     QVERIFY(QTest::qWaitForWindowExposed(&form));
     const QStringList cut
         = TestSupport::entriesCutInOpenList(child<QComboBox>(&form, "comboBoxLang"));
-    qApp->setStyleSheet(QString());
-    QApplication::removeTranslator(&translator);
     QVERIFY2(cut.isEmpty(), qPrintable(cut.join(", ")));
 }
 

@@ -1,16 +1,57 @@
 #pragma once
 
+#include "vcresources.h"
+
 #include <QAbstractItemView>
+#include <QApplication>
 #include <QComboBox>
+#include <QFile>
 #include <QImage>
 #include <QPainter>
 #include <QStringList>
 #include <QStyleOptionViewItem>
+#include <QTranslator>
 #include <QtTest>
 
 // Header-only checks of what a window shows, measured at run time with the
 // fonts and style in use.
 namespace TestSupport {
+
+// The application in a catalogue's language (none: English) and with the
+// style sheet the main window gives it. Both are taken away again with the
+// fixture, also when a check ends the test early.
+class WindowLanguageAndStyle
+{
+public:
+    explicit WindowLanguageAndStyle(const QString &catalogue)
+    {
+        vcInitResources();
+        if (!catalogue.isEmpty()) {
+            m_ready = m_translator.load(catalogue);
+            if (!m_ready)
+                return;
+            QCoreApplication::installTranslator(&m_translator);
+        }
+        QFile qss(QStringLiteral(":/new/prefix/qss/style.qss"));
+        m_ready = qss.open(QIODevice::ReadOnly);
+        if (m_ready)
+            qApp->setStyleSheet(QString::fromUtf8(qss.readAll()));
+    }
+    ~WindowLanguageAndStyle()
+    {
+        qApp->setStyleSheet(QString());
+        QCoreApplication::removeTranslator(&m_translator);
+    }
+    WindowLanguageAndStyle(const WindowLanguageAndStyle &) = delete;
+    WindowLanguageAndStyle &operator=(const WindowLanguageAndStyle &) = delete;
+
+    // False when the catalogue or the style sheet could not be read.
+    bool ready() const { return m_ready; }
+
+private:
+    QTranslator m_translator;
+    bool m_ready = true;
+};
 
 // How an entry of a list is drawn at a given width.
 inline QImage drawnEntry(QAbstractItemView *list, const QModelIndex &index, int width)
