@@ -202,11 +202,8 @@ void CPopupFormBase::setVisible(bool visible)
     // Sized before its window is made and mapped: a window that changes size
     // while the window manager frames it can be reported to stand at (0, 0),
     // and the drop-down lists inside it then open that far from their boxes.
-    if (visible && !isVisible()) {
-        if (QLayout *l = layout())
-            l->activate();
-        growToContents(this);
-    }
+    if (visible && !isVisible())
+        growToContents(this); // lays its own layout out too
     QDialog::setVisible(visible);
 }
 
