@@ -22,10 +22,17 @@ if [ "${VC_WINDOW_MANAGER:-0}" = 1 ]; then
   openbox --sm-disable >/dev/null 2>&1 &
   manager=$!
   # Windows shown before it manages the screen would not be framed.
-  for _ in $(seq 100); do
-    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id" && break
+  managed=""
+  for _ in $(seq 300); do
+    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id" && managed=1 && break
     sleep 0.1
   done
+  # Without it the test would run on a bare server and could not show what it is for.
+  if [ -z "$managed" ]; then
+    echo "own-display: the window manager did not start (openbox and xprop, see scripts/deps)" >&2
+    kill "$manager" "$server" 2>/dev/null
+    exit 1
+  fi
 fi
 "$@"
 rc=$?
