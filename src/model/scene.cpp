@@ -59,25 +59,43 @@ void scene::appendNewObject(printableObject *obj, bool noPlace)
         m_objects.append(obj);
         return;
     }
-    QVector<glm::vec2> before;
+    const auto positions = [this] {
+        QVector<glm::vec2> all;
+        for (printableObject *o : qAsConst(m_objects))
+            all << positionOf(o);
+        return all;
+    };
+    const auto putBack = [this](const QVector<glm::vec2> &at) {
+        for (int i = 0; i < at.size(); ++i)
+            place(m_objects.at(i), at[i].x, at[i].y);
+    };
+    const QVector<glm::vec2> before = positions();
     QVector<bool> wasOn;
-    for (printableObject *o : qAsConst(m_objects)) {
-        before << positionOf(o);
+    for (printableObject *o : qAsConst(m_objects))
         wasOn << checkPlatform(o);
-    }
+    const auto drivesOff = [&] {
+        for (int i = 0; i < wasOn.size(); ++i) {
+            if (wasOn[i] && !checkPlatform(m_objects.at(i)))
+                return true;
+        }
+        return false;
+    };
     findFreePositionFor(obj);
     m_objects.append(obj);
     pushFree(false);
+    const QVector<glm::vec2> pushed = positions();
     centerAll();
-    bool drivenOff = false;
-    for (int i = 0; i < before.size() && !drivenOff; ++i)
-        drivenOff = wasOn[i] && !checkPlatform(m_objects.at(i));
-    if (!drivenOff)
+    if (!drivesOff())
+        return;
+    // A model already off the platform (one waiting beside it) widens the
+    // arrangement, and centring that drives the others off: uncentred, the
+    // newcomer may still have its room on the platform.
+    putBack(pushed);
+    if (!drivesOff() && checkPlatform(obj))
         return;
     // No room for it among them: they stay where they stood and it waits
     // beside the platform, left out of the print like any model off it.
-    for (int i = 0; i < before.size(); ++i)
-        place(m_objects.at(i), before[i].x, before[i].y);
+    putBack(before);
     setAside(obj);
 }
 

@@ -27,7 +27,9 @@ public:
     // overlaps apart (asking for slicing) and centres the arrangement. A
     // newcomer that would drive objects off the platform (one larger than the
     // platform, or one with no room left) is put down beside the platform
-    // instead, and the others keep their places.
+    // instead, and the others keep their places. Where only a model already
+    // off the platform keeps the arrangement from being centred, it stays
+    // uncentred and the newcomer takes its room on the platform.
     void appendNewObject(printableObject *obj, bool noPlace);
     // The same as appending each object in turn with placement, but every
     // object's vertices move once, at the end (those of every object

@@ -53,6 +53,8 @@ private slots:
     void secondObjectGoesBesideFirst();
     void newcomerWithoutRoomLeftBeside_data();
     void newcomerWithoutRoomLeftBeside();
+    void modelWaitingBesideTakesNoRoom_data();
+    void modelWaitingBesideTakesNoRoom();
     void freeSpotAtPlatformCentre();
     void pushApartAtOneSpot();
     void centreArrangement();
@@ -208,6 +210,50 @@ void tst_Scene::newcomerWithoutRoomLeftBeside()
         lo = std::min(lo, v.x);
     QVERIFY(std::fabs(lo - (x - newcomerWidth / 2)) < 1e-3f);
     QVERIFY(slicing.count() >= 1);
+}
+
+void tst_Scene::modelWaitingBesideTakesNoRoom_data()
+{
+    QTest::addColumn<float>("platform");
+    QTest::addColumn<float>("first");
+    QTest::addColumn<bool>("room"); // for a second model of the first one's size
+
+    QTest::newRow("room beside the first") << 205.0f << 20.0f << true;
+    QTest::newRow("no room beside the first") << 100.0f << 60.0f << false;
+}
+
+// A plate larger than the platform waits beside it; the next model is placed
+// as if the plate were not there: on the platform where there is room, else
+// beside the platform too. Nothing placed before moves.
+void tst_Scene::modelWaitingBesideTakesNoRoom()
+{
+    QFETCH(float, platform);
+    QFETCH(float, first);
+    QFETCH(bool, room);
+    scene s;
+    s.setMachineSize(platform, platform, 200);
+    const auto cube = [first] {
+        printableObject *o = cubeAt(0, 0);
+        o->setScale(first / 20.0f, first / 20.0f, 1.0f, true);
+        return o;
+    };
+    printableObject *placed = cube();
+    s.appendNewObject(placed, false);
+    printableObject *plate = ModelIo::makeObject(TestSupport::box(0, 0, 0, 600, 600, 2),
+                                                 QStringLiteral("/m/plate.stl"));
+    s.appendNewObject(plate, false);
+    QVERIFY(!s.checkPlatform(plate));
+    const glm::vec2 plateAt = pos(plate);
+
+    printableObject *next = cube();
+    s.appendNewObject(next, false);
+    QCOMPARE(s.getObjectCount(), 3);
+    COMPARE_POS(placed, 0, 0);
+    COMPARE_POS(plate, plateAt.x, plateAt.y);
+    QVERIFY(s.checkPlatform(placed));
+    QCOMPARE(s.checkPlatform(next), room);
+    for (printableObject *o : { placed, plate })
+        QVERIFY(!s.checkHit(next, o));
 }
 
 void tst_Scene::freeSpotAtPlatformCentre()
