@@ -106,11 +106,11 @@ void changeObjectInScene::undo()
     m_iReselectID = selected ? selected->getID() : 0;
     m_after = CScenePositions::capture(sc);
 
+    m_bUndone = true;
     printableObject *obj = sc->getObjectByID(m_iObjectID);
     if (obj) {
         m_redoRotation = obj->getRotationState();
         obj->getScale(&m_redoScale.x, &m_redoScale.y, &m_redoScale.z);
-        m_bUndone = true;
         if (changesRotation())
             obj->setRotationState(m_oldRotation, true);
         else if (changesScale())
@@ -165,16 +165,13 @@ void changeObjectInScene::redo()
 
     // The first redo, run by the push, leaves the frame to the view, which
     // carries the change out next; every later one draws what it did.
-    const bool reselect = m_iReselectID != 0;
-    if (reselect) {
-        m_host->selectObject(sc->getObjectByID(m_iReselectID));
+    if (m_bUndone) {
+        if (m_iReselectID != 0)
+            m_host->selectObject(sc->getObjectByID(m_iReselectID));
         m_iReselectID = 0;
-    }
-    if (reselect || m_bPushed) {
         m_host->updateAllObject();
         m_host->updateGL();
     }
-    m_bPushed = true;
 }
 
 bool changeObjectInScene::mergeWith(const QUndoCommand *other)

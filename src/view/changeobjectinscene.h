@@ -44,9 +44,8 @@ private:
     // exactly, whatever the view applied after the first redo.
     printableObject::RotationState m_redoRotation;
     glm::vec3 m_redoScale { 1.0f };
+    // Undone at least once: a redo from now on is the user's, not the push's.
     bool m_bUndone = false;
-    // The push has run the first redo.
-    bool m_bPushed = false;
     CScenePositions m_after;
     CScenePositions m_before;
     int m_iReselectID = 0;
