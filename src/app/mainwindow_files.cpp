@@ -389,8 +389,9 @@ void MainWindow::loadProjectFile(const QString &fileName)
     }
     if (!mayClearPlatform())
         return;
-    if (m_pScene->getObjectCount() != 0)
-        clearJob();
+    // Also from an empty platform: nothing done before the project can be
+    // undone into it.
+    clearJob();
     // The profile first, so the models are sliced with it.
     const QString profileFile = project.profileFile();
     if (!profileFile.isEmpty() && !refusedAsNoFile(profileFile)

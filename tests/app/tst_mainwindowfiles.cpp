@@ -2,6 +2,7 @@
 #include "cprojectfile.h"
 #include "cslicer.h"
 #include "filefixtures.h"
+#include "glwidget.h"
 #include "mainwindow.h"
 #include "meshfixtures.h"
 #include "printableobject.h"
@@ -100,6 +101,8 @@ private slots:
     void savedOrOpenedWorkCloses();
     void newAndOpenAskAboutUnsavedWork_data();
     void newAndOpenAskAboutUnsavedWork();
+    void openedProjectUndoesNothingFromBefore_data();
+    void openedProjectUndoesNothingFromBefore();
 
     void dropsAreCopies_data();
     void dropsAreCopies();
@@ -115,7 +118,21 @@ private slots:
     void fileThatIsNoProjectChangesNothing_data();
     void fileThatIsNoProjectChangesNothing();
     void projectWrittenOnWindowsOpens();
+
+private:
+    // other.vcpro: the small cube, stored under other/.
+    void writeOtherProject();
 };
+
+void tst_MainWindowFiles::writeOtherProject()
+{
+    if (QFile::exists(home("other.vcpro")))
+        return;
+    MainWindow other;
+    QVERIFY(load(other, home("small.stl")));
+    QVERIFY(other.saveProjectFile(home("other.vcpro")));
+    other.getSlicer()->abortSlicer();
+}
 
 void tst_MainWindowFiles::initTestCase()
 {
@@ -268,12 +285,7 @@ void tst_MainWindowFiles::newAndOpenAskAboutUnsavedWork()
     QFETCH(int, answer);
     QFETCH(QString, saveAs);
     QFETCH(bool, goesOn);
-    if (!QFile::exists(home("other.vcpro"))) {
-        MainWindow other;
-        QVERIFY(load(other, home("small.stl")));
-        QVERIFY(other.saveProjectFile(home("other.vcpro")));
-        other.getSlicer()->abortSlicer();
-    }
+    writeOtherProject();
     // A folder of the typed name would take the file dialog into it.
     QFile::remove(home("before.vcpro"));
     QDir(home("before")).removeRecursively();
@@ -303,6 +315,44 @@ void tst_MainWindowFiles::newAndOpenAskAboutUnsavedWork()
     } else {
         QCOMPARE(w.getScene()->getObjectCount(), 0);
         QCOMPARE(w.getUndoStack()->count(), 0);
+    }
+    w.getSlicer()->abortSlicer();
+}
+
+void tst_MainWindowFiles::openedProjectUndoesNothingFromBefore_data()
+{
+    QTest::addColumn<bool>("emptied"); // the model deleted before the project opens
+    QTest::newRow("a model on the platform") << false;
+    QTest::newRow("platform emptied by hand") << true;
+}
+
+// An opened project is a new job: undoing all of it never brings back what
+// was on the platform before, also when that was deleted already.
+void tst_MainWindowFiles::openedProjectUndoesNothingFromBefore()
+{
+    QFETCH(bool, emptied);
+    writeOtherProject();
+    MainWindow w;
+    QVERIFY(load(w, home("cube.stl")));
+    if (emptied) {
+        w.getView()->selectObject(w.getScene()->getObjectByInd(0));
+        w.getView()->deleteModel();
+        QCOMPARE(w.getScene()->getObjectCount(), 0);
+    }
+    QUndoStack *stack = w.getUndoStack();
+    QVERIFY(!stack->isClean());
+
+    Answers answers({ QMessageBox::Discard, QMessageBox::Yes });
+    w.loadProjectFile(home("other.vcpro"));
+    QVERIFY(QTest::qWaitFor([&] { return !w.isLoading(); }, Slow));
+    QCOMPARE(answers.boxes.size(), 1);
+    QCOMPARE(w.getScene()->getObjectCount(), 1);
+    // Step by step: the last undo of the old job would take the cube away again.
+    while (stack->canUndo()) {
+        stack->undo();
+        for (int i = 0; i < w.getScene()->getObjectCount(); ++i)
+            QVERIFY2(w.getScene()->getObjectByInd(i)->getFileName() != home("cube.stl"),
+                     qPrintable(stack->redoText()));
     }
     w.getSlicer()->abortSlicer();
 }
