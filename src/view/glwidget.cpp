@@ -208,9 +208,6 @@ void GLWidget::showLayer(int layer)
 
 void GLWidget::selectObject(printableObject *obj)
 {
-    // The shadow and the outline go with the selection: a frame follows.
-    if (obj != m_selected)
-        update();
     m_selected = obj;
     if (!m_scene || !obj)
         return;

@@ -80,6 +80,7 @@ public:
     CRodHelper *getRodHelper() const { return m_rodHelper; }
     bool isRodVisible() const { return m_bRodVisible; }
 
+    // Draws nothing by itself: the caller's frame shows the new selection.
     void selectObject(printableObject *obj);
     printableObject *getSelectedObject() const { return m_selected; }
     printableObject *getHoveredObject() const { return m_hovered; }

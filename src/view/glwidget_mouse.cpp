@@ -31,6 +31,9 @@ void GLWidget::mousePressEvent(QMouseEvent *event)
     if (m_hovered && (flags & 8)) {
         m_previousSelected = m_selected;
         selectObject(m_hovered);
+        // The shadow and the outline go with the selection: a frame follows.
+        if (m_selected != m_previousSelected)
+            update();
     }
     if (m_bRotation && m_selected && (flags & 16)) {
         float x = 0, y = 0, z = 0, centre[3], n[3], f[3];

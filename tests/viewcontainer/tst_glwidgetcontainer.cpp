@@ -92,6 +92,7 @@ private slots:
     void contextMenuEntries_data();
     void contextMenuEntries();
     void contextMenuActsOnTheModelUnderTheCursor();
+    void undoStepsDrawOneFrameEach();
 
     void layerLoadShowsEveryLayer_data() { loaderWrites_data(); }
     void layerLoadShowsEveryLayer();
@@ -695,6 +696,36 @@ void tst_glWidgetContainer::contextMenuActsOnTheModelUnderTheCursor()
     m_stack->undo();
     QCOMPARE(m_scene->getObjectCount(), 2);
     QCOMPARE(m_scene->getObjectByInd(1)->getFileName(), QString("b.stl"));
+}
+
+// A step that selects another model draws what it changed once: the
+// selection changes within the step's own frame, not in a second one.
+void tst_glWidgetContainer::undoStepsDrawOneFrameEach()
+{
+    build();
+    printableObject *a = add(TestSupport::cube(20.0f), "a.stl");
+    add(TestSupport::cube(20.0f), "b.stl");
+    GLWidget *view = m_c->getGLWidget();
+    view->selectObject(a);
+    view->deleteModel();
+    QCOMPARE(m_stack->count(), 1);
+    QTest::qWait(200); // what the delete asked for is drawn
+
+    // Undo selects the model it brings back; redo selects nothing again.
+    const int steps = 8;
+    const quint64 before = view->framesDrawn();
+    for (int k = 0; k < steps; ++k) {
+        if (k % 2 == 0)
+            m_stack->undo();
+        else
+            m_stack->redo();
+        QCOMPARE(view->getSelectedObject() != nullptr, k % 2 == 0);
+        QCoreApplication::processEvents(); // a frame asked for is drawn now
+    }
+    QTest::qWait(200);
+    const quint64 drawn = view->framesDrawn() - before;
+    QVERIFY2(drawn >= quint64(steps) && drawn <= quint64(steps) + 1,
+             qPrintable(QStringLiteral("%1 frames for %2 steps").arg(drawn).arg(steps)));
 }
 
 void tst_glWidgetContainer::setLayers()
