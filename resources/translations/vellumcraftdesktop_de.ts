@@ -364,10 +364,6 @@ Das aktuelle Profil bleibt erhalten.</translation>
         <translation>Wird abgebrochen...</translation>
     </message>
     <message>
-        <source>Sending data... %1%</source>
-        <translation>Daten werden gesendet... %1%</translation>
-    </message>
-    <message>
         <source>All data is on its way: waiting for the printer to confirm the end of the upload...</source>
         <translation>Alle Daten sind unterwegs: Warten, bis der Drucker das Ende der Übertragung bestätigt...</translation>
     </message>
@@ -434,8 +430,8 @@ Das aktuelle Profil bleibt erhalten.</translation>
         <translation>%1 kann nicht gelesen werden: Die Übertragung wird abgebrochen.</translation>
     </message>
     <message>
-        <source>Sending data... </source>
-        <translation>Daten werden gesendet... </translation>
+        <source>Sending data... %1%</source>
+        <translation>Daten werden gesendet... %1%</translation>
     </message>
     <message>
         <source>The printer did not confirm the end of the upload.</source>
@@ -745,10 +741,6 @@ Es wurden %1 Teile gefunden.</translation>
     <message>
         <source>Failed to connect.</source>
         <translation>Verbindung fehlgeschlagen.</translation>
-    </message>
-    <message>
-        <source>Sending data... %1%</source>
-        <translation>Daten werden gesendet... %1%</translation>
     </message>
 </context>
 <context>

@@ -364,10 +364,6 @@ Le profil actuel est conservé.</translation>
         <translation>Annulation...</translation>
     </message>
     <message>
-        <source>Sending data... %1%</source>
-        <translation>Envoi des données... %1%</translation>
-    </message>
-    <message>
         <source>All data is on its way: waiting for the printer to confirm the end of the upload...</source>
         <translation>Toutes les données sont en route : attente de la confirmation de la fin de l&apos;envoi par l&apos;imprimante...</translation>
     </message>
@@ -434,8 +430,8 @@ Le profil actuel est conservé.</translation>
         <translation>Impossible de lire %1 : l&apos;envoi est annulé.</translation>
     </message>
     <message>
-        <source>Sending data... </source>
-        <translation>Envoi des données... </translation>
+        <source>Sending data... %1%</source>
+        <translation>Envoi des données... %1%</translation>
     </message>
     <message>
         <source>The printer did not confirm the end of the upload.</source>
@@ -745,10 +741,6 @@ Le profil actuel est conservé.</translation>
     <message>
         <source>Failed to connect.</source>
         <translation>Échec de la connexion.</translation>
-    </message>
-    <message>
-        <source>Sending data... %1%</source>
-        <translation>Envoi des données... %1%</translation>
     </message>
 </context>
 <context>

@@ -242,13 +242,18 @@ void CSendThread::setText(const QString &text)
     emit SetText(text);
 }
 
+QString CSendThread::progressText(int percent)
+{
+    return tr("Sending data... %1%").arg(percent);
+}
+
 void CSendThread::showFileProgress(int percent)
 {
     if (percent == m_iShownPercent)
         return;
     m_iShownPercent = percent;
     emit SetProgress(percent);
-    const QString text = tr("Sending data... ") + QString::number(percent) + QLatin1Char('%');
+    const QString text = progressText(percent);
     // What was on its way still arrives while the printer pauses or the
     // upload is cancelled: the text keeps saying so.
     if (m_eEnding == Ending::Cancelling)

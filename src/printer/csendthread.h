@@ -64,6 +64,9 @@ public:
                 QObject *parent = nullptr);
     ~CSendThread() override;
 
+    // The text of an upload's progress, network or serial.
+    static QString progressText(int percent);
+
     // How long the printer may take nothing before the upload fails.
     // Set before start().
     void setWriteTimeout(int msec) { m_iWriteTimeout = msec; }

@@ -13,6 +13,7 @@
 #include <cstring>
 
 #include "ckeptfile.h"
+#include "csendthread.h"
 #include "cword.h"
 
 namespace {
@@ -634,7 +635,7 @@ void CUsbSendThread::upload(QSerialPort *port, const QString &fileName, bool bin
         emit SetProgress(percent);
         if (percent != shownPercent) {
             shownPercent = percent;
-            emit SetText(tr("Sending data... %1%").arg(percent));
+            emit SetText(CSendThread::progressText(percent));
         }
     }
     file.close();

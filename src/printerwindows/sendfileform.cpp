@@ -8,6 +8,7 @@
 #include <QPushButton>
 #include <QStandardItemModel>
 
+#include "csendthread.h"
 #include "cword.h"
 #include "ui_sendFileForm.h"
 
@@ -143,11 +144,6 @@ void CSendFileForm::fitPauseButton()
     ui->pushButtonPause->setMinimumWidth(qMax(resume, probe.sizeHint().width()));
 }
 
-QString CSendFileForm::progressText() const
-{
-    return tr("Sending data... %1%").arg(ui->progressBar->value());
-}
-
 void CSendFileForm::showPaused(bool paused)
 {
     const bool was = m_bPaused;
@@ -158,7 +154,8 @@ void CSendFileForm::showPaused(bool paused)
         ui->labelStatus->setText(tr("Paused: press Resume to go on."));
     } else if (was && m_bUploading && !m_bCancelled && !m_bConfirming) {
         // What moved during the pause is on the bar; the text goes with it.
-        ui->labelStatus->setText(ui->progressBar->value() > 0 ? progressText() : m_sThreadText);
+        const int percent = ui->progressBar->value();
+        ui->labelStatus->setText(percent > 0 ? CSendThread::progressText(percent) : m_sThreadText);
     }
 }
 

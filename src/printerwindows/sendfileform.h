@@ -99,7 +99,6 @@ private:
     void showConfirming();
     void fitStatus();
     void fitPauseButton();
-    QString progressText() const;
     // The thread's last text, shown again when a pause ends.
     QString m_sThreadText;
     // Bytes and time of the upload under way, for its average speed.
