@@ -21,11 +21,11 @@ void CRateMeter::add(qint64 nowMs, qint64 bytes)
         m_reports.last().bytes += bytes;
     else
         m_reports.append({ nowMs, bytes });
-    // Reports that ended before the window are no longer needed, but the
-    // last of them starts the oldest interval still looked at.
+    // Intervals up to two windows back still tell the usual gap between
+    // reports; older ones are no longer needed.
     int firstNeeded = 0;
     while (firstNeeded + 2 < m_reports.size()
-           && m_reports.at(firstNeeded + 1).ms <= nowMs - m_iWindowMs)
+           && m_reports.at(firstNeeded + 1).ms <= nowMs - 2 * m_iWindowMs)
         ++firstNeeded;
     m_reports.remove(0, firstNeeded);
 }
@@ -44,15 +44,17 @@ double CRateMeter::rate(qint64 nowMs) const
     // Every interval that ends inside the window, and at least the last one.
     for (int i = m_reports.size() - 1; i >= 1; --i) {
         const Report &end = m_reports.at(i);
-        if (end.ms <= nowMs - m_iWindowMs && !intervals.isEmpty())
-            break;
         const qint64 ms = end.ms - m_reports.at(i - 1).ms;
-        intervals.append({ end.bytes * 1000.0 / double(ms), ms });
         longest = qMax(longest, ms);
+        if (end.ms <= nowMs - m_iWindowMs && !intervals.isEmpty())
+            continue;
+        intervals.append({ end.bytes * 1000.0 / double(ms), ms });
     }
-    // Nothing for longer than any gap so far: that time counts as empty.
+    // Nothing for clearly longer than the usual gaps: that time counts as
+    // empty. Gaps vary a little from one window to the next, so a silence
+    // just past the longest is not a stop yet.
     const qint64 silent = nowMs - m_reports.last().ms;
-    if (silent > longest)
+    if (2 * silent > 3 * longest)
         intervals.append({ 0.0, silent });
 
     std::sort(intervals.begin(), intervals.end(),

@@ -8,7 +8,7 @@
 // come a window's worth at a time. The rate is the time-weighted median of
 // the rates between reports over the last few seconds, so bursts, and the
 // printer's buffers filling at the start, do not make it jump; once reports
-// are overdue, the time without bytes pulls it down to nothing.
+// are clearly overdue, the time without bytes pulls it down to nothing.
 class CRateMeter
 {
 public:

@@ -44,6 +44,13 @@ void tst_CRateMeter::rate_data()
         << qint64(34400) << 20480.0;
     QTest::newRow("steady trickle") << bursts(50, 20000, 50, 1000) << qint64(1000)
                                     << qint64(20000) << 20000.0;
+    // Acknowledgements at an uneven pace, as a window's worth and then a few
+    // bytes more: a silence as long as a usual gap is not yet a stop.
+    Reports uneven;
+    for (qint64 ms = 0; ms < 30000; ms += 5250)
+        uneven << qMakePair(ms + 2600, qint64(53248)) << qMakePair(ms + 2800, qint64(4096))
+               << qMakePair(ms + 5250, qint64(50176));
+    QTest::newRow("uneven acknowledgements") << uneven << qint64(6000) << qint64(30000) << 20480.0;
     QTest::newRow("nothing yet") << Reports() << qint64(0) << qint64(10000) << 0.0;
     QTest::newRow("stopped long ago")
         << bursts(1000, 10000, 1000, 10000) << qint64(25000) << qint64(40000) << 0.0;

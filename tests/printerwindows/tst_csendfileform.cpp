@@ -276,20 +276,33 @@ void tst_CSendFileForm::slowPrinter()
         }
         return true;
     };
-    QStringList all, judged;
+    QStringList all;
+    QVector<Sample> judged;
     for (const Sample &sample : qAsConst(speeds)) {
         const bool judge = steady(sample.ms);
         all << (judge ? sample.text : QStringLiteral("(%1)").arg(sample.text));
         if (judge)
-            judged << sample.text;
+            judged << sample;
     }
     QVERIFY2(judged.size() >= 8, qPrintable(all.join(", ")));
-    double least = speedBytes(judged.first()), most = least;
-    for (const QString &text : qAsConst(judged)) {
-        least = qMin(least, speedBytes(text));
-        most = qMax(most, speedBytes(text));
+    Sample least = judged.first(), most = least;
+    for (const Sample &sample : qAsConst(judged)) {
+        if (speedBytes(sample.text) < speedBytes(least.text))
+            least = sample;
+        if (speedBytes(sample.text) > speedBytes(most.text))
+            most = sample;
     }
-    QVERIFY2(least > 0 && most <= 3 * least, qPrintable(all.join(", ")));
+    // The extremes first: the whole list is long and the message is cut.
+    QStringList steps;
+    for (qint64 ms : qAsConst(moves))
+        if (qAbs(ms - least.ms) < 6000 || qAbs(ms - most.ms) < 6000)
+            steps << QString::number(ms);
+    const QString why = QStringLiteral("least %1 at %2 ms, most %3 at %4 ms, usual step %5 ms; "
+                                       "steps near them at %6; shown: %7")
+                                .arg(least.text).arg(least.ms).arg(most.text).arg(most.ms)
+                                .arg(usual).arg(steps.join(' '), all.join(", "));
+    QVERIFY2(speedBytes(least.text) > 0 && speedBytes(most.text) <= 3 * speedBytes(least.text),
+             qPrintable(why));
 }
 
 void tst_CSendFileForm::setIPAddress_data()
