@@ -222,6 +222,17 @@ static void ask(CSendThread *thread, uchar code)
         thread, [thread, code]() { thread->ResPauCan(code); }, Qt::QueuedConnection);
 }
 
+// The user cancels once the bar shows 5 %; `asked` tells whether it came to that.
+static void cancelAtFivePercent(QObject *context, CSendThread *thread, bool *asked)
+{
+    QObject::connect(thread, &CSendThread::SetProgress, context, [asked, thread](int percent) {
+        if (percent >= 5 && !*asked) {
+            *asked = true;
+            ask(thread, CancelCode);
+        }
+    });
+}
+
 void tst_CSendThread::uploadsOneFile_data()
 {
     QTest::addColumn<int>("size");
@@ -482,12 +493,7 @@ void tst_CSendThread::userCancel()
     Upload up;
     CSendThread *thread = makeThread({ path }, &up);
     bool asked = false;
-    connect(thread, &CSendThread::SetProgress, this, [&asked, thread](int percent) {
-        if (percent >= 5 && !asked) {
-            asked = true;
-            ask(thread, CancelCode);
-        }
-    });
+    cancelAtFivePercent(this, thread, &asked);
     QVERIFY(runToEnd(thread, &up));
     QVERIFY(asked);
     QVERIFY(!up.success);
@@ -520,12 +526,7 @@ void tst_CSendThread::userCancelOnAStalledPrinter()
     CSendThread *thread = makeThread({ path }, &up);
     thread->setWriteTimeout(2000);
     bool asked = false;
-    connect(thread, &CSendThread::SetProgress, this, [&asked, thread](int percent) {
-        if (percent >= 5 && !asked) {
-            asked = true;
-            ask(thread, CancelCode);
-        }
-    });
+    cancelAtFivePercent(this, thread, &asked);
     QVERIFY(runToEnd(thread, &up));
     QVERIFY(asked);
     QVERIFY(!up.success);
